@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+// Where the tool would stop for a modal message box. The core never blocks on a person itself:
+// the window shows modal boxes, the command line prints to standard error and answers from flags,
+// tests script the answers and record every text.
+namespace quillon {
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // A box with an OK button; returns when the operator closed it.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool AskYesNo(std::string_view text) = 0;
+  // An OK/Cancel question; true for OK.
+  virtual bool AskOkCancel(std::string_view text) = 0;
+};
+
+}  // namespace quillon

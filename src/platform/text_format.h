@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text in the core is UTF-8. These helpers format printf-style (texts of any length are formatted in full)
+// and count characters as a person sees them (code points), which is what the log's tail replacement counts.
+namespace quillon {
+
+[[gnu::format(printf, 1, 2)]] std::string StrFormat(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] std::string StrFormatV(const char* format, va_list args);
+
+// Number of code points in a UTF-8 text; bytes of a broken sequence count one each.
+std::size_t Utf8Length(std::string_view text);
+
+// Byte offset at which the last `count` code points of `text` begin (0 when the text is shorter).
+std::size_t Utf8OffsetOfTail(std::string_view text, std::size_t count);
+
+}  // namespace quillon
