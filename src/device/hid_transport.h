@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The seam between the device link and a programmer box: the real box through hidapi, or the emulated box.
+// It mirrors the few hidapi calls the tool needs, with the same return conventions.
+namespace quillon {
+
+inline constexpr std::uint16_t kProgrammerVendorId = 0x0483;
+inline constexpr std::uint16_t kProgrammerProductId = 0x5710;
+
+class HidTransport {
+ public:
+  virtual ~HidTransport() = default;
+
+  // Opens the first device with these ids (no serial number). True when one opened.
+  virtual bool Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  // Writes one output report: `length` bytes, report ID 0 first. Returns the number of bytes written
+  // (at least `length` means success; some platforms pad the report), or -1 on error.
+  virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
+  // Reads one input report (without report ID) into `data`, waiting at most `timeoutMs` milliseconds.
+  // Returns the number of bytes read, 0 when nothing arrived in time, -1 on error (the device was unplugged).
+  virtual int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
+  // Switches between non-blocking (true) and blocking (false) reads. Returns 0 on success, -1 on error.
+  virtual int SetNonBlocking(bool nonBlocking) = 0;
+  // Text describing the last error of the open device (empty when there is none).
+  virtual std::string LastError() = 0;
+  // Closes the open device; harmless when none is open.
+  virtual void Close() = 0;
+  // Releases everything the backend holds, so that the next Open starts from scratch.
+  virtual void Exit() = 0;
+};
+
+}  // namespace quillon
