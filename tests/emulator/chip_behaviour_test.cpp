@@ -181,5 +181,37 @@ TEST(ChipPersistence, EachConnectionOfOneTransportSeesTheSameChip) {
   transport->Exit();
 }
 
+TEST(ChipPersistence, TwoTransportsOnOneFolderSeeEachOthersConnections) {
+  // The window keeps its transport for hours; a command-line run works on the same folder in between.
+  TempDir dir;
+  std::string error;
+  auto window = MakeEmulatorTransport(dir.Path(), error);
+  ASSERT_NE(window, nullptr) << error;
+  {
+    BoxClient commandLine(dir.Path());
+    ASSERT_TRUE(commandLine.Write(0x100, {0xC3}));
+  }
+  ASSERT_TRUE(window->Open(kProgrammerVendorId, kProgrammerProductId));
+  const Request write = WriteRequest(0x200, {0x3C});
+  ASSERT_EQ(window->Write(write.data(), write.size()), 65);
+  Answer answer{};
+  ASSERT_EQ(window->ReadTimeout(answer.data(), answer.size(), 30000), 64);
+  window->Close();
+
+  BoxClient later(dir.Path());
+  EXPECT_EQ(later.Read(0x100, 1), (Bytes{0xC3}));  // not overwritten by the window's older copy
+  EXPECT_EQ(later.Read(0x200, 1), (Bytes{0x3C}));
+}
+
+TEST(ChipPersistence, ChipFileSpoiltBetweenConnectionsFailsTheNextOpen) {
+  TempDir dir;
+  std::string error;
+  auto transport = MakeEmulatorTransport(dir.Path(), error);
+  ASSERT_NE(transport, nullptr) << error;
+  dir.WriteFile("memory.bin", "short");
+  EXPECT_FALSE(transport->Open(kProgrammerVendorId, kProgrammerProductId));
+  EXPECT_NE(transport->LastError().find("memory.bin"), std::string::npos) << transport->LastError();
+}
+
 }  // namespace
 }  // namespace quillon::testing
