@@ -65,8 +65,7 @@ std::string Md5Hasher::HashBuffer(const void* data, std::size_t length) {
 }
 
 std::string Md5Hasher::HashText(std::string_view text, TextEncoding encoding) {
-  const std::string bytes =
-      encoding == TextEncoding::Unicode ? Utf16LeBytes(text) : AnsiBytes(text, ansiCodePage_);
+  const std::string bytes = encoding == TextEncoding::Unicode ? Utf16LeBytes(text) : AnsiBytes(text, ansiCodePage_);
   return HashBuffer(bytes.data(), bytes.size());
 }
 
@@ -121,8 +120,8 @@ std::optional<std::string> Md5Hasher::HashStream(std::istream& file, std::uint64
       const std::uint64_t percent = nextCheckpoint * 100 / count;
       if (percent > lastPercent) {
         lastPercent = percent;
-        ShowText(progress->target, StrFormat("%d%%, %ds", static_cast<int>(percent),
-                                             ElapsedSeconds(progress->clock, start)));
+        ShowText(progress->target,
+                 StrFormat("%d%%, %ds", static_cast<int>(percent), ElapsedSeconds(progress->clock, start)));
       }
     }
   }

@@ -89,10 +89,6 @@ class ListRun {
     return 0;
   }
 
-  const std::filesystem::path& DataPath() const { return dataPath_; }
-  const std::filesystem::path& ListPath() const { return listPath_; }
-  const ListRunSeams& Seams() const { return seams_; }
-
   // Reads one line, dropping its LF and a CR right before it; the last line may lack its LF.
   // Adds the bytes taken (line end included) to `consumed` when given.
   static bool ReadLine(std::istream& in, std::string& line, std::uint64_t* consumed = nullptr) {
@@ -130,8 +126,8 @@ class ListRun {
 
 }  // namespace
 
-std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath,
-                           ListMode mode, const ListRunSeams& seams) {
+std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath, ListMode mode,
+                           const ListRunSeams& seams) {
   ListRun run(dataPath, listPath, mode, seams);
   if (!run.Open(kBlockListNotFound)) return 0;
   run.Start();
@@ -145,11 +141,11 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
     std::string reference;
     if (!run.Record(*digest, reference)) {
       if (run.Generating()) return run.FileError(kListNotWritten, listPath);
-      run.Message(StrFormat(
-          "Hash verification fails: \n\n %s\n\n line \t= %u\n data_pos \t= %llu\n md5_computed \t= %s\n "
-          "md5_reference \t= %s\n",
-          dataPath.string().c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
-          digest->c_str(), reference.c_str()));
+      run.Message(
+          StrFormat("Hash verification fails: \n\n %s\n\n line \t= %u\n data_pos \t= %llu\n md5_computed \t= %s\n "
+                    "md5_reference \t= %s\n",
+                    dataPath.string().c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
+                    digest->c_str(), reference.c_str()));
       // Also when the block is not the last one: a stale "√" from an earlier run must not stay beside the file.
       run.Outcome(false);
       return 0;
@@ -162,9 +158,8 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
     return count;
   }
   if (run.ListHasMore()) {
-    run.Message(StrFormat(
-        "Hash verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s", count,
-        listPath.string().c_str()));
+    run.Message(StrFormat("Hash verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s",
+                          count, listPath.string().c_str()));
     run.Outcome(false);
     return 0;
   }
@@ -172,8 +167,8 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
   return count;
 }
 
-std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath,
-                          ListMode mode, const ListRunSeams& seams) {
+std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath, ListMode mode,
+                          const ListRunSeams& seams) {
   ListRun run(dataPath, listPath, mode, seams);
   if (!run.Open(kLineListNotFound)) return 0;
   if (run.DataLength() == 0) return 0;
@@ -190,10 +185,10 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
     if (!run.Record(digest, reference)) {
       if (run.Generating()) return run.FileError(kListNotWritten, listPath);
       const std::string shown = seams.ansi.ToUtf8(line).value_or(line);
-      run.Message(StrFormat(
-          "Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
-          "md5_reference \t= %s\n",
-          dataPath.string().c_str(), count + 1, shown.c_str(), digest.c_str(), reference.c_str()));
+      run.Message(
+          StrFormat("Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
+                    "md5_reference \t= %s\n",
+                    dataPath.string().c_str(), count + 1, shown.c_str(), digest.c_str(), reference.c_str()));
       ok = false;
       break;
     }
@@ -213,8 +208,8 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
     return count;
   }
   if (ok && run.ListHasMore()) {
-    run.Message(StrFormat("Verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s",
-                          count, listPath.string().c_str()));
+    run.Message(StrFormat("Verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s", count,
+                          listPath.string().c_str()));
     ok = false;
   }
   run.Outcome(ok);

@@ -22,8 +22,8 @@ enum class ListMode { Generate, Verify };
 
 // Where a run reports, and what it times itself with.
 struct ListRunSeams {
-  TextTarget& status;  // progress and outcome texts, replaced and painted at once
-  Prompter& prompter;  // the run's message, if any
+  TextTarget& status;   // progress and outcome texts, replaced and painted at once
+  Prompter& prompter;   // the run's message, if any
   SecondsClock& clock;  // elapsed seconds in the status texts
   CodePage ansi{};      // code page of text data files: shows a mismatching line in the message
 };
@@ -31,14 +31,14 @@ struct ListRunSeams {
 // Block list over a binary data file. Returns the number of 256-byte blocks when the run succeeded, 0 when the
 // data file or the list cannot be opened or created, a block differs, the list has lines too few or too many, a
 // read or write fails, or the data file is empty. Generate creates the list's folder with its parents first.
-std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath,
-                           ListMode mode, const ListRunSeams& seams);
+std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath, ListMode mode,
+                           const ListRunSeams& seams);
 
 // Line list over a text data file: one unit per line without its line end (LF or CR LF); an empty line is a unit,
 // a line end at the very end of the file starts none. A line's digest is that of its stored bytes, which for the
 // ASCII files guarded this way is its ANSI form. Returns the number of lines when the run succeeded, 0 otherwise;
 // an empty data file returns 0 at once, with no status text and no message.
-std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath,
-                          ListMode mode, const ListRunSeams& seams);
+std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::filesystem::path& listPath, ListMode mode,
+                          const ListRunSeams& seams);
 
 }  // namespace quillon

@@ -219,13 +219,14 @@ TEST_P(HashFileProgressTest, ShowsGrownPercentagesEvery20480BytesThenTheFullText
   EXPECT_EQ(progress.shows, static_cast<int>(progress.texts.size()));  // every text painted at once
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, HashFileProgressTest,
-    ::testing::Values(ProgressCase{0, {"0%", "100%, 1s"}}, ProgressCase{2048, {"0%", "100%, 1s"}},
-                      ProgressCase{20480, {"0%", "100%, 1s"}},  // the tenth 2 KiB read is the last one
-                      ProgressCase{22528, {"0%", "90%, 1s", "100%, 2s"}},
-                      ProgressCase{204800, {"0%", "10%, 1s", "20%, 2s", "30%, 3s", "40%, 4s", "50%, 5s", "60%, 6s",
-                                            "70%, 7s", "80%, 8s", "90%, 9s", "100%, 10s"}}));
+INSTANTIATE_TEST_SUITE_P(Lengths, HashFileProgressTest,
+                         ::testing::Values(ProgressCase{0, {"0%", "100%, 1s"}}, ProgressCase{2048, {"0%", "100%, 1s"}},
+                                           ProgressCase{20480,
+                                                        {"0%", "100%, 1s"}},  // the tenth 2 KiB read is the last one
+                                           ProgressCase{22528, {"0%", "90%, 1s", "100%, 2s"}},
+                                           ProgressCase{204800,
+                                                        {"0%", "10%, 1s", "20%, 2s", "30%, 3s", "40%, 4s", "50%, 5s",
+                                                         "60%, 6s", "70%, 7s", "80%, 8s", "90%, 9s", "100%, 10s"}}));
 
 TEST(Md5HasherTest, PercentagesOfALargeFileGrowStrictlyAndComeFromCheckpoints) {
   TempDir dir;

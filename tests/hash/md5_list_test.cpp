@@ -109,9 +109,11 @@ TEST_F(ListRunTest, BlockListNamesTheChangedBlock) {
 
   EXPECT_EQ(Blocks(ListMode::Verify), 0U);
   ASSERT_EQ(prompter.messages.size(), 1U);
-  EXPECT_EQ(prompter.messages[0], "Hash verification fails: \n\n " + data.string() + "\n\n line \t= 3\n data_pos \t= 512\n"
-                                  " md5_computed \t= " + Md5(bytes.substr(512, 256)) + "\n md5_reference \t= " +
-                                  ListOf(BlocksOf(PatternBytes(1000))).substr(68, 32) + "\n");
+  EXPECT_EQ(prompter.messages[0], "Hash verification fails: \n\n " + data.string() +
+                                      "\n\n line \t= 3\n data_pos \t= 512\n"
+                                      " md5_computed \t= " +
+                                      Md5(bytes.substr(512, 256)) + "\n md5_reference \t= " +
+                                      ListOf(BlocksOf(PatternBytes(1000))).substr(68, 32) + "\n");
   // Not the last block, yet the outcome is shown: an earlier "√" must not stay beside a file that failed.
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 }
@@ -124,8 +126,10 @@ TEST_F(ListRunTest, BlockListWithALineTooFewNamesTheLastBlockWithAnEmptyReferenc
 
   EXPECT_EQ(Blocks(ListMode::Verify), 0U);
   ASSERT_EQ(prompter.messages.size(), 1U);
-  EXPECT_EQ(prompter.messages[0], "Hash verification fails: \n\n " + data.string() + "\n\n line \t= 4\n data_pos \t= 768\n"
-                                  " md5_computed \t= " + Md5(blocks[3]) + "\n md5_reference \t= \n");
+  EXPECT_EQ(prompter.messages[0], "Hash verification fails: \n\n " + data.string() +
+                                      "\n\n line \t= 4\n data_pos \t= 768\n"
+                                      " md5_computed \t= " +
+                                      Md5(blocks[3]) + "\n md5_reference \t= \n");
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 }
 
@@ -135,7 +139,8 @@ TEST_F(ListRunTest, SurplusListContentFailsAfterEveryUnitMatched) {
   dir.WriteFile("Hash/firmware.md5", ListOf(BlocksOf(bytes)) + "\r\n");
   EXPECT_EQ(Blocks(ListMode::Verify), 0U);
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"Hash verification fails: There are more MD5s than required "
-                                                        "(2) in MD5 file: \r\n\r\n" + list.string()});
+                                                        "(2) in MD5 file: \r\n\r\n" +
+                                                        list.string()});
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 
   ResetOutputs();
@@ -143,7 +148,8 @@ TEST_F(ListRunTest, SurplusListContentFailsAfterEveryUnitMatched) {
   dir.WriteFile("Hash/firmware.md5", ListOf({"one", "two", "three"}));
   EXPECT_EQ(RunLineList(dir.Path() / "firmware.txt", list, ListMode::Verify, seams), 0U);
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"Verification fails: There are more MD5s than required (2) "
-                                                        "in MD5 file: \r\n\r\n" + list.string()});
+                                                        "in MD5 file: \r\n\r\n" +
+                                                        list.string()});
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 }
 
@@ -172,7 +178,8 @@ TEST_F(ListRunTest, BlockListOverAnEmptyFileSucceedsInNothingAndReturnsZero) {
   dir.WriteFile("Hash/firmware.md5", ListOf({"x"}));
   EXPECT_EQ(Blocks(ListMode::Verify), 0U);
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"Hash verification fails: There are more MD5s than required "
-                                                        "(0) in MD5 file: \r\n\r\n" + list.string()});
+                                                        "(0) in MD5 file: \r\n\r\n" +
+                                                        list.string()});
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 }
 
@@ -191,8 +198,7 @@ TEST_P(MissingFileTest, ReportsTheMissingFileAndLeavesAnExistingListAlone) {
   if (c.dataExists) dir.WriteFile("firmware.bin", "data");
   if (c.mode == ListMode::Generate) dir.WriteFile("Hash/firmware.md5", "kept\r\n");
   EXPECT_EQ(c.blockList ? Blocks(c.mode) : Lines(c.mode), 0U);
-  EXPECT_EQ(prompter.messages,
-            std::vector<std::string>{c.messagePrefix + (c.dataExists ? list : data).string()});
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{c.messagePrefix + (c.dataExists ? list : data).string()});
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 0s"});
   if (c.mode == ListMode::Generate) {
     EXPECT_EQ(TempDir::ReadFile(list), "kept\r\n");
@@ -201,13 +207,13 @@ TEST_P(MissingFileTest, ReportsTheMissingFileAndLeavesAnExistingListAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingFileTest,
-    ::testing::Values(
-        MissingFileCase{"BlockDataGenerate", true, ListMode::Generate, false, "File not found: \r\n\r\n"},
-        MissingFileCase{"BlockDataVerify", true, ListMode::Verify, false, "File not found: \r\n\r\n"},
-        MissingFileCase{"LineDataGenerate", false, ListMode::Generate, false, "File not found: \r\n\r\n"},
-        MissingFileCase{"BlockList", true, ListMode::Verify, true,
-                        "Hash verification fails: MD5 file not found: \r\n\r\n"},
-        MissingFileCase{"LineList", false, ListMode::Verify, true, "Verification fails: MD5 file not found: \r\n\r\n"}),
+    ::testing::Values(MissingFileCase{"BlockDataGenerate", true, ListMode::Generate, false, "File not found: \r\n\r\n"},
+                      MissingFileCase{"BlockDataVerify", true, ListMode::Verify, false, "File not found: \r\n\r\n"},
+                      MissingFileCase{"LineDataGenerate", false, ListMode::Generate, false, "File not found: \r\n\r\n"},
+                      MissingFileCase{"BlockList", true, ListMode::Verify, true,
+                                      "Hash verification fails: MD5 file not found: \r\n\r\n"},
+                      MissingFileCase{"LineList", false, ListMode::Verify, true,
+                                      "Verification fails: MD5 file not found: \r\n\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ListRunTest, GenerateCreatesTheListFolderWithItsParents) {
@@ -240,8 +246,9 @@ TEST_F(ListRunTest, GenerateRefusesToOverwriteTheDataFileWithItsOwnList) {
 
 TEST_F(ListRunTest, LineListHasOneLinePerTextLineWhateverTheLineEnds) {
   const std::vector<std::string> units{"Rollnum min = 0x100", "", "Rollnum max = 0x200"};
-  for (const char* text : {"Rollnum min = 0x100\r\n\r\nRollnum max = 0x200\r\n", "Rollnum min = 0x100\n\nRollnum max = 0x200",
-                           "Rollnum min = 0x100\r\n\nRollnum max = 0x200\n"}) {
+  for (const char* text :
+       {"Rollnum min = 0x100\r\n\r\nRollnum max = 0x200\r\n", "Rollnum min = 0x100\n\nRollnum max = 0x200",
+        "Rollnum min = 0x100\r\n\nRollnum max = 0x200\n"}) {
     ResetOutputs();
     dir.WriteFile("firmware.bin", text);
     EXPECT_EQ(Lines(ListMode::Generate), 3U);
@@ -278,8 +285,8 @@ TEST_F(ListRunTest, LineListShowsGrownPercentagesEveryThousandLines) {
   for (int i = 0; i < 5000; ++i) text += StrFormat("line%04d\r\n", i);  // 10 bytes a line
   dir.WriteFile("firmware.bin", text);
   EXPECT_EQ(Lines(ListMode::Generate), 5000U);
-  EXPECT_EQ(status.texts, (std::vector<std::string>{"20%, 1s", "40%, 2s", "60%, 3s", "80%, 4s", "100%, 5s",
-                                                    "100%, 6s"}));
+  EXPECT_EQ(status.texts,
+            (std::vector<std::string>{"20%, 1s", "40%, 2s", "60%, 3s", "80%, 4s", "100%, 5s", "100%, 6s"}));
   EXPECT_EQ(std::filesystem::file_size(list), 5000U * 34);
 }
 
@@ -294,9 +301,10 @@ TEST_F(ListRunTest, LineListNamesTheFirstChangedLine) {
 
   EXPECT_EQ(Lines(ListMode::Verify), 0U);
   EXPECT_EQ(prompter.messages,
-            std::vector<std::string>{"Hash verification fails. \n\n " + data.string() + "\n\n line \t= 1\n string \t= "
-                                     "linE0000\n md5_computed \t= " + Md5("linE0000") + "\n md5_reference \t= " +
-                                     Md5("line0000") + "\n"});
+            std::vector<std::string>{"Hash verification fails. \n\n " + data.string() +
+                                     "\n\n line \t= 1\n string \t= "
+                                     "linE0000\n md5_computed \t= " +
+                                     Md5("linE0000") + "\n md5_reference \t= " + Md5("line0000") + "\n"});
   EXPECT_EQ(status.texts, std::vector<std::string>{"X, 1s"});
 }
 

@@ -90,8 +90,8 @@ int RunMd5ListCommand(CliEnvironment& env, const CommandArgs& args) {
   StderrTextTarget status;
   SteadySecondsClock clock;
   const ListRunSeams seams{status, env.prompter(), clock};
-  const std::uint32_t count = args[1] == "blocks" ? RunBlockList(args[2], args[3], mode, seams)
-                                                  : RunLineList(args[2], args[3], mode, seams);
+  const std::uint32_t count =
+      args[1] == "blocks" ? RunBlockList(args[2], args[3], mode, seams) : RunLineList(args[2], args[3], mode, seams);
   std::printf("%u\n", count);
   return count > 0 ? kExitOk : kExitFailed;
 }
