@@ -1,0 +1,147 @@
+// HashFile throughput on a large file, side by side with `openssl dgst -md5` on the same file in the same run.
+//
+//   md5_bench [SIZE_MIB [RUNS]]     (defaults: 256 MiB, best of 3 runs each)
+//
+// The file is written to the temporary folder, read once so that both sides find it in the page cache, and
+// deleted at the end. Build in Release for figures that mean anything.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hash/md5_hasher.h"
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// Wall-clock time and processor time (user + system) of one measured run. On a machine shared with other work the
+// processor time is the steadier figure.
+struct Timing {
+  Seconds wall{};
+  Seconds cpu{};
+};
+
+Seconds CpuTime(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return Seconds(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+}
+
+// Removes the file however the benchmark ends.
+class TempFile {
+ public:
+  explicit TempFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~TempFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool WriteRandomFile(const std::filesystem::path& path, std::uint64_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::vector<std::uint64_t> chunk(1 << 17);  // 1 MiB
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  for (std::uint64_t written = 0; written < size && out; written += chunk.size() * 8) {
+    for (auto& word : chunk) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      word = state;
+    }
+    const std::uint64_t bytes = std::min<std::uint64_t>(chunk.size() * 8, size - written);
+    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(bytes));
+  }
+  return static_cast<bool>(out.flush());
+}
+
+// One HashFile over the file; the digest and the time it took.
+std::optional<std::string> TimeHashFile(const std::filesystem::path& path, Timing& timing) {
+  const Seconds cpuStart = CpuTime(RUSAGE_SELF);
+  const auto start = std::chrono::steady_clock::now();
+  std::ifstream file(path, std::ios::binary);
+  quillon::Md5Hasher hasher;
+  auto digest = hasher.HashFile(file);
+  timing.wall = std::chrono::steady_clock::now() - start;
+  timing.cpu = CpuTime(RUSAGE_SELF) - cpuStart;
+  return digest;
+}
+
+// One `openssl dgst -md5` process over the file, timed from start to exit; the digest it printed.
+std::optional<std::string> TimeOpenssl(const std::filesystem::path& path, Timing& timing) {
+  // exec: the shell becomes openssl, so the children's processor time is openssl's alone.
+  const std::string command = "exec openssl dgst -md5 -r '" + path.string() + "' 2>/dev/null";
+  const Seconds cpuStart = CpuTime(RUSAGE_CHILDREN);
+  const auto start = std::chrono::steady_clock::now();
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  timing.wall = std::chrono::steady_clock::now() - start;
+  timing.cpu = CpuTime(RUSAGE_CHILDREN) - cpuStart;
+  if (!read || status != 0) return std::nullopt;
+  return std::string(line, 32);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::uint64_t sizeMib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const std::uint64_t size = sizeMib << 20;
+  const TempFile file(std::filesystem::temp_directory_path() / ("quillon-md5-bench-" + std::to_string(::getpid())));
+  if (!WriteRandomFile(file.Path(), size)) {
+    std::fprintf(stderr, "cannot write %s\n", file.Path().c_str());
+    return 1;
+  }
+
+  Timing timing;
+  const auto warm = TimeHashFile(file.Path(), timing);  // fills the page cache for both sides
+  if (!warm) {
+    std::fprintf(stderr, "HashFile failed\n");
+    return 1;
+  }
+  Timing ours{Seconds::max(), Seconds::max()};
+  Timing theirs{Seconds::max(), Seconds::max()};
+  std::optional<std::string> opensslDigest;
+  for (int run = 0; run < runs; ++run) {
+    if (TimeHashFile(file.Path(), timing) != warm) return 1;
+    ours.wall = std::min(ours.wall, timing.wall);
+    ours.cpu = std::min(ours.cpu, timing.cpu);
+    opensslDigest = TimeOpenssl(file.Path(), timing);
+    if (!opensslDigest) break;
+    theirs.wall = std::min(theirs.wall, timing.wall);
+    theirs.cpu = std::min(theirs.cpu, timing.cpu);
+  }
+
+  const double mib = static_cast<double>(sizeMib);
+  auto rate = [mib](Seconds time) { return mib / time.count(); };
+  std::printf("file: %llu MiB, best of %d runs      wall-clock        processor time\n",
+              static_cast<unsigned long long>(sizeMib), runs);
+  std::printf("HashFile            %8.1f MiB/s   %8.1f MiB/s   %s\n", rate(ours.wall), rate(ours.cpu), warm->c_str());
+  if (!opensslDigest) {
+    std::printf("openssl dgst -md5   not available\n");
+    return 0;
+  }
+  std::printf("openssl dgst -md5   %8.1f MiB/s   %8.1f MiB/s   %s\n", rate(theirs.wall), rate(theirs.cpu),
+              opensslDigest->c_str());
+  std::printf("ratio HashFile / openssl: %.2f wall-clock, %.2f processor time%s\n",
+              theirs.wall.count() / ours.wall.count(), theirs.cpu.count() / ours.cpu.count(),
+              *opensslDigest == *warm ? "" : "  (DIGESTS DIFFER)");
+  return *opensslDigest == *warm ? 0 : 1;
+}
