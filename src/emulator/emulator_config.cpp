@@ -1,0 +1,198 @@
+#include "emulator/emulator_config.h"
+
+#include <limits>
+
+#include "emulator/ini_text.h"
+
+namespace quillon::emulator {
+
+namespace {
+
+constexpr std::string_view kResultPrefix = "result.";
+
+std::string CommandNameList() {
+  std::string names;
+  for (const auto& info : AllBoxCommands()) {
+    if (!names.empty()) names += ", ";
+    names += info.name;
+  }
+  return names;
+}
+
+// Reads a comma-separated list of command names into `flags`. False, with `problem` set, on an unknown name.
+bool ParseCommandList(std::string_view text, std::array<bool, kBoxCommandCount>& flags, std::string& problem) {
+  for (const std::string& item : SplitIniList(text)) {
+    const auto command = BoxCommandByName(ToLowerAscii(item));
+    if (!command) {
+      problem = "unknown command \"" + item + "\" (known: " + CommandNameList() + ")";
+      return false;
+    }
+    flags[static_cast<std::size_t>(*command)] = true;
+  }
+  return true;
+}
+
+bool ParseCount(std::string_view text, std::optional<std::uint64_t>& target, std::string& problem) {
+  std::uint64_t value = 0;
+  if (!ParseIniUnsigned(text, std::numeric_limits<std::uint64_t>::max(), value)) {
+    problem = "expected a number of reports, found \"" + std::string(text) + "\"";
+    return false;
+  }
+  target = value;
+  return true;
+}
+
+bool ParseBool(std::string_view text, bool& target, std::string& problem) {
+  if (ParseIniBool(text, target)) return true;
+  problem = "expected 1 or 0 (true/false, yes/no, on/off), found \"" + std::string(text) + "\"";
+  return false;
+}
+
+// Applies one "key = value" entry. False, with `problem` set, when the key is unknown or the value is bad.
+bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& problem) {
+  const std::string& key = entry.key;
+  const std::string& value = entry.value;
+  if (key == "model") {
+    std::string upper = value;
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const auto model = ChipModelByName(upper);
+    if (!model) {
+      problem = "unknown model \"" + value + "\" (known: KV5512, FPGA_KV5512, KV5520, XF8M01)";
+      return false;
+    }
+    config.model = *model;
+    return true;
+  }
+  if (key == "chip_id") {
+    std::uint64_t id = 0;
+    if (!ParseIniUnsigned(value, 0xFFFF, id)) {
+      problem = "expected a 16-bit chip identifier such as 0x1234, found \"" + value + "\"";
+      return false;
+    }
+    config.chipId = static_cast<std::uint16_t>(id);
+    return true;
+  }
+  if (key == "firmware_version") {
+    if (value.size() > kMaxFirmwareVersionLength) {
+      problem = "the firmware version has " + std::to_string(value.size()) + " bytes; one answer holds at most " +
+                std::to_string(kMaxFirmwareVersionLength);
+      return false;
+    }
+    config.firmwareVersion = value;
+    return true;
+  }
+  if (key == "deny") return ParseCommandList(value, config.denied, problem);
+  if (key == "wrong_echo") return ParseCommandList(value, config.wrongEcho, problem);
+  if (key == "silent_after") return ParseCount(value, config.silentAfter, problem);
+  if (key == "unplug_after") return ParseCount(value, config.unplugAfter, problem);
+  if (key == "drop_write_end") return ParseBool(value, config.dropWriteEnd, problem);
+  if (key == "absent") return ParseBool(value, config.absent, problem);
+  if (key == "report_delay_us") {
+    // An hour at most: a larger value is surely a typing error, not a box anyone wants to wait for.
+    if (!ParseIniUnsigned(value, 3'600'000'000ULL, config.reportDelayUs)) {
+      problem = "expected a delay in microseconds (at most 3600000000), found \"" + value + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (key == "corrupt") {
+    config.corrupt.clear();
+    for (const std::string& item : SplitIniList(value)) {
+      std::uint64_t address = 0;
+      if (!ParseIniUnsigned(item, 0xFFFFFFFF, address)) {
+        problem = "expected an address such as 0x1FF4, found \"" + item + "\"";
+        return false;
+      }
+      config.corrupt.push_back(static_cast<std::uint32_t>(address));
+    }
+    return true;
+  }
+  if (key.starts_with(kResultPrefix)) {
+    const std::string name = key.substr(kResultPrefix.size());
+    const auto command = BoxCommandByName(name);
+    if (!command || !InfoOf(*command).answersResultByte) {
+      std::string withResult;
+      for (const auto& info : AllBoxCommands()) {
+        if (!info.answersResultByte) continue;
+        if (!withResult.empty()) withResult += ", ";
+        withResult += info.name;
+      }
+      problem = "\"" + name + "\" is not a command that answers a result byte (those are: " + withResult + ")";
+      return false;
+    }
+    std::uint64_t result = 0;
+    if (!ParseIniUnsigned(value, 0xFF, result)) {
+      problem = "expected a result byte 0 to 255 (or 0x00 to 0xFF), found \"" + value + "\"";
+      return false;
+    }
+    config.result[static_cast<std::size_t>(*command)] = static_cast<std::uint8_t>(result);
+    return true;
+  }
+  problem = "unknown key \"" + key + "\"";
+  return false;
+}
+
+}  // namespace
+
+bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, EmulatorConfig& config,
+                         std::string& error) {
+  std::vector<IniEntry> entries;
+  if (!SplitIniText(text, fileName, entries, error)) return false;
+
+  EmulatorConfig parsed = config;
+  std::size_t corruptLine = 0;
+  for (const IniEntry& entry : entries) {
+    std::string problem;
+    if (!ApplyEntry(entry, parsed, problem)) {
+      error = IniError(fileName, entry.line, problem);
+      return false;
+    }
+    if (entry.key == "corrupt") corruptLine = entry.line;
+  }
+  // Checked once the model is known, wherever the model line stands.
+  const std::size_t memorySize = InfoOf(parsed.model).memorySize;
+  for (const std::uint32_t address : parsed.corrupt) {
+    if (address >= memorySize) {
+      error = IniError(fileName, corruptLine,
+                       "corrupt address " + std::to_string(address) + " lies beyond the " +
+                           std::string(InfoOf(parsed.model).name) + "'s " + std::to_string(memorySize) +
+                           " bytes");
+      return false;
+    }
+  }
+  config = std::move(parsed);
+  return true;
+}
+
+std::string DefaultEmulatorIniText() {
+  // CR LF line ends, so that the file reads well in Notepad too.
+  return "# The emulated programmer box (see src/emulator/README.md). Remove the '#' to change a setting.\r\n"
+         "# Chip in the socket: KV5512, FPGA_KV5512, KV5520 or XF8M01.\r\n"
+         "model = KV5512\r\n"
+         "# Chip identifier answered to get-chip-id (default: 0x5512, 0x5512, 0x5520, 0x8101 by model).\r\n"
+         "# chip_id = 0x5512\r\n"
+         "# Text answered to get-firmware-version (at most 60 bytes).\r\n"
+         "# firmware_version = QPB-EMU 1.0\r\n"
+         "# Commands answered with the denied flag, e.g. deny = lock, mem-write\r\n"
+         "# deny =\r\n"
+         "# Commands answered with a wrong command byte.\r\n"
+         "# wrong_echo =\r\n"
+         "# Result byte of a one-command operation, e.g. result.blank-check = 0\r\n"
+         "# result.bist-blank-test = 1\r\n"
+         "# Reports answered before the box falls silent (later reads time out).\r\n"
+         "# silent_after = 100\r\n"
+         "# Reports answered before the box is unplugged (later writes and reads fail, open fails).\r\n"
+         "# unplug_after = 100\r\n"
+         "# The end-of-write marker gets no answer.\r\n"
+         "# drop_write_end = 0\r\n"
+         "# Addresses whose byte reads back inverted, e.g. corrupt = 0x1FF4\r\n"
+         "# corrupt =\r\n"
+         "# Time the box takes to answer one report, in microseconds.\r\n"
+         "# report_delay_us = 0\r\n"
+         "# No box plugged in at all.\r\n"
+         "# absent = 0\r\n";
+}
+
+}  // namespace quillon::emulator

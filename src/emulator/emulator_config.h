@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emulator/chip_model.h"
+#include "emulator/emulator_protocol.h"
+
+// The settings of the emulated box as emulator.ini states them: the chip in the socket, what the box answers
+// about itself, and the fault plan. src/emulator/README.md documents every key.
+namespace quillon::emulator {
+
+struct EmulatorConfig {
+  ChipModel model = ChipModel::Kv5512;
+  std::optional<std::uint16_t> chipId;           // when absent, the model's own identifier
+  std::string firmwareVersion = "QPB-EMU 1.0";   // 8-bit text, at most 60 bytes
+  std::array<bool, kBoxCommandCount> denied{};     // answered with the denied flag
+  std::array<bool, kBoxCommandCount> wrongEcho{};  // answered with a wrong command byte
+  std::array<std::optional<std::uint8_t>, kBoxCommandCount> result{};  // result byte overrides
+  std::optional<std::uint64_t> silentAfter;      // reports answered before the box falls silent
+  std::optional<std::uint64_t> unplugAfter;      // reports answered before the box is unplugged
+  std::vector<std::uint32_t> corrupt;            // addresses whose byte reads back inverted
+  std::uint64_t reportDelayUs = 0;               // time the box takes to answer one report
+  bool dropWriteEnd = false;                     // the end-of-write marker gets no answer
+  bool absent = false;                           // no box at all: Open fails
+
+  bool Denies(BoxCommand command) const { return denied[static_cast<std::size_t>(command)]; }
+  bool EchoesWrongly(BoxCommand command) const { return wrongEcho[static_cast<std::size_t>(command)]; }
+  std::optional<std::uint8_t> ResultOf(BoxCommand command) const {
+    return result[static_cast<std::size_t>(command)];
+  }
+  std::uint16_t ChipIdOrDefault() const { return chipId.value_or(InfoOf(model).defaultChipId); }
+};
+
+inline constexpr std::size_t kMaxFirmwareVersionLength = 60;
+
+// Reads emulator.ini text (CR LF or LF; '#' or ';' starts a comment line; blank lines ignored) over the defaults
+// already in `config`. `fileName` names the file in errors. False, with `error` set to
+// "<fileName>:<line>: <what is wrong>", for an unknown or repeated key, a line without "=", or a bad value.
+bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, EmulatorConfig& config,
+                         std::string& error);
+
+// The text written into a new folder: every key, commented out at its default, with a line on what it does.
+std::string DefaultEmulatorIniText();
+
+}  // namespace quillon::emulator

@@ -1,0 +1,133 @@
+#include "emulator/emulator_transport.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "emulator/emulator_folder.h"
+#include "emulator/programmer_box.h"
+
+namespace quillon {
+
+namespace {
+
+using emulator::kAnswerSize;
+using emulator::kRequestSize;
+using SteadyClock = std::chrono::steady_clock;
+
+// hidapi's conventions over the emulated box: writes and reads count bytes, a read that finds nothing returns 0
+// at once (the box will not answer any more, so waiting out the caller's time-out would only cost time), and
+// an unplugged box fails everything with -1.
+class EmulatorTransport final : public HidTransport {
+ public:
+  EmulatorTransport(std::filesystem::path folder, emulator::LoadedBox loaded)
+      : folder_(std::move(folder)), box_(std::move(loaded.config), std::move(loaded.memory), loaded.locked) {}
+
+  ~EmulatorTransport() override { Close(); }
+
+  bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
+    Close();
+    if (box_.Config().absent || box_.Unplugged() || vendorId != kProgrammerVendorId ||
+        productId != kProgrammerProductId) {
+      lastError_ = "no device with these ids";
+      return false;
+    }
+    if (saveFailed_) return false;  // lastError_ keeps the reason: the chip could not be saved
+    open_ = true;
+    lastError_.clear();
+    return true;
+  }
+
+  int Write(const std::uint8_t* data, std::size_t length) override {
+    if (!open_) return Fail("the device is not open");
+    if (box_.Unplugged()) return Fail("the device was unplugged");
+    if (data == nullptr || length == 0 || length > kRequestSize) return Fail("a report has 1 to 65 bytes");
+    if (data[0] != 0) return Fail("the programmer has only report ID 0");
+    std::array<std::uint8_t, kRequestSize> request{};
+    std::copy(data, data + length, request.begin());
+    box_.Receive(request);
+    answerReadyAt_ = SteadyClock::now() + std::chrono::microseconds(box_.Config().reportDelayUs);
+    return static_cast<int>(length);
+  }
+
+  int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
+    if (!open_) return Fail("the device is not open");
+    if (data == nullptr) return Fail("no buffer to read into");
+    if (!box_.HasAnswer()) {
+      if (box_.Unplugged()) return Fail("the device was unplugged");
+      return 0;
+    }
+    if (!WaitForAnswer(timeoutMs)) return 0;
+    const auto answer = box_.NextAnswer();
+    const std::size_t copied = std::min(length, kAnswerSize);
+    std::copy_n(answer->begin(), copied, data);
+    return static_cast<int>(copied);
+  }
+
+  int SetNonBlocking(bool nonBlocking) override {
+    // Reads always carry their own time-out (as with hid_read_timeout), so the mode changes nothing here.
+    static_cast<void>(nonBlocking);
+    if (!open_) return Fail("the device is not open");
+    return 0;
+  }
+
+  std::string LastError() override { return lastError_; }
+
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    box_.DropAnswers();
+    Save();
+  }
+
+  void Exit() override { Close(); }
+
+ private:
+  int Fail(std::string text) {
+    lastError_ = std::move(text);
+    return -1;
+  }
+
+  // The box needs report_delay_us to answer a report. False when the caller's time-out ends first; the answer
+  // then stays queued for a later read. A negative time-out waits as long as it takes.
+  bool WaitForAnswer(int timeoutMs) {
+    const auto now = SteadyClock::now();
+    if (now >= answerReadyAt_) return true;
+    auto wait = answerReadyAt_ - now;
+    if (timeoutMs >= 0) wait = std::min<SteadyClock::duration>(wait, std::chrono::milliseconds(timeoutMs));
+    std::this_thread::sleep_for(wait);
+    return SteadyClock::now() >= answerReadyAt_;
+  }
+
+  void Save() {
+    if (!box_.NeedsSaving()) return;
+    std::string error;
+    if (!emulator::SaveChipState(folder_, box_.Memory(), box_.Locked(), error)) {
+      // The chip on disk no longer matches the box: refuse further connections rather than let the next run
+      // see an older chip without a word.
+      saveFailed_ = true;
+      lastError_ = "the emulated chip could not be saved: " + error;
+      return;
+    }
+    box_.MarkSaved();
+  }
+
+  std::filesystem::path folder_;
+  emulator::ProgrammerBox box_;
+  bool open_ = false;
+  bool saveFailed_ = false;
+  std::string lastError_;
+  SteadyClock::time_point answerReadyAt_{};
+};
+
+}  // namespace
+
+std::unique_ptr<HidTransport> MakeEmulatorTransport(const std::filesystem::path& folder, std::string& error) {
+  auto loaded = emulator::LoadEmulatorFolder(folder, error);
+  if (!loaded) return nullptr;
+  return std::make_unique<EmulatorTransport>(folder, std::move(*loaded));
+}
+
+}  // namespace quillon
