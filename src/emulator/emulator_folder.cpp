@@ -114,9 +114,13 @@ std::optional<LoadedBox> LoadEmulatorFolder(const fs::path& folder, std::string&
   LoadedBox box;
   if (!LoadConfig(folder, box.config, error)) return std::nullopt;
   box.memory = ChipMemory(box.config.model);
-  if (!LoadMemory(folder, box.memory, error)) return std::nullopt;
-  if (!LoadState(folder, box.locked, error)) return std::nullopt;
+  if (!LoadChipState(folder, box.memory, box.locked, error)) return std::nullopt;
   return box;
+}
+
+bool LoadChipState(const fs::path& folder, ChipMemory& memory, bool& locked, std::string& error) {
+  locked = false;
+  return LoadMemory(folder, memory, error) && LoadState(folder, locked, error);
 }
 
 bool SaveChipState(const fs::path& folder, const ChipMemory& memory, bool locked, std::string& error) {

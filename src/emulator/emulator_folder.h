@@ -27,6 +27,10 @@ struct LoadedBox {
 // set (naming the file and, for text files, the line), when a file is malformed or cannot be read or written.
 std::optional<LoadedBox> LoadEmulatorFolder(const std::filesystem::path& folder, std::string& error);
 
+// Reads memory.bin and state.ini into `memory` (whose model says the size) and `locked`, creating missing files
+// blank and unlocked. False, with `error` naming the file (and line), when a file is malformed or unreadable.
+bool LoadChipState(const std::filesystem::path& folder, ChipMemory& memory, bool& locked, std::string& error);
+
 // Writes memory.bin and state.ini; each file is replaced whole, so that an interrupted save leaves the old one.
 bool SaveChipState(const std::filesystem::path& folder, const ChipMemory& memory, bool locked, std::string& error);
 

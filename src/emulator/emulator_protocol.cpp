@@ -25,7 +25,7 @@ constexpr BoxCommandInfo kCommands[kBoxCommandCount]{
 
 }  // namespace
 
-const BoxCommandInfo (&AllBoxCommands())[kBoxCommandCount] { return kCommands; }
+std::span<const BoxCommandInfo> AllBoxCommands() { return kCommands; }
 
 const BoxCommandInfo& InfoOf(BoxCommand command) { return kCommands[static_cast<std::size_t>(command)]; }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // The report protocol as the emulated programmer box sees it. Kept apart from the host's device layer on
@@ -86,7 +87,7 @@ struct BoxCommandInfo {
 };
 
 // The table of all commands, in the order of BoxCommand.
-const BoxCommandInfo (&AllBoxCommands())[kBoxCommandCount];
+std::span<const BoxCommandInfo> AllBoxCommands();
 const BoxCommandInfo& InfoOf(BoxCommand command);
 std::optional<BoxCommand> BoxCommandByName(std::string_view name);
 std::optional<BoxCommand> BoxCommandByCode(std::uint8_t category, std::uint8_t code);

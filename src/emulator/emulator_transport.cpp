@@ -35,6 +35,7 @@ class EmulatorTransport final : public HidTransport {
       return false;
     }
     if (saveFailed_) return false;  // lastError_ keeps the reason: the chip could not be saved
+    if (!ReloadChip()) return false;
     open_ = true;
     lastError_.clear();
     return true;
@@ -99,6 +100,20 @@ class EmulatorTransport final : public HidTransport {
     if (timeoutMs >= 0) wait = std::min<SteadyClock::duration>(wait, std::chrono::milliseconds(timeoutMs));
     std::this_thread::sleep_for(wait);
     return SteadyClock::now() >= answerReadyAt_;
+  }
+
+  // Each connection starts from the chip as saved, so that another process working on the same folder between two
+  // connections (the window and a command-line run) is seen here, and not overwritten by an older copy on Close.
+  bool ReloadChip() {
+    emulator::ChipMemory memory(box_.Config().model);
+    bool locked = false;
+    std::string error;
+    if (!emulator::LoadChipState(folder_, memory, locked, error)) {
+      lastError_ = "the emulated chip could not be loaded: " + error;
+      return false;
+    }
+    box_.ReplaceChip(std::move(memory), locked);
+    return true;
   }
 
   void Save() {

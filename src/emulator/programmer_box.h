@@ -31,6 +31,13 @@ class ProgrammerBox {
   // Forgets queued answers: the connection they were meant for is closed.
   void DropAnswers() { outbox_.clear(); }
 
+  // Puts another chip of the same model into the socket (the saved chip, reloaded at the start of a connection).
+  void ReplaceChip(ChipMemory memory, bool locked) {
+    memory_ = std::move(memory);
+    locked_ = locked;
+    changed_ = false;
+  }
+
   const EmulatorConfig& Config() const { return config_; }
   const ChipMemory& Memory() const { return memory_; }
   bool Locked() const { return locked_; }
