@@ -52,7 +52,8 @@ struct BenchBox {
   NoSleep sleeper;
 };
 
-// A whole one-command connection: open, dump and send, receive and dump, close and release.
+// A whole one-command connection: open, dump and send, receive and dump, close and release. Opening the emulated
+// box reloads its chip from the folder, so this includes the emulator's file reads.
 void BM_ExecuteBlankCheck(benchmark::State& state) {
   BenchBox box;
   if (!box.transport) {
@@ -70,6 +71,25 @@ void BM_ExecuteBlankCheck(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExecuteBlankCheck);
+
+// The BlankCheck request/answer alone, on a connection kept open: what the device layer itself costs per exchange.
+void BM_BlankCheckExchange(benchmark::State& state) {
+  BenchBox box;
+  if (!box.transport || !OpenProgrammer(*box.transport)) {
+    state.SkipWithError("emulator did not open");
+    return;
+  }
+  const std::array<std::uint8_t, 2> header{static_cast<std::uint8_t>(ReportCategory::Mem),
+                                           static_cast<std::uint8_t>(MemCommand::BlankCheck)};
+  for (auto _ : state) {
+    HidReport report;
+    BuildReport(report, header, {});
+    SendReport(*box.transport, box.console, report);
+    benchmark::DoNotOptimize(ReceiveReport(*box.transport, box.console, report));
+  }
+  CloseProgrammer(*box.transport);
+}
+BENCHMARK(BM_BlankCheckExchange);
 
 // One 52-byte MemWrite exchange on an open connection: build, send, receive.
 void BM_MemWriteExchange(benchmark::State& state) {
