@@ -1,6 +1,7 @@
 // quillon-cli: the command-line front end. It runs the same operations as the window, for scripted production
 // lines and for tests.
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +29,8 @@ void PrintHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "ANSI" text follows the locale's character set, as the operator's machine is set up.
+  std::setlocale(LC_ALL, "");
   quillon::cli::GlobalOptions options;
   int index = 1;
   for (; index < argc; ++index) {

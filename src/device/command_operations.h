@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/device_context.h"
+
+// The one-command operations: each builds one request, runs it with ExecuteCommand (one complete connection) and
+// gives back what the answer carries. All return true when the box carried the command out; what a result byte
+// means (for instance that 0 is a failed test) is the caller's business. Out-values are given back on success only,
+// except the result bytes and the chip id, which are 0 after any failure.
+namespace quillon {
+
+// Category Mem, each answered by one result byte (at offset 5).
+bool EnterOtpSpiMode(DeviceContext& context, std::uint32_t& result);
+bool ExitOtpSpiMode(DeviceContext& context, std::uint32_t& result);
+bool Lock(DeviceContext& context, std::uint32_t& result);
+bool BlankCheck(DeviceContext& context, std::uint32_t& result);
+bool OtpSpiReset(DeviceContext& context, std::uint32_t& result);
+bool BistBlankTest(DeviceContext& context, std::uint32_t& result);
+bool BistWordBitLineTest(DeviceContext& context, std::uint32_t& result);
+bool BistPreProgramTest(DeviceContext& context, std::uint32_t& result);
+
+// Erases flash blocks first..last; on success both are overwritten with the range the box echoes.
+// On failure the caller's values stay as they were.
+bool EraseBlocks(DeviceContext& context, std::uint32_t& first, std::uint32_t& last);
+// Erases all blocks; on success gives back the first and last block from the answer.
+bool EraseAll(DeviceContext& context, std::uint32_t& first, std::uint32_t& last);
+
+// Category Cmd.
+// Tells the box which chip model sits in the socket (the ChipType code).
+bool SetChipType(DeviceContext& context, std::uint8_t chipType);
+// The model code the box detected (0 when detection failed).
+bool DetectChip(DeviceContext& context, std::uint32_t& modelCode);
+// The 16-bit chip identifier.
+bool GetChipId(DeviceContext& context, std::uint16_t& chipId);
+// The firmware version text: the answer's (length - 4) bytes from offset 5, 8-bit text, up to the first zero byte.
+// An answer whose length byte is below 4 or above 64 carries no valid text: false, `text` unchanged.
+bool GetFirmwareVersion(DeviceContext& context, std::string& text);
+
+}  // namespace quillon

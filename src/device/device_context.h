@@ -1,0 +1,21 @@
+#pragma once
+
+#include "device/hid_transport.h"
+#include "platform/console.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+#include "platform/sleeper.h"
+
+// The seams every device operation works through: the programmer box, the console trace, message boxes,
+// the progress bar and the verify's pause. The caller owns all five; the context only refers to them.
+namespace quillon {
+
+struct DeviceContext {
+  HidTransport& transport;
+  Console& console;
+  Prompter& prompter;
+  ProgressSink& progress;
+  Sleeper& sleeper;
+};
+
+}  // namespace quillon
