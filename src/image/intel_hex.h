@@ -47,7 +47,8 @@ struct HexReadPosition {
   std::uint32_t runningAddress = 0;
 };
 
-// The longest line a record can need: the record mark and 261 pairs (count, address, type, 255 data, checksum).
+// The longest line accepted: the record mark and 261 pairs. The longest record has 260 pairs (count, two address
+// bytes, type, 255 data bytes, checksum); characters after the checksum are ignored.
 inline constexpr std::size_t kMaxHexLineLength = 1 + 2 * 261;
 
 // The checksum of a record: the two's complement of the sum of count, address bytes, type and data.
