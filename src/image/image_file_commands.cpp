@@ -99,7 +99,8 @@ FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileCh
   ImageBuffer& buffer = context.buffer;
   const std::uint32_t oldSize = buffer.UsedSize();
 
-  FilePtr file = OpenFile(path, "rb");
+  std::error_code ignored;
+  FilePtr file = std::filesystem::is_directory(path, ignored) ? nullptr : OpenFile(path, "rb");
   if (!file) return Refuse(context, StrFormat("Cannot open the file %s.", pathText.c_str()));
   const ImageFormat format = FormatOf(path);
   RunningPercentage percentage(context.log, context.progress);
