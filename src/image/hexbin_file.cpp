@@ -74,6 +74,8 @@ std::optional<std::uint8_t> ReadHexBinToken(std::string_view token) {
 
 std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
                                         const PercentCallback& progress, Prompter& prompter) {
+  // A value takes two characters at least (a digit and a separator).
+  buffer.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileLength / 2, ImageBuffer::kMaxImageSize)));
   TextLineReader reader(file, kMaxHexBinLineLength);
   std::uint32_t offset = 0;
   const auto refuse = [&](const std::string& text) -> std::optional<std::uint32_t> {

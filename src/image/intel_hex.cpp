@@ -13,13 +13,20 @@ namespace {
 constexpr std::uint32_t kWindow = 0x10000;  // the span one 16-bit address field covers
 constexpr std::size_t kQuoteLength = 80;    // longest line text quoted in a message
 
-// Value of a hexadecimal digit, or -1.
-constexpr int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Value of every character as a hexadecimal digit, or -1: a table, because the reader looks up two digits for
+// every byte of a file and branches on random data would cost more than the rest of the reading.
+constexpr std::array<std::int8_t, 256> MakeDigitValues() {
+  std::array<std::int8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(value);
+  }
+  return values;
 }
+constexpr std::array<std::int8_t, 256> kDigitValues = MakeDigitValues();
 
 // "00" to "FF", two characters per value.
 constexpr std::array<char, 512> MakeHexPairs() {
@@ -40,12 +47,11 @@ char* PutPair(char* out, std::uint8_t value) {
 }
 
 // Reads the pair at `offset`; false when either character is not a hexadecimal digit.
-bool ReadPair(std::string_view line, std::size_t offset, std::uint8_t& value) {
-  const int high = DigitValue(line[offset]);
-  const int low = DigitValue(line[offset + 1]);
-  if (high < 0 || low < 0) return false;
-  value = static_cast<std::uint8_t>(high * 16 + low);
-  return true;
+inline bool ReadPair(std::string_view line, std::size_t offset, std::uint8_t& value) {
+  const int high = kDigitValues[static_cast<unsigned char>(line[offset])];
+  const int low = kDigitValues[static_cast<unsigned char>(line[offset + 1])];
+  value = static_cast<std::uint8_t>((static_cast<unsigned>(high) << 4) | (static_cast<unsigned>(low) & 0xFU));
+  return (high | low) >= 0;
 }
 
 bool IsWhiteSpaceOnly(std::string_view line) {
@@ -179,6 +185,8 @@ bool ApplyHexLine(std::string_view line, std::uint32_t lineNumber, HexRecord& re
 
 bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer, const PercentCallback& progress,
                   Prompter& prompter, Console& console) {
+  // Two characters a byte at least: room for that many cells saves moving a large image while it grows.
+  buffer.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileLength / 2, ImageBuffer::kMaxImageSize)));
   TextLineReader reader(file, kMaxHexLineLength);
   HexRecord record;
   HexReadPosition position;

@@ -231,6 +231,15 @@ class HexFileTest : public ::testing::Test {
   testing::RecordingConsole console;
 };
 
+TEST(ImageBufferReserveTest, ReservingRoomChangesNeitherSizeNorUsedSize) {
+  ImageBuffer image;
+  image.Fill(0, 1, 10);
+  image.Reserve(ImageBuffer::kMaxImageSize + 5U);
+  EXPECT_EQ(image.Size(), ImageBuffer::kInitialSize);
+  EXPECT_EQ(image.UsedSize(), 10U);
+  EXPECT_EQ(image.ByteAt(9), 1);
+}
+
 TEST_F(HexFileTest, LoadSetsTheUsedSizeAndReadsPastTheEndRecord) {
   ASSERT_TRUE(Load(":03000000010203F7\r\n:00000001FF\r\n:01000300AA52\n"));
   EXPECT_EQ(UsedBytes(buffer), Bytes("\x01\x02\x03\xAA"));
