@@ -1,9 +1,13 @@
 #include "app/cli/cli_commands.h"
 
+#include "app/cli/cli_hash.h"
+
 namespace quillon::cli {
 
 const std::vector<CliCommand>& AllCommands() {
   static const std::vector<CliCommand> commands{
+      {"md5", "md5 FILE | md5 --text STRING [--encoding ansi|unicode] [--code-page NAME]", RunMd5Command},
+      {"md5list", "md5list generate|verify blocks|lines DATA LIST", RunMd5ListCommand},
   };
   return commands;
 }
