@@ -36,7 +36,6 @@ struct RollnumTail {
   std::uint64_t offset = 0;  // byte offset just after the line and its line end
   std::string line;          // the line's bytes without its line end
   bool terminated = true;    // the line had a line end (false only for a last line without one)
-  std::uint32_t linesBefore = 0;  // lines of the file up to and including the "Rollnum max" line
 };
 
 struct CpConfig {

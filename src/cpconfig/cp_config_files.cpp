@@ -37,14 +37,12 @@ bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file,
     io.prompter.ShowMessage("Warning: Failed to open file.\r\n");
     return false;
   }
-  std::uint32_t lineNumber = 0;
   for (const TextLine& line : SplitTextLines(content.bytes)) {
     CpLineOrigin origin;
     origin.file = file;
     origin.endOffset = line.end;
     origin.storedLine = line.text;
     origin.terminated = line.terminated;
-    origin.lineNumber = ++lineNumber;
     ParseCpConfigLine(config, DecodeLine(io.codePage, line.text), origin, io);
   }
   return true;
@@ -145,8 +143,7 @@ void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrig
   config.raw[keyIndex] = std::string(value);
   // Only file 2 is cut at this line by the rolling-code write-back; a "Rollnum max" line elsewhere marks nothing.
   if (keyIndex == Index(CpKey::RollnumMax) && origin.file == 2) {
-    config.rollnumTail = RollnumTail{origin.endOffset, std::string(origin.storedLine), origin.terminated,
-                                     origin.lineNumber};
+    config.rollnumTail = RollnumTail{origin.endOffset, std::string(origin.storedLine), origin.terminated};
   }
   ConsolePrintf(io.console, "%s: %s\r\n", key, config.raw[keyIndex].c_str());
 }

@@ -34,7 +34,6 @@ struct CpLineOrigin {
   std::uint64_t endOffset = 0;     // byte offset just after the line and its line end
   std::string_view storedLine;     // the line's bytes without its line end
   bool terminated = true;
-  std::uint32_t lineNumber = 0;    // from 1
 };
 
 // One line (in UTF-8, without its line end) of either file: stores the value of the first key, in table order,

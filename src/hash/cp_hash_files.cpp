@@ -188,12 +188,13 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
 }
 
 bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
-                         std::string_view previousLine, std::uint32_t keptLines, const CpHashSeams& seams) {
+                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
+                         const CodePage& codePage) {
   const std::filesystem::path path = *CpHashFilePath(cpDirectory, CpHashEntry::File2, {});
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
   const auto fail = [&] {
-    seams.prompter.ShowMessage("Hash file updating fails: \n" + path.string());
+    prompter.ShowMessage("Hash file updating fails: \n" + path.string());
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();
@@ -204,7 +205,7 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
   if (lines.size() < keptLines) return fail();
   std::string updated = keptLines == 0 ? std::string() : content.bytes.substr(0, lines[keptLines - 1].end);
   if (keptLines > 0 && !lines[keptLines - 1].terminated) updated += "\r\n";
-  Md5Hasher hasher(seams.codePage);
+  Md5Hasher hasher(codePage);
   updated += hasher.HashText(nextLine, TextEncoding::Ansi) + "\r\n";
   updated += hasher.HashText(previousLine, TextEncoding::Ansi) + "\r\n";
   if (!ReplaceFileDurably(path, updated)) return fail();

@@ -62,6 +62,7 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
 // with the message "Hash file updating fails: \n<path>" when the hash file cannot be read and rewritten or holds
 // fewer than `keptLines` lines; the hash file is then unchanged.
 bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
-                         std::string_view previousLine, std::uint32_t keptLines, const CpHashSeams& seams);
+                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
+                         const CodePage& codePage);
 
 }  // namespace quillon

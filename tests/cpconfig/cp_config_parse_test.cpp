@@ -47,7 +47,6 @@ TEST_F(CpParseTest, CompleteFilesGiveTypedValuesAndTraces) {
   const std::string file2 = File2Text();
   EXPECT_EQ(config.rollnumTail->offset, file2.find("Next rollnum"));
   EXPECT_EQ(config.rollnumTail->line, "Rollnum max: 0x00001FFF");
-  EXPECT_EQ(config.rollnumTail->linesBefore, 8U);
 }
 
 TEST_F(CpParseTest, LfOnlyFilesReadTheSame) {
@@ -88,8 +87,6 @@ TEST_F(CpParseTest, CommentNamingAKeyIsASyntaxErrorAndOtherLinesAreIgnored) {
   EXPECT_EQ(prompter.messages, (Messages{"Warning: Syntex error - Can't find ':' in line Rollnum min!\r\n"}));
   EXPECT_TRUE(config.cpFile2Ok);
   EXPECT_EQ(config.values.rollnumMin, 0x1000U);
-  // Two more lines stand before "Rollnum max" now.
-  EXPECT_EQ(config.rollnumTail->linesBefore, 10U);
 }
 
 TEST_F(CpParseTest, BlanksAroundValuesAreDropped) {

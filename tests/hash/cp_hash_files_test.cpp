@@ -219,7 +219,7 @@ class File2HashTailTest : public CpHashTest {
   }
   bool Update(const std::string& value, std::uint32_t kept = 8) {
     return UpdateFile2HashTail(dir.Path(), "Next rollnum: " + value, "Previous updated rollnum: " + value, kept,
-                               seams);
+                               prompter, codePage);
   }
   bool File2Verifies() {
     panel.checked = {false, false, true, false, false};
