@@ -134,6 +134,8 @@ bool RollnumEngine::SaveOrHold() {
   const SaveOutcome outcome = Save();
   if (outcome == SaveOutcome::NotSaved) {
     unsaved_ = NextRollnum();
+    // The file may still hold a code that a chip already carries: no further chip until it holds this one.
+    if (enabled_) SetEnabled(false);
   } else {
     unsaved_.reset();
   }

@@ -84,12 +84,16 @@ class RollnumEngine {
   bool ApplyRollnumEdit(std::int32_t delta);
   // Command 32771 and button 1083.
   void ToggleRollnumBurning();
+  // Sets the switch (stored, caption shown) without reading or clearing anything: for front ends that put the
+  // engine in a known state directly, such as the command line's "rollnum set".
+  void SetRollnumEnabled(bool enabled) { SetEnabled(enabled); }
   void RefreshRollnum();
   // After the burn wrote the record: stores it into the image, advances the code and writes it back.
   void AdvanceRollnum();
   // After the verify that follows a burn failed: takes the code back and writes it back.
   void RollbackRollnum();
-  // Writes the next rollnum into CP_Config_File2.txt (flushed to disk) and its MD5 list. False when either failed.
+  // Writes the next rollnum into CP_Config_File2.txt (flushed to disk) and its MD5 list. False when either failed;
+  // when the file itself was not written, the code is kept as unsaved and burning goes off.
   bool SaveNextRollnum();
   // Reloads sync4, sync3 and reserved for the next rollnum.
   void LoadSyncCodes();

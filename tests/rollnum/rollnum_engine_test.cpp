@@ -347,6 +347,8 @@ TEST_F(RollnumSaveTest, FailuresToOpenOrWrite) {
   EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to open file: CP_Config_File2.txt.\r\n"}));
   EXPECT_TRUE(console.text.ends_with("Warning: Failed to open file: CP_Config_File2.txt.\r\n"));
   EXPECT_FALSE(fs::exists(file2));
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2B));
 
   fs::create_directory(file2);  // a folder in its place cannot be opened for writing
   EXPECT_FALSE(engine.SaveNextRollnum());
