@@ -127,11 +127,15 @@ class RollnumSoakTest : public RollnumFixture {
     if (!fileUntouched) return;
     if (!run->RollnumEnabled()) {
       // Off: either a code waits to be written, or the file holds the engine's code.
-      if (!run->UnsavedRollnum()) EXPECT_EQ(FileNextRollnum(), run->NextRollnum());
+      if (!run->UnsavedRollnum()) {
+        EXPECT_EQ(FileNextRollnum(), run->NextRollnum());
+      }
       return;
     }
     EXPECT_EQ(FileNextRollnum(), run->NextRollnum());
-    if (fault != Fault::HashListUnwritable) EXPECT_TRUE(File2HashVerifies());
+    if (fault != Fault::HashListUnwritable) {
+      EXPECT_TRUE(File2HashVerifies());
+    }
     const std::vector<std::string> lines = File2Lines();
     ASSERT_GE(lines.size(), 2U);
     EXPECT_TRUE(lines[lines.size() - 2].starts_with("Next rollnum: "));
@@ -152,7 +156,7 @@ TEST_F(RollnumSoakTest, LongRunWithFaultsNeverRepeatsACode) {
 
   std::mt19937 random(20160302);
   for (int step = 0; step < 600 && !HasFatalFailure(); ++step) {
-    const unsigned action = random() % 100;
+    const auto action = random() % 100;
     if (action < 70) {
       Burn(random);
     } else if (action < 80 && fault == Fault::None) {
