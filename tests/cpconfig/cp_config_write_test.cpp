@@ -11,6 +11,7 @@ namespace quillon {
 namespace {
 
 using Messages = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 class CpWriteTest : public CpFixture {
  protected:
@@ -122,6 +123,16 @@ TEST_F(CpWriteTest, FileReplacementKeepsPermissions) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path() / "SiteInfo")) ++entries;
   EXPECT_EQ(entries, 3U);  // the configuration file and the two sync-code files
+}
+
+TEST_F(CpWriteTest, LinkedFileIsRewrittenThroughItsLink) {
+  files.WriteTo(dir);
+  const fs::path target = dir.WriteFile("shared/CP_Config_File2.txt", "old\r\n");
+  fs::remove(CpFile2Path(dir.Path()));
+  fs::create_symlink(target, CpFile2Path(dir.Path()));
+  EXPECT_TRUE(WriteCpConfig(dir.Path(), Texts(), io).file2Written);
+  EXPECT_TRUE(fs::is_symlink(CpFile2Path(dir.Path())));
+  EXPECT_EQ(testing::TempDir::ReadFile(target), files.File2());
 }
 
 TEST(CpDirectoryTest, Resolution) {

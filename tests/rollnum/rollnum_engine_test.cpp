@@ -158,6 +158,18 @@ TEST_F(RollnumEngineTest, WriteBackKeepsTheOperatorsNotation) {
   }
 }
 
+TEST_F(RollnumEngineTest, LfOnlyFileKeepsItsLinesAndGetsCrLfRollnumLines) {
+  files.lineEnd = "\n";
+  MakeCpDirectory();
+  TurnOn();
+  ASSERT_TRUE(engine.RollnumEnabled());
+  engine.AdvanceRollnum();
+  EXPECT_EQ(File2Text(), files.Lines(2, 9) + "Next rollnum: 0x00001A2C\r\nPrevious updated rollnum: 0x00001A2C\r\n");
+  EXPECT_TRUE(File2HashVerifies());
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+}
+
 TEST_F(RollnumEngineTest, DecimalCodesFromTheUpperHalfComeOutNegativeAndReadBackTheSame) {
   files.values[8] = "0";
   files.values[9] = "0xFFFFFFFE";
