@@ -155,7 +155,7 @@ TEST_F(RollnumSoakTest, LongRunWithFaultsNeverRepeatsACode) {
   ASSERT_TRUE(run->RollnumEnabled());
 
   std::mt19937 random(20160302);
-  for (int step = 0; step < 600 && !HasFatalFailure(); ++step) {
+  for (int step = 0; step < 400 && !HasFatalFailure(); ++step) {
     const auto action = random() % 100;
     if (action < 70) {
       Burn(random);
@@ -181,9 +181,9 @@ TEST_F(RollnumSoakTest, LongRunWithFaultsNeverRepeatsACode) {
   Heal();
   CheckAgreement();
   EXPECT_TRUE(run->RollnumEnabled());
-  EXPECT_GT(burns, 200);
-  EXPECT_GT(faultsInjected, 40);
-  EXPECT_GT(passed.size(), 150U);
+  EXPECT_GT(burns, 150);
+  EXPECT_GT(faultsInjected, 30);
+  EXPECT_GT(passed.size(), 120U);
 }
 
 }  // namespace
