@@ -90,11 +90,9 @@ void RollnumEngine::RefreshRollnum() {
     seams_.io.log.Append(0, "滚码与CP测试配置文件路径错误，请重新配置。\r\n");
   }
   // The file may hold a code that chips already carry: the unsaved code decides, once it is in the file.
-  if (unsaved_ && config_.rollnumTail) {
+  if (unsaved_) {
     config_.values.nextRollnum = *unsaved_;
-    SaveOrHold();
-  } else if (unsaved_) {
-    config_.values.nextRollnum = *unsaved_;
+    if (config_.rollnumTail) SaveOrHold();
   }
   LoadSyncCodes();
   ShowRollnum();
