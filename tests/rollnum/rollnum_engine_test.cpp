@@ -430,6 +430,18 @@ TEST_F(RollnumSaveTest, UnsavedCodeSurvivesAFileThatStaysUnwritable) {
   EXPECT_TRUE(File2HashVerifies());
 }
 
+TEST_F(RollnumSaveTest, ACodeTypedWhileOffBecomesTheCodeToWrite) {
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
+  engine.AdvanceRollnum();
+  ASSERT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
+  view.nextText = "1B00";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1B00));
+  engine.ToggleRollnumBurning();
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(FileNextRollnum(), 0x1B00U);
+}
+
 TEST_F(RollnumSaveTest, TheOperatorsDecisionReplacesAnUnsavedCode) {
   dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
   engine.AdvanceRollnum();
