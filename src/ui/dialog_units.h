@@ -4,8 +4,9 @@
 #include <QRect>
 
 // Dialog units, as the Windows dialog manager measures them: a horizontal unit is a quarter of the font's average
-// character width (the average of the 52 Latin letters), a vertical unit an eighth of its height. The window's controls are placed in these units, so
-// an operator who knows the layout finds every control where it belongs whatever font the machine has.
+// character width (the average of the 52 Latin letters), a vertical unit an eighth of its height. The window's
+// controls are placed in these units, so an operator who knows the layout finds every control where it belongs
+// whatever font the machine has.
 namespace quillon::ui {
 
 class DialogUnits {

@@ -48,7 +48,7 @@ Qt::ItemFlags HexGridModel::flags(const QModelIndex& index) const {
 
 void HexGridModel::CellsChanged(std::uint32_t start, std::uint32_t count) {
   if (count == 0 || start >= kCells) return;
-  const std::uint32_t last = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{start} + count, kCells) - 1);
+  const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{start} + count, kCells) - 1);
   const int firstRow = static_cast<int>(start / 16);
   const int lastRow = static_cast<int>(last / 16);
   // One rectangle; whole rows when the range spans several, which costs nothing more to paint.

@@ -106,9 +106,9 @@ QMenu* CQuillonDlg::DropDownMenu(int buttonId) const {
   return found == dropDowns_.end() ? nullptr : found->second;
 }
 
-RangeFields& CQuillonDlg::Range() { return *range_; }
+RangeFields& CQuillonDlg::range() { return *range_; }
 
-ProgressSink& CQuillonDlg::Progress() { return *progress_; }
+ProgressSink& CQuillonDlg::progress() { return *progress_; }
 
 QWidget* CQuillonDlg::CreateControl(const ControlSpec& spec) {
   const QString caption = QString::fromUtf8(spec.caption);

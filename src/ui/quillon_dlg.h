@@ -67,18 +67,19 @@ class CQuillonDlg final : public QDialog {
   // The drop-down menu of split button `buttonId`.
   QMenu* DropDownMenu(int buttonId) const;
 
-  // The core's views, implemented over the controls.
-  ImageBuffer& Image() const { return image_; }
-  OperationLog& Log() { return log_; }
-  RangeFields& Range();
-  CTarnListCtrl& Grid() const { return *grid_; }
-  ProgressSink& Progress();
-  Prompter& MessageBoxes() { return *prompter_; }
-  Console& ConsoleOut() { return console_; }
-  SettingsStore& Settings() const { return settings_; }
-  Clock& ClockSource() const { return clock_; }
-  Sleeper& Sleep() const { return sleeper_; }
-  const std::optional<std::filesystem::path>& EmulateDir() const { return emulateDir_; }
+  // What the operations work with: the core's views over the controls and the seams, named as in the command
+  // line's environment (CliEnvironment), so that both front ends wire an operation alike.
+  ImageBuffer& image() const { return image_; }
+  OperationLog& log() { return log_; }
+  RangeFields& range();
+  CTarnListCtrl& grid() const { return *grid_; }
+  ProgressSink& progress();
+  Prompter& prompter() { return *prompter_; }
+  Console& console() { return console_; }
+  SettingsStore& settings() const { return settings_; }
+  Clock& clock() const { return clock_; }
+  Sleeper& sleeper() const { return sleeper_; }
+  const std::optional<std::filesystem::path>& emulateDir() const { return emulateDir_; }
   LogPane& Pane() const { return *pane_; }
 
   // The options of the running program and the console window they open.

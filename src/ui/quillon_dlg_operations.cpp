@@ -1,7 +1,7 @@
 // The one place where the window's controls are attached to the operations they start.
 //
 // Each control runs one operation of the core to its end on the user-interface thread, with the window's views
-// (Range(), Grid(), Progress(), MessageBoxes(), ConsoleOut(), Log(), Image(), Settings(), EmulateDir()).
+// (range(), grid(), progress(), prompter(), console(), log(), image(), settings(), clock(), sleeper(), emulateDir()).
 // A control whose operation is not part of the program yet is present and does nothing when used; its place is
 // marked below, so that attaching the operation is one connect here.
 
@@ -18,7 +18,7 @@ void CQuillonDlg::ConnectOperations() {
 
   // Not attached yet, waiting for their operations:
   //  - chip type: 1002 selection → ChipType; 1003 chip detection; 1036 version information.
-  //  - image files: 1004 OpenImageFile, 1005 SaveImageFile (both call Grid().EndEdit(true) first).
+  //  - image files: 1004 OpenImageFile, 1005 SaveImageFile (both call grid().EndEdit(true) first).
   //  - burn 1006; read back 1007; verify 1009 (skip window 1018, 1023, 1021).
   //  - single commands: 1008 erase (1013, 1014), 1010 lock, 1011 blank check, 1015, 1025, 1026 self tests,
   //    1027 OTP SPI reset, 1028 and 1029 OTP SPI mode (hidden).

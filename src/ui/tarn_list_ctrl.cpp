@@ -21,7 +21,7 @@ constexpr int kByteColumnWidth = 28;
 // Paints every cell in the colours of its rules instead of the style's selection colours.
 class HexCellDelegate final : public QStyledItemDelegate {
  public:
-  explicit HexCellDelegate(const CTarnListCtrl& grid) : QStyledItemDelegate(const_cast<CTarnListCtrl*>(&grid)), grid_(grid) {}
+  explicit HexCellDelegate(CTarnListCtrl& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {

@@ -14,7 +14,7 @@ namespace {
 
 class HexGridTest : public WindowTest {
  protected:
-  CTarnListCtrl& Grid() { return window->Grid(); }
+  CTarnListCtrl& Grid() { return window->grid(); }
 
   QPoint CellCentre(int row, int column) {
     Grid().scrollTo(Grid().Model().index(row, column));
@@ -99,7 +99,7 @@ TEST_F(HexGridTest, EnterStoresTheTypedByteOrRefusesText) {
     const std::uint8_t expected = c.stored.value_or(0x55);
     EXPECT_EQ(image.ByteAt(0x25), expected);
     EXPECT_EQ(Grid().Model().CellText(2, 6), QString::asprintf("%02X", expected));
-    EXPECT_EQ(window->Log().Text(), c.stored ? "" : "Invalid argument!\r\n");
+    EXPECT_EQ(window->log().Text(), c.stored ? "" : "Invalid argument!\r\n");
     EXPECT_TRUE(prompter.messages.empty());
   }
 }
@@ -121,7 +121,7 @@ TEST_F(HexGridTest, EmptyingTheLastUsedCellClearsItAndLowersTheUsedSize) {
   EXPECT_EQ(image.UsedSize(), 0x12U);
   EXPECT_FALSE(image.IsMarked(0x12));
   EXPECT_TRUE(Grid().Model().CellText(1, 3).isEmpty());
-  EXPECT_EQ(window->Log().Text(), "");
+  EXPECT_EQ(window->log().Text(), "");
 }
 
 TEST_F(HexGridTest, EscapeDropsTheEditAndLeavesTheWindowOpen) {

@@ -148,12 +148,12 @@ TEST_F(WindowTest, HexCheckBoxSwitchesTheLengthBetweenRadixes) {
   length.setEditText(QStringLiteral("1000"));
   hex.click();
   EXPECT_EQ(length.currentText(), QStringLiteral("3e8"));
-  EXPECT_EQ(ReadLength(window->Range()).value, 1000U);
-  ShowLength(window->Range(), 1000);
+  EXPECT_EQ(ReadLength(window->range()).value, 1000U);
+  ShowLength(window->range(), 1000);
   EXPECT_EQ(length.currentText(), QStringLiteral("3E8"));
 
   length.setEditText(QStringLiteral("100"));
-  EXPECT_EQ(ReadLength(window->Range()).value, 256U);
+  EXPECT_EQ(ReadLength(window->range()).value, 256U);
   EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -229,7 +229,7 @@ TEST_F(WindowTest, ChoosingAFindOrFillEntryActsTenMillisecondsLater) {
 }
 
 TEST_F(WindowTest, OutputPaneMirrorsTheLogWithTailReplacement) {
-  OperationLog& log = window->Log();
+  OperationLog& log = window->log();
   const auto paneShowsLog = [&] {
     EXPECT_EQ(window->Pane().toPlainText(), PaneText(log.Text()));
     EXPECT_EQ(window->Pane().MirroredText(), log.Text());
@@ -262,28 +262,28 @@ TEST_F(WindowTest, OutputPaneMirrorsTheLogWithTailReplacement) {
 }
 
 TEST_F(WindowTest, ProgressSinkMovesTheBar) {
-  window->Progress().SetPosition(40);
+  window->progress().SetPosition(40);
   EXPECT_EQ(Get<QProgressBar>(id::kProgress).value(), 40);
-  window->Progress().SetPosition(140);
+  window->progress().SetPosition(140);
   EXPECT_EQ(Get<QProgressBar>(id::kProgress).value(), 100);
 }
 
 TEST_F(WindowTest, ConsoleOptionOpensAndClosesTheConsoleWindow) {
   Get<QComboBox>(id::kStartAddress).setEnabled(false);
-  window->ConsoleOut().Print("nowhere\r\n");
+  window->console().Print("nowhere\r\n");
   window->Options().consoleOutput = true;
   window->ApplyOptions();
   ConsoleWindow* console = window->OpenConsoleWindow();
   ASSERT_NE(console, nullptr);
   EXPECT_TRUE(console->isVisible());
   EXPECT_TRUE(Get<QComboBox>(id::kStartAddress).isEnabled());
-  ConsolePrintf(window->ConsoleOut(), "Send: %02X %02X\r\n", 0x01, 0xA5);
+  ConsolePrintf(window->console(), "Send: %02X %02X\r\n", 0x01, 0xA5);
   EXPECT_EQ(console->toPlainText(), QStringLiteral("Send: 01 A5\n"));
 
   window->Options().consoleOutput = false;
   window->ApplyOptions();
   EXPECT_EQ(window->OpenConsoleWindow(), nullptr);
-  window->ConsoleOut().Print("dropped\r\n");
+  window->console().Print("dropped\r\n");
 
   window->Options().consoleOutput = true;
   window->ApplyOptions();
@@ -296,7 +296,7 @@ TEST_F(WindowTest, ConsoleOptionOpensAndClosesTheConsoleWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window->OpenConsoleWindow(), nullptr);
   EXPECT_FALSE(window->Options().consoleOutput);
-  window->ConsoleOut().Print("dropped\r\n");
+  window->console().Print("dropped\r\n");
 }
 
 TEST_F(WindowTest, OptionsButtonRunsTheDialogAndAppliesIt) {
@@ -317,8 +317,8 @@ TEST_F(WindowTest, OptionsButtonRunsTheDialogAndAppliesIt) {
 TEST_F(WindowTest, TitleNamesTheEmulatedProgrammer) {
   OpenWindow(std::filesystem::path("/tmp/chip-a"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon [emulated programmer: /tmp/chip-a]"));
-  ASSERT_TRUE(window->EmulateDir().has_value());
-  EXPECT_EQ(*window->EmulateDir(), std::filesystem::path("/tmp/chip-a"));
+  ASSERT_TRUE(window->emulateDir().has_value());
+  EXPECT_EQ(*window->emulateDir(), std::filesystem::path("/tmp/chip-a"));
 }
 
 }  // namespace
