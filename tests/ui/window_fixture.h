@@ -29,7 +29,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     settings.SetString(kSettingCpConfigFilePath, cp.Path().string());
     std::string error;
-    transport = MakeEmulatorTransport(box.Path(), error);
+    transport = MakeEmulatorTransport(programmerDir.Path(), error);
     ASSERT_NE(transport, nullptr) << error;
     OpenWindow();
   }
@@ -45,7 +45,8 @@ class WindowTest : public ::testing::Test {
       return answer;
     };
     window = std::make_unique<CQuillonDlg>(MainWindowServices{image, settings, clock, sleeper, *transport, &prompter,
-                                                              std::move(emulateDir), chooser});
+                                                              std::move(emulateDir),
+                                                              scriptedFileDialogs ? chooser : ImageFileChooser{}});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -58,7 +59,7 @@ class WindowTest : public ::testing::Test {
     return *control;
   }
 
-  quillon::testing::TempDir box;  // the emulated programmer's folder
+  quillon::testing::TempDir programmerDir;  // the emulated programmer's folder
   quillon::testing::TempDir cp;   // the CP directory
   ImageBuffer image;
   MemorySettingsStore settings;
@@ -69,6 +70,7 @@ class WindowTest : public ::testing::Test {
   // The file dialogs' answers, front first (nothing: cancelled), and the dialogs shown.
   std::deque<std::optional<std::filesystem::path>> fileAnswers;
   std::vector<ImageFileDialog> fileDialogs;
+  bool scriptedFileDialogs = true;  // false: the window's own Qt file dialogs
   std::unique_ptr<CQuillonDlg> window;
 };
 
