@@ -42,16 +42,12 @@ class WindowRangeFields final : public RangeFields {
   QCheckBox& lengthHex_;
 };
 
-// The operation keeps the user-interface thread busy, so the bar paints when it moves or not at all.
+// The operation keeps the user-interface thread busy, so the bar paints when it moves or not at all (QProgressBar
+// paints at once when a new value shows).
 class BarProgress final : public ProgressSink {
  public:
   explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
-  void SetPosition(int percent) override {
-    const int position = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    if (position == bar_.value()) return;
-    bar_.setValue(position);
-    bar_.repaint();
-  }
+  void SetPosition(int percent) override { bar_.setValue(percent < 0 ? 0 : (percent > 100 ? 100 : percent)); }
   void Repaint() override { bar_.repaint(); }
 
  private:

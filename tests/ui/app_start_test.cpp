@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "support/cp_directory_builder.h"
 #include "support/temp_dir.h"
 
 // The desktop program itself, started as the operator starts it (on the offscreen platform, with its settings in
@@ -51,6 +52,20 @@ TEST_F(AppStartTest, OpensTheImageGivenAndPressesTheButtonsAskedForAgainstTheEmu
   const std::string memory = quillon::testing::TempDir::ReadFile(chip / "memory.bin");
   ASSERT_GE(memory.size(), 3U);
   EXPECT_EQ(memory.substr(0, 3), std::string("\x12\x34\x56", 3));
+}
+
+TEST_F(AppStartTest, SettingsAreReadAtStartAndWrittenWhenTheyChange) {
+  quillon::testing::TempDir cp;
+  quillon::testing::CpDirectoryBuilder files;
+  files.values[7] = "0x1FF0";
+  files.WriteTo(cp);
+  const std::filesystem::path conf = home.WriteFile(
+      "Brellmont/Quillon.conf", "[Settings]\nCPConfigFilePath=" + cp.Path().string() + "\nEnableRollnum=1\n");
+  // Burning starts on (the CP directory is read from the settings); 1083 switches it off, which is stored.
+  EXPECT_EQ(Run({"--emulate", QString::fromStdString((home.Path() / "chip").string()), "--press", "1083",
+                 "--screenshot", QString::fromStdString((home.Path() / "window.png").string())}),
+            0);
+  EXPECT_NE(quillon::testing::TempDir::ReadFile(conf).find("EnableRollnum=0"), std::string::npos);
 }
 
 TEST_F(AppStartTest, AMalformedEmulatorFolderEndsTheProgramInsteadOfFallingBack) {

@@ -244,11 +244,29 @@ TEST_F(WindowTest, OutputPaneMirrorsTheLogWithTailReplacement) {
   EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(WindowTest, ProgressSinkMovesTheBar) {
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(WindowTest, ProgressSinkMovesTheBarAndPaintsItAtOnce) {
+  auto& bar = Get<QProgressBar>(id::kProgress);
+  PaintCounter counter;
+  bar.installEventFilter(&counter);
+  // An operation keeps the event loop waiting: the bar must paint while the position is set, not afterwards.
   window->progress().SetPosition(40);
-  EXPECT_EQ(Get<QProgressBar>(id::kProgress).value(), 40);
+  EXPECT_EQ(bar.value(), 40);
+  EXPECT_GE(counter.paints, 1);
+  const int paints = counter.paints;
   window->progress().SetPosition(140);
-  EXPECT_EQ(Get<QProgressBar>(id::kProgress).value(), 100);
+  EXPECT_EQ(bar.value(), 100);
+  EXPECT_GT(counter.paints, paints);
+  bar.removeEventFilter(&counter);
 }
 
 TEST_F(WindowTest, ConsoleOptionOpensAndClosesTheConsoleWindow) {
