@@ -78,6 +78,12 @@ bool ImageBuffer::SetUsedSize(std::uint32_t count) {
   return true;
 }
 
+void ImageBuffer::Reserve(std::uint32_t cells) {
+  const std::size_t capacity = std::size_t{std::min(cells, kMaxImageSize)} + kGrowthSlack;
+  data_.reserve(capacity);
+  marks_.reserve(capacity);
+}
+
 ImageBuffer ImageBuffer::Snapshot() const {
   ImageBuffer copy;
   copy.GrowTo(usedSize_);

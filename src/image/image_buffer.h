@@ -41,6 +41,9 @@ class ImageBuffer {
   // Sets the used size; grows the arrays so that the used part always lies inside them.
   // A count past kMaxImageSize is refused (false, nothing changes).
   bool SetUsedSize(std::uint32_t count);
+  // Makes room in advance for `cells` cells (at most kMaxImageSize), so that a large load grows the arrays without
+  // moving them again and again; changes neither the size nor the used size.
+  void Reserve(std::uint32_t cells);
   // A copy holding the used part only; cells beyond the used size are 0 and unmarked in the copy.
   ImageBuffer Snapshot() const;
 

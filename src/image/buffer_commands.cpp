@@ -1,0 +1,182 @@
+#include "image/buffer_commands.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "image/hex_pattern.h"
+#include "operations/number_fields.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr char kNotHexPattern[] = "请输入十六进制数，以空格分隔。";
+
+bool IsPatternText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isxdigit(u) != 0 || std::isspace(u) != 0;
+  });
+}
+
+// The message for a pattern GetHexBytes could not use.
+const char* PatternRefusal(HexPatternStatus status) {
+  switch (status) {
+    case HexPatternStatus::TokenTooLong:
+      return "A search value holds at most 16 hexadecimal digits.";
+    case HexPatternStatus::TooManyBytes:
+      return "A search pattern holds at most 1024 bytes.";
+    default:
+      return kNotHexPattern;
+  }
+}
+
+// The first address at or after `from` where `pattern` matches the used part, bytes past it counting as 0x00.
+std::optional<std::uint32_t> Search(const ImageBuffer& buffer, const std::vector<std::uint8_t>& pattern,
+                                    std::uint32_t from) {
+  const std::uint32_t used = buffer.UsedSize();
+  if (from >= used) return std::nullopt;
+  const std::uint8_t* data = buffer.Data();
+  const auto n = static_cast<std::uint32_t>(pattern.size());
+  // Matches that lie wholly inside the used part.
+  if (used >= n && from <= used - n) {
+    const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+    const std::uint8_t* hit = std::search(data + from, data + used, searcher);
+    if (hit != data + used) return static_cast<std::uint32_t>(hit - data);
+  }
+  // Matches that run past the end of the used part, where the pattern must continue with zeroes.
+  const std::uint32_t firstTail = used >= n ? std::max(from, used - n + 1) : from;
+  for (std::uint32_t s = firstTail; s < used; ++s) {
+    const std::uint32_t inside = used - s;
+    if (std::memcmp(data + s, pattern.data(), inside) == 0 &&
+        std::all_of(pattern.begin() + inside, pattern.end(), [](std::uint8_t b) { return b == 0; })) {
+      return s;
+    }
+  }
+  return std::nullopt;
+}
+
+// Shows the message of a box that does not hold a usable number; true when it does.
+bool Usable(const ParsedNumber& number, Prompter& prompter) {
+  switch (number.status) {
+    case NumberStatus::Ok:
+      return true;
+    case NumberStatus::NotANumber:
+      prompter.ShowMessage("Invalid digitals!");
+      return false;
+    case NumberStatus::OutOfRange:
+      prompter.ShowMessage("Out of range!");
+      return false;
+  }
+  return false;
+}
+
+struct Window {
+  std::uint32_t start;
+  std::uint32_t count;
+};
+
+// The used cells when "已用单元" is checked, else the typed start address and length.
+std::optional<Window> ChosenWindow(const BufferCommandContext& context) {
+  if (context.view.UsedCellsChecked()) return Window{0, context.buffer.UsedSize()};
+  const ParsedNumber start = ReadStartAddress(context.fields);
+  if (!Usable(start, context.prompter)) return std::nullopt;
+  const ParsedNumber length = ReadLength(context.fields);
+  if (!Usable(length, context.prompter)) return std::nullopt;
+  return Window{start.value, length.value};
+}
+
+}  // namespace
+
+FindOutcome FindNext(const BufferCommandContext& context, FindState& state) {
+  if (context.view.ClearFindEntryChosen()) {
+    state.findPosition = -1;
+    state.findPattern.clear();
+    context.view.SetFindText("");
+    context.grid.ClearHighlight();
+    return FindOutcome::Nothing;
+  }
+  const std::string text = context.view.FindText();
+  if (text.empty()) return FindOutcome::Nothing;
+  if (!IsPatternText(text)) {
+    context.prompter.ShowMessage(kNotHexPattern);
+    return FindOutcome::Refused;
+  }
+  const HexPattern pattern = GetHexBytes(text);
+  if (pattern.status != HexPatternStatus::Ok) {
+    context.prompter.ShowMessage(PatternRefusal(pattern.status));
+    return FindOutcome::Refused;
+  }
+  context.view.AddFindEntry(text);
+  if (text != state.findPattern) {
+    state.findPosition = -1;
+    state.findPattern = text;
+    context.grid.ClearHighlight();
+  }
+
+  const auto from = static_cast<std::uint32_t>(state.findPosition + 1);
+  const std::optional<std::uint32_t> hit = Search(context.buffer, pattern.bytes, from);
+  state.findPosition = hit ? std::int64_t{*hit} : -1;
+  context.log.AppendTimestamp();
+  if (!hit) {
+    context.log.Append(0, "Not found.\r\n");
+    return FindOutcome::NotFound;
+  }
+  context.log.Appendf(0, "Data found at: %04X.\r\n", *hit);
+  context.grid.EnsureVisible(*hit);
+  context.grid.HighlightRange(*hit, *hit + static_cast<std::uint32_t>(pattern.bytes.size()) - 1);
+  return FindOutcome::Found;
+}
+
+void ClearFind(const BufferCommandContext& context) {
+  context.view.SetFindText("");
+  context.grid.ClearHighlight();
+}
+
+bool FillBuffer(const BufferCommandContext& context) {
+  const ParsedNumber value = ParseUnsigned32(context.view.FillValueText(), 16);
+  if (!Usable(value, context.prompter)) return false;
+  const std::optional<Window> window = ChosenWindow(context);
+  if (!window) return false;
+  if (std::uint64_t{window->start} + window->count > ImageBuffer::kMaxImageSize) {
+    context.prompter.ShowMessage("The fill range reaches beyond the 64 MiB image limit.");
+    return false;
+  }
+  context.buffer.Fill(window->start, static_cast<std::uint8_t>(value.value & 0xFF), window->count);
+  context.grid.RefreshCells(window->start, window->count);
+  return true;
+}
+
+bool ClearBuffer(const BufferCommandContext& context) {
+  const std::optional<Window> window = ChosenWindow(context);
+  if (!window) return false;
+  context.buffer.ClearRange(window->start, window->count);
+  context.grid.RefreshCells(window->start, window->count);
+  return true;
+}
+
+void DataOverview(const BufferCommandContext& context) {
+  const std::uint32_t used = context.buffer.UsedSize();
+  const std::uint8_t* data = context.buffer.Data();
+  std::uint64_t ones = 0;
+  std::uint32_t i = 0;
+  for (; i + 8 <= used; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data + i, sizeof word);
+    ones += static_cast<std::uint64_t>(std::popcount(word));
+  }
+  for (; i < used; ++i) ones += static_cast<std::uint64_t>(std::popcount(data[i]));
+  // An empty buffer has no bits at all; its share is shown as 0.00 rather than the quotient 0 ÷ 0.
+  const float ratio =
+      used == 0 ? 0.0F : static_cast<float>(ones) * 100.0F / static_cast<float>(std::uint64_t{used} * 8);
+  context.log.AppendTimestamp();
+  context.log.Appendf(0, "数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n", static_cast<unsigned long long>(ones),
+                      static_cast<double>(ratio));
+}
+
+}  // namespace quillon

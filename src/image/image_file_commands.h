@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "image/grid_view.h"
+#include "image/image_buffer.h"
+#include "operations/operation_log.h"
+#include "operations/range_fields.h"
+#include "platform/console.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+
+// The commands "打开文件" and "另存文件": moving the image between the buffer and Intel HEX ("hex"), raw binary
+// ("bin") and HEXBIN ("hexbin") files, the format chosen by the file's extension in any case.
+namespace quillon {
+
+// The file dialog filter of both commands, as description|pattern pairs.
+inline constexpr char kImageFileFilter[] =
+    "*.hex, *.bin, *.hexbin|*.hex;*.bin;*.hexbin|Hex Files (*.hex)|*.hex|Bin Files (*.bin)|*.bin|"
+    "HexBin Files (*.hexbin)|*.hexbin|All Files (*.*)|*.*||";
+
+// What the commands work on and report to.
+struct ImageCommandContext {
+  ImageBuffer& buffer;
+  OperationLog& log;
+  ProgressSink& progress;
+  Prompter& prompter;
+  Console& console;
+  GridView& grid;
+  RangeFields& fields;  // start-address and length boxes, set after a load
+};
+
+// Shows the file dialog: the chosen full path, or nothing when it was cancelled.
+using FileChooser = std::function<std::optional<std::filesystem::path>()>;
+
+enum class FileCommandResult {
+  Done,       // the command ran to its end
+  Cancelled,  // the dialog was cancelled; nothing happened
+  Failed,     // refused or failed; the operator was told
+};
+
+// Opens an image file: commits a grid edit, asks `choose` for the file, logs "Open file: … 0%" with a running
+// percentage, clears the buffer and loads the file by its extension (other extensions leave the buffer as it is),
+// logs the MD5 digests of the file and of the used part, shows the grid anew, sets the start address to "0000" and
+// the length to the used size, and finally calls `afterLoad` (the rolling-code refresh) when given.
+// A file that cannot be opened, an empty file or one beyond the 64 MiB image limit leaves the buffer untouched.
+// A file that fails while it is read ends the log line with "  Error!" and leaves the buffer empty (an Intel HEX
+// file keeps the records read before the failing line, marked, with the used size 0).
+FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileChooser& choose,
+                                const std::function<void()>& afterLoad = {});
+
+// Saves the used part of the buffer: refuses an empty buffer ("No data to save.") before asking `choose` for the
+// file, logs "Save file: … 0%" with a running percentage and writes the format of the extension; other extensions
+// are refused without writing. Lines end with CR LF.
+FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileChooser& choose);
+
+}  // namespace quillon
