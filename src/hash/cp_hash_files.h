@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hash/cp_hash_panel.h"
+#include "hash/seconds_clock.h"
+#include "hash/text_target.h"
+#include "platform/code_page.h"
+#include "platform/prompter.h"
+
+// MD5 list files guarding the CP file set, kept below the CP directory's "Hash" folder:
+//
+//   entry  data file                                   list kind   hash file
+//   1      CP_Config_File1.txt                         lines       Hash\CP_Config_File1.md5
+//   2      the firmware file (relative to the CP dir)  blocks      Hash\<name with .md5>
+//   3      SiteInfo\CP_Config_File2.txt                lines       Hash\CP_Config_File2.md5
+//   4, 5   the 4- and 3-byte RF sync-code files        lines       Hash\<name with .md5>, after a format check
+//          (relative to SiteInfo)
+//
+// Hash files are only ever written inside the Hash folder: a name that would lead out of it is refused.
+namespace quillon {
+
+struct CpHashSeams {
+  Prompter& prompter;
+  SecondsClock& clock;
+  const CodePage& codePage;
+};
+
+// The data file an entry guards; `name` is the panel's text for entries 2, 4 and 5 (ignored for 1 and 3).
+std::filesystem::path CpHashDataPath(const std::filesystem::path& cpDirectory, CpHashEntry entry,
+                                     std::string_view name);
+
+// The entry's hash file: the Hash folder, then the name with the extension of its last component (from its last
+// dot on) replaced by ".md5", or ".md5" appended when it has none; subfolders of the name are kept. Nothing when the
+// name is absolute or its ".." parts climb out of the Hash folder.
+std::optional<std::filesystem::path> CpHashFilePath(const std::filesystem::path& cpDirectory, CpHashEntry entry,
+                                                    std::string_view name);
+
+// For every checked entry: the format check (entries 4 and 5), then the list written anew. An entry's flag is true
+// only when its list was written; then the panel shows the flags.
+void GenerateCpHashes(const std::filesystem::path& cpDirectory, CpHashPanel& panel, CpHashFlags& hashOk,
+                      const CpHashSeams& seams);
+
+// For every checked entry: the format check (entries 4 and 5), then the data verified against its list. Unchecked
+// entries keep their flags; then the panel shows the flags.
+void VerifyCpHashes(const std::filesystem::path& cpDirectory, CpHashPanel& panel, CpHashFlags& hashOk,
+                    const CpHashSeams& seams);
+
+// Format check of an RF sync-code file whose codes are `codeBytes` (4 or 3) long: every line as long as the first,
+// 2 x codeBytes hexadecimal digits. Returns the number of lines when the file passes, 0 otherwise; the first bad
+// line ends the check after all of its own findings were shown.
+std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeBytes, TextTarget& status,
+                                  const CpHashSeams& seams);
+
+// After the rolling-code lines of CP_Config_File2.txt were rewritten: keeps the first `keptLines` digests of its
+// hash file (the lines up to and including "Rollnum max"; 8 in a file the tool wrote) and appends the digests of
+// the two new lines (given without line ends). Success, and nothing done, when there is no such hash file. Fails
+// with the message "Hash file updating fails: \n<path>" when the hash file cannot be read and rewritten or holds
+// fewer than `keptLines` lines; the hash file is then unchanged.
+bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
+                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
+                         const CodePage& codePage);
+
+}  // namespace quillon

@@ -1,0 +1,398 @@
+#include "ui/quillon_dlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QValidator>
+#include <algorithm>
+#include <vector>
+
+#include "operations/number_fields.h"
+#include "platform/settings_store.h"
+#include "platform/text_format.h"
+#include "ui/about_dialog.h"
+#include "ui/app_icon.h"
+#include "ui/dialog_units.h"
+#include "ui/log_pane.h"
+#include "ui/main_window_layout.h"
+#include "ui/message_box_prompter.h"
+#include "ui/spin_button.h"
+#include "ui/split_button.h"
+#include "ui/tarn_combo_box.h"
+#include "ui/tarn_list_ctrl.h"
+#include "ui/window_views.h"
+
+namespace quillon::ui {
+
+namespace {
+
+constexpr int kTimerIntervalMs = 10;
+
+const char* const kRollnumCaptionOff = " 滚码烧录 [  ]";
+const char* const kRollnumCaptionOn = " 滚码烧录 [√]";
+
+QString IdName(int controlId) { return QStringLiteral("id%1").arg(controlId); }
+
+// The rolling-code edit shows what is typed in upper case.
+class UpperCaseValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+// The radix switch's list: 0 and 1024 … 16384, hexadecimal in lower case.
+QString LengthInRadix(std::uint32_t value, bool hex) { return QString::number(value, hex ? 16 : 10); }
+
+}  // namespace
+
+QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir) {
+  QString title = QStringLiteral("Brellmont Quillon");
+  if (emulateDir) {
+    title += QStringLiteral(" [emulated programmer: %1]").arg(QString::fromStdString(emulateDir->string()));
+  }
+  return title;
+}
+
+CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
+    : QDialog(parent),
+      image_(services.image),
+      settings_(services.settings),
+      clock_(services.clock),
+      sleeper_(services.sleeper),
+      emulateDir_(services.emulateDir),
+      log_(services.clock),
+      ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
+      prompter_(services.prompter != nullptr ? services.prompter : ownPrompter_.get()) {
+  setObjectName(QStringLiteral("CQuillonDlg"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(MainWindowTitle(emulateDir_));
+  setFont(DialogFont(9));
+  CreateControls();
+  CreateMenus();
+  InitialiseControls();
+  ConnectWindowHandlers();
+  ConnectOperations();
+}
+
+CQuillonDlg::~CQuillonDlg() {
+  // The console goes with the window, whatever the option says.
+  log_.SetListener(nullptr);
+  CloseConsoleWindow();
+}
+
+QWidget* CQuillonDlg::Control(int controlId) const {
+  const auto found = controls_.find(controlId);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+QAction* CQuillonDlg::Command(int commandId) const {
+  const auto found = commands_.find(commandId);
+  return found == commands_.end() ? nullptr : found->second;
+}
+
+QMenu* CQuillonDlg::DropDownMenu(int buttonId) const {
+  const auto found = dropDowns_.find(buttonId);
+  return found == dropDowns_.end() ? nullptr : found->second;
+}
+
+RangeFields& CQuillonDlg::range() { return *range_; }
+
+ProgressSink& CQuillonDlg::progress() { return *progress_; }
+
+QWidget* CQuillonDlg::CreateControl(const ControlSpec& spec) {
+  const QString caption = QString::fromUtf8(spec.caption);
+  switch (spec.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(caption, this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::GroupBox: {
+      auto* group = new QGroupBox(caption, this);
+      if ((spec.style & kStyleCentredCaption) != 0) group->setAlignment(Qt::AlignHCenter);
+      return group;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(caption, this);
+      button->setAutoDefault(true);
+      button->setDefault(spec.kind == ControlKind::DefaultButton);
+      return button;
+    }
+    case ControlKind::SplitButton: {
+      auto* button = new CSplitButton(this);
+      button->setText(caption);
+      button->SetTextLeftAligned((spec.style & kStyleTextLeft) != 0);
+      return button;
+    }
+    case ControlKind::CheckBox:
+      return new QCheckBox(caption, this);
+    case ControlKind::DropList:
+    case ControlKind::DropCombo: {
+      auto* combo = new CTarnComboBox(spec.kind == ControlKind::DropCombo, this);
+      combo->SetSorted((spec.style & kStyleSorted) != 0);
+      return combo;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(this);
+      if ((spec.style & kStyleRightAligned) != 0) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if ((spec.style & kStyleUpperCase) != 0) edit->setValidator(new UpperCaseValidator(edit));
+      return edit;
+    }
+    case ControlKind::Spin:
+      return new CSpinButton(this);
+    case ControlKind::ListView:
+      grid_ = new CTarnListCtrl(image_, this);
+      return grid_;
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(this);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case ControlKind::LogEdit:
+      pane_ = new LogPane(this);
+      return pane_;
+  }
+  return nullptr;
+}
+
+void CQuillonDlg::CreateControls() {
+  const DialogUnits units = DialogUnits::ForFont(font());
+  std::vector<QWidget*> groups;
+  for (const ControlSpec& spec : MainWindowControls()) {
+    QWidget* control = CreateControl(spec);
+    QRect place = units.ToPixels(spec.x, spec.y, spec.width, spec.height);
+    switch (spec.kind) {
+      case ControlKind::DropList:
+      case ControlKind::DropCombo:
+        // A template gives a combo box the height of its dropped list; the closed box is as high as its text.
+        place.setHeight(control->sizeHint().height());
+        break;
+      case ControlKind::Label:
+      case ControlKind::CheckBox:
+        // Captions are never cut: the control grows to the right and downwards when the font needs it.
+        place.setWidth(std::max(place.width(), control->sizeHint().width()));
+        place.setHeight(std::max(place.height(), control->sizeHint().height()));
+        break;
+      case ControlKind::GroupBox:
+        groups.push_back(control);
+        break;
+      default:
+        break;
+    }
+    control->setGeometry(place);
+    if (spec.id != 0) {
+      control->setObjectName(IdName(spec.id));
+      controls_[spec.id] = control;
+    }
+    if ((spec.style & kStyleDisabled) != 0) control->setEnabled(false);
+    if ((spec.style & kStyleHidden) != 0) control->hide();
+  }
+  // Group boxes frame the controls; they must not cover them.
+  for (QWidget* group : groups) group->lower();
+
+  range_ = std::make_unique<WindowRangeFields>(*ControlAs<QComboBox>(id::kStartAddress),
+                                               *ControlAs<QComboBox>(id::kLength),
+                                               *ControlAs<QCheckBox>(id::kLengthHex));
+  progress_ = std::make_unique<BarProgress>(*ControlAs<QProgressBar>(id::kProgress));
+  resize(units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight).size());
+}
+
+void CQuillonDlg::CreateMenus() {
+  for (const MenuItemSpec& item : MainWindowMenuItems()) {
+    QMenu*& menu = dropDowns_[item.buttonId];
+    if (menu == nullptr) {
+      menu = new QMenu(this);
+      menu->setObjectName(QStringLiteral("menu%1").arg(item.buttonId));
+      connect(menu, &QMenu::aboutToShow, this, &CQuillonDlg::UpdateMenuStates);
+      ControlAs<CSplitButton>(item.buttonId)->setMenu(menu);
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(IdName(item.commandId));
+    action->setCheckable(item.checkable);
+    commands_[item.commandId] = action;
+  }
+  // Linux has no system menu to extend: the About item lives in the window menu of a right click.
+  windowMenu_ = new QMenu(this);
+  windowMenu_->setObjectName(QStringLiteral("windowMenu"));
+  QAction* about = windowMenu_->addAction(QStringLiteral("关于 Quillon(&A)..."));
+  about->setObjectName(IdName(id::kAbout));
+  commands_[id::kAbout] = about;
+  connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
+}
+
+void CQuillonDlg::InitialiseControls() {
+  setWindowIcon(ApplicationIcon());
+  for (const ListEntriesSpec& list : MainWindowListEntries()) {
+    auto* combo = ControlAs<QComboBox>(list.id);
+    for (const char* entry : list.entries) combo->addItem(QString::fromUtf8(entry));
+    if (combo->isEditable()) combo->setEditText(QString());
+  }
+  ControlAs<QComboBox>(id::kChipType)->setCurrentIndex(0);
+  range_->SetStartAddressText("0000");
+  range_->SetLengthText("16384");
+  ControlAs<QCheckBox>(id::kSkipEnabled)->setChecked(false);
+  ControlAs<QComboBox>(id::kSkipFrom)->setEditText(QStringLiteral("1FF0"));
+  ControlAs<QComboBox>(id::kSkipTo)->setEditText(QStringLiteral("1FFF"));
+
+  auto* bar = ControlAs<QProgressBar>(id::kProgress);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+
+  options_ = OptionValues{};
+  ControlAs<QComboBox>(id::kFindPattern)->lineEdit()->setPlaceholderText(QStringLiteral("例如：02 E8"));
+
+  rollnumEnabled_ = settings_.GetInt(kSettingEnableRollnum, 0) != 0;
+  ShowRollnumSwitch();
+
+  findTimer_.setSingleShot(true);
+  findTimer_.setInterval(kTimerIntervalMs);
+  fillTimer_.setSingleShot(true);
+  fillTimer_.setInterval(kTimerIntervalMs);
+
+  log_.SetListener([this](std::size_t tailCount, std::string_view text) { pane_->Mirror(tailCount, text); });
+}
+
+void CQuillonDlg::ConnectWindowHandlers() {
+  connect(ControlAs<QCheckBox>(id::kLengthHex), &QCheckBox::clicked, this, &CQuillonDlg::ToggleLengthRadix);
+  connect(ControlAs<QPushButton>(id::kOptions), &QPushButton::clicked, this, &CQuillonDlg::RunOptionsDialog);
+  connect(grid_, &CTarnListCtrl::CellEditCommitted, this, &CQuillonDlg::CommitCellEdit);
+  // A choice from the list of 1038 or 1031 acts a moment later, when the box shows the chosen text.
+  connect(ControlAs<QComboBox>(id::kFindPattern), &QComboBox::activated, &findTimer_, qOverload<>(&QTimer::start));
+  connect(ControlAs<QComboBox>(id::kFillValue), &QComboBox::activated, &fillTimer_, qOverload<>(&QTimer::start));
+  connect(&findTimer_, &QTimer::timeout, this, &CQuillonDlg::FindTimerFired);
+  connect(&fillTimer_, &QTimer::timeout, this, &CQuillonDlg::FillTimerFired);
+}
+
+void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(rollnumEnabled_); }
+
+void CQuillonDlg::ShowRollnumSwitch() {
+  ControlAs<CSplitButton>(id::kRollnumBurning)
+      ->setText(QString::fromUtf8(rollnumEnabled_ ? kRollnumCaptionOn : kRollnumCaptionOff));
+  UpdateMenuStates();
+}
+
+void CQuillonDlg::SetRollnumEnabled(bool enabled) {
+  if (enabled != rollnumEnabled_) {
+    rollnumEnabled_ = enabled;
+    settings_.SetInt(kSettingEnableRollnum, enabled ? 1 : 0);
+  }
+  ShowRollnumSwitch();
+}
+
+void CQuillonDlg::ToggleLengthRadix() {
+  auto* lengthBox = ControlAs<QComboBox>(id::kLength);
+  auto* hexBox = ControlAs<QCheckBox>(id::kLengthHex);
+  const bool hex = hexBox->isChecked();
+  const QString oldText = lengthBox->currentText();
+  const ParsedNumber old = ParseUnsigned32(oldText.toStdString(), hex ? 10 : 16);
+  if (!old.Ok()) {
+    // Nothing is converted: the box keeps its text and the check box its old state.
+    hexBox->setChecked(!hex);
+    const char* radixName = hex ? "十进制" : "十六进制";
+    prompter_->ShowMessage(old.status == NumberStatus::OutOfRange
+                               ? StrFormat("数据长度“%s”超出 32 位范围，未转换。", oldText.toStdString().c_str())
+                               : StrFormat("数据长度“%s”不是%s数，未转换。", oldText.toStdString().c_str(),
+                                           radixName));
+    return;
+  }
+  lengthBox->clear();
+  lengthBox->addItem(QStringLiteral("0"));
+  for (const std::uint32_t value : {1024U, 2048U, 4096U, 8192U, 16384U}) lengthBox->addItem(LengthInRadix(value, hex));
+  lengthBox->setEditText(LengthInRadix(old.value, hex));
+}
+
+void CQuillonDlg::CommitCellEdit(int row, int column, const QString& text) {
+  if (row < 0 || row >= 1024 || column < 1 || column > 16) return;
+  const auto address = static_cast<std::uint32_t>(row * 16 + column - 1);
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) {
+    image_.ClearRange(address, 1);
+  } else {
+    // A text that is no hexadecimal number, or one that needs more than 32 bits, is refused; the cell shows the
+    // buffer's value again.
+    const ParsedNumber parsed = ParseUnsigned32(trimmed.toStdString(), 16);
+    if (parsed.Ok()) {
+      const auto byte = static_cast<std::uint8_t>(parsed.value & 0xFFU);
+      image_.Write(address, &byte, 1);
+    } else {
+      log_.Append(0, "Invalid argument!\r\n");
+    }
+  }
+  grid_->RefreshCells(address, 1);
+}
+
+void CQuillonDlg::RunOptionsDialog() {
+  COption dialog(options_, *prompter_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyOptions();
+}
+
+void CQuillonDlg::ApplyOptions() {
+  if (options_.consoleOutput) {
+    if (consoleWindow_ == nullptr) {
+      consoleWindow_ = new ConsoleWindow();
+      // Closing the console window by its own close box switches the option off.
+      connect(consoleWindow_, &QObject::destroyed, this, [this] {
+        options_.consoleOutput = false;
+        console_.Attach(nullptr);
+      });
+      console_.Attach(consoleWindow_);
+    }
+    consoleWindow_->show();
+    consoleWindow_->raise();
+  } else {
+    CloseConsoleWindow();
+  }
+  Control(id::kStartAddress)->setEnabled(true);
+  Control(id::kLength)->setEnabled(true);
+}
+
+void CQuillonDlg::CloseConsoleWindow() {
+  console_.Attach(nullptr);
+  if (consoleWindow_ == nullptr) return;
+  ConsoleWindow* window = consoleWindow_;
+  consoleWindow_ = nullptr;
+  disconnect(window, &QObject::destroyed, this, nullptr);
+  delete window;
+}
+
+void CQuillonDlg::ShowAboutBox() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CQuillonDlg::accept() {
+  // The window has no OK button and never closes by OK; in the rolling-code edit the command applies the code.
+  if (focusWidget() == Control(id::kNextRollnum)) emit RollnumEditConfirmed();
+}
+
+void CQuillonDlg::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && focusWidget() == Control(id::kNextRollnum)) {
+    // Enter in the rolling-code edit is the window's OK command, not the default button.
+    accept();
+    event->accept();
+    return;
+  }
+  // Enter presses the focused push button or else the default button 1004; Escape closes the window.
+  QDialog::keyPressEvent(event);
+}
+
+void CQuillonDlg::contextMenuEvent(QContextMenuEvent* event) {
+  windowMenu_->exec(event->globalPos());
+  event->accept();
+}
+
+}  // namespace quillon::ui

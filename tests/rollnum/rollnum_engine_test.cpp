@@ -1,0 +1,461 @@
+#include "rollnum/rollnum_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rollnum/rollnum_fixture.h"
+
+namespace quillon {
+namespace {
+
+using Messages = std::vector<std::string>;
+namespace fs = std::filesystem;
+using testing::CpDirectoryBuilder;
+
+TEST(RollnumRecordTest, LittleEndianWordsWhateverTheMachine) {
+  const RollnumRecord record{0x12345678, 0xA1B2C3D4, 0xE5F607, 0};
+  const RollnumRecordBytes expected{0x78, 0x56, 0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1,
+                                    0x07, 0xF6, 0xE5, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(record.Bytes(), expected);
+  EXPECT_EQ(RollnumRecord::FromBytes(expected), record);
+}
+
+class RollnumEngineTest : public RollnumFixture {};
+
+TEST_F(RollnumEngineTest, StartUpWithBurningOnShowsTheRecord) {
+  MakeCpDirectory(7);
+  settings.SetInt(kSettingEnableRollnum, 1);
+  settings.SetString(kSettingCpConfigFilePath, dir.Path().string());
+  engine.StartUp();
+  EXPECT_EQ(engine.CpDirectory(), dir.Path());
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(view.caption, " 滚码烧录 [√]");
+  EXPECT_EQ(view.nextText, "00001A2B");
+  EXPECT_EQ(view.sync4Text, CpDirectoryBuilder::Code(8, 0x1A2B % 7));
+  EXPECT_EQ(view.sync3Text, CpDirectoryBuilder::Code(6, 0x1A2B % 7));
+  EXPECT_EQ(view.reservedText, "0000000000");
+  EXPECT_EQ(engine.Record(), (RollnumRecord{0x1A2B, CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7),
+                                            CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7), 0}));
+  EXPECT_EQ(engine.OtpAddress(), 0x1FF0);
+  EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(RollnumEngineTest, StartUpWithBurningOffReadsNothing) {
+  MakeCpDirectory();
+  engine.StartUp();
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.CpDirectory(), fs::current_path());
+  EXPECT_EQ(view.caption, " 滚码烧录 [  ]");
+  EXPECT_EQ(view.nextText, "");
+  EXPECT_EQ(console.text, "");
+}
+
+TEST_F(RollnumEngineTest, TurningOnWithoutConfigurationLogsOnceAndStaysOff) {
+  engine.SetCpDirectory(dir.Path());
+  TurnOn();
+  EXPECT_EQ(log.Text(),
+            "Warning: Failed to open file: CP_Config_File1.txt.\r\n"
+            "Warning: Failed to open file: CP_Config_File2.txt.\r\n"
+            "2016-03-02 09:05:03:  滚码与CP测试配置文件路径错误，请重新配置。\r\n");
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
+  EXPECT_EQ(view.caption, " 滚码烧录 [  ]");
+  EXPECT_EQ(engine.Sync4(), 0U);
+  EXPECT_EQ(engine.Sync3(), 0U);
+  EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(RollnumEngineTest, TurningOffOffersToClearTheRecordArea) {
+  MakeCpDirectory();
+  TurnOn();
+  ASSERT_TRUE(engine.RollnumEnabled());
+  const std::uint8_t ff[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  image.Write(0x1FF4, ff, 4);
+  image.Write(0x3000, ff, 1);
+  const std::string file2 = File2Text();
+
+  prompter.answers = {false};
+  engine.ToggleRollnumBurning();
+  EXPECT_EQ(prompter.messages.back(), "是否清空缓冲区内的滚码区数据？");
+  EXPECT_EQ(image.ByteAt(0x1FF4), 0xFF);
+  EXPECT_FALSE(image.IsMarked(0x1FF0));
+
+  engine.ToggleRollnumBurning();  // on again
+  prompter.answers.push_back(true);
+  engine.ToggleRollnumBurning();
+  for (std::uint32_t a = 0x1FF0; a < 0x2000; ++a) {
+    EXPECT_EQ(image.ByteAt(a), 0) << a;
+    EXPECT_TRUE(image.IsMarked(a)) << a;
+  }
+  EXPECT_EQ(image.UsedSize(), 0x3001U);
+  EXPECT_EQ(grid.refreshed.back(), (std::pair<std::uint32_t, std::uint32_t>{0x1FF0, 16}));
+  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  将缓冲区内的滚码区数据清空为 0x00。\r\n"));
+  EXPECT_EQ(File2Text(), file2);
+  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
+}
+
+TEST_F(RollnumEngineTest, ClearingKeepsAUsedSizeBelowTheRecord) {
+  MakeCpDirectory();
+  TurnOn();
+  prompter.answers = {true};
+  engine.ToggleRollnumBurning();
+  EXPECT_EQ(image.UsedSize(), 0U);
+  EXPECT_TRUE(image.IsMarked(0x1FF0));
+}
+
+TEST_F(RollnumEngineTest, AdvanceStampsTheImageAndWritesTheNextCodeBack) {
+  MakeCpDirectory(7);
+  TurnOn();
+  const RollnumRecordBytes stamped = engine.RecordBytes();
+  console.text.clear();
+  engine.AdvanceRollnum();
+  for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.ByteAt(0x1FF0 + i), stamped[i]) << i;
+  EXPECT_EQ(image.UsedSize(), 0x2000U);
+  EXPECT_EQ(grid.refreshed.front(), (std::pair<std::uint32_t, std::uint32_t>{0x1FF0, 16}));
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  const std::vector<std::string> lines = File2Lines();
+  ASSERT_EQ(lines.size(), 10U);
+  EXPECT_EQ(lines[8], "Next rollnum: 0x00001A2C");
+  EXPECT_EQ(lines[9], "Previous updated rollnum: 0x00001A2C");
+  EXPECT_TRUE(File2Text().ends_with("Rollnum max: 0x00001FFF\r\nNext rollnum: 0x00001A2C\r\n"
+                                    "Previous updated rollnum: 0x00001A2C\r\n"));
+  EXPECT_TRUE(File2HashVerifies());
+  EXPECT_TRUE(console.text.starts_with("Write rollnum to SD: 0x00001A2C\r\n"
+                                       "\r\nWrite into Chip-Probing Config file: CP_Config_File2.txt\r\n"));
+  // The re-read picked the sync codes of the new code.
+  EXPECT_EQ(engine.Sync4(), CpDirectoryBuilder::CodeValue(8, 0x1A2C % 7));
+  EXPECT_EQ(view.nextText, "00001A2C");
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(RollnumEngineTest, WriteBackKeepsTheOperatorsNotation) {
+  struct Case {
+    const char* min;
+    const char* next;
+    const char* line;
+    std::uint32_t value;
+  };
+  for (const Case& c : {Case{"0", "6699", "Next rollnum: 6700", 6700}, Case{"0", "015053", "Next rollnum: 000000015054", 015054},
+                        Case{"0", "0", "Next rollnum: 000000000001", 1},
+                        Case{"0", "0X1f", "Next rollnum: 0x00000020", 0x20}}) {
+    files.values[8] = c.min;
+    files.values[9] = "0xFFFFFFFE";
+    files.values[10] = c.next;
+    files.values[11] = c.next;
+    MakeCpDirectory();
+    if (engine.RollnumEnabled()) engine.ToggleRollnumBurning();  // off (keeping the buffer), then on: re-read
+    TurnOn();
+    engine.AdvanceRollnum();
+    const std::vector<std::string> lines = File2Lines();
+    ASSERT_EQ(lines.size(), 10U) << c.next;
+    EXPECT_EQ(lines[8], c.line);
+    EXPECT_EQ(lines[9], std::string("Previous updated rollnum: ") + (c.line + 14));
+    EXPECT_EQ(FileNextRollnum(), c.value);
+    EXPECT_TRUE(File2HashVerifies()) << c.next;
+  }
+}
+
+TEST_F(RollnumEngineTest, LfOnlyFileKeepsItsLinesAndGetsCrLfRollnumLines) {
+  files.lineEnd = "\n";
+  MakeCpDirectory();
+  TurnOn();
+  ASSERT_TRUE(engine.RollnumEnabled());
+  engine.AdvanceRollnum();
+  EXPECT_EQ(File2Text(), files.Lines(2, 9) + "Next rollnum: 0x00001A2C\r\nPrevious updated rollnum: 0x00001A2C\r\n");
+  EXPECT_TRUE(File2HashVerifies());
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+}
+
+TEST_F(RollnumEngineTest, DecimalCodesFromTheUpperHalfComeOutNegativeAndReadBackTheSame) {
+  files.values[8] = "0";
+  files.values[9] = "0xFFFFFFFE";
+  files.values[10] = "2147483647";
+  MakeCpDirectory();
+  TurnOn();
+  engine.AdvanceRollnum();
+  EXPECT_EQ(File2Lines()[8], "Next rollnum: -2147483648");
+  EXPECT_EQ(FileNextRollnum(), 0x80000000U);
+  EXPECT_EQ(engine.NextRollnum(), 0x80000000U);
+  EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(RollnumEngineTest, LastCodeOfTheRangeExhaustsIt) {
+  files.values[10] = "0x00001FFF";
+  MakeCpDirectory();
+  TurnOn();
+  ASSERT_TRUE(engine.RollnumEnabled());
+  engine.AdvanceRollnum();
+  EXPECT_EQ(engine.NextRollnum(), 0x2000U);
+  EXPECT_EQ(File2Lines()[8], "Next rollnum: 0x00002000");
+  EXPECT_EQ(File2Lines()[9], "Previous updated rollnum: 0x00002000");
+  EXPECT_EQ(prompter.messages, (Messages{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000",
+                                         "Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}));
+  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n"));
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
+}
+
+TEST_F(RollnumEngineTest, TopOfTheCodeSpaceWrapsToZero) {
+  files.values[8] = "0";
+  files.values[9] = "0xFFFFFFFF";
+  files.values[10] = "0xFFFFFFFE";
+  MakeCpDirectory();
+  TurnOn();
+  engine.AdvanceRollnum();
+  engine.AdvanceRollnum();  // stamps 0xFFFFFFFF
+  EXPECT_EQ(engine.NextRollnum(), 0U);
+  EXPECT_TRUE(engine.RollnumEnabled());  // 0 lies in [0, 0xFFFFFFFF]
+  EXPECT_EQ(FileNextRollnum(), 0U);
+}
+
+TEST_F(RollnumEngineTest, RollbackRestoresTheCodeFromBeforeTheBurn) {
+  MakeCpDirectory();
+  TurnOn();
+  const std::string before = File2Text();
+  engine.AdvanceRollnum();
+  engine.RollbackRollnum();
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
+  EXPECT_EQ(File2Text(), before);
+  EXPECT_TRUE(File2HashVerifies());
+  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  滚码自增回撤。\r\n"));
+  EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(RollnumEngineTest, TypedCodes) {
+  MakeCpDirectory();
+  TurnOn();
+  struct Case {
+    const char* typed;
+    std::int32_t delta;
+    const char* shown;
+    Messages messages;
+    bool saved;
+  };
+  const std::vector<Case> cases{
+      {"1a2b", 0, "00001A2B", {}, true},
+      {"1a2b", 1, "00001A2C", {}, true},
+      {"1A2C", -1, "00001A2B", {}, true},
+      {"G1", 0, "00000000", {"Invalid digitals!", "警告！ 滚码超限 [00001000, 00001FFF]： 00000000"}, false},
+      {"123456789", 1, "00000001", {"Out of range!", "警告！ 滚码超限 [00001000, 00001FFF]： 00000001"}, false},
+  };
+  for (const Case& c : cases) {
+    prompter.messages.clear();
+    if (!engine.RollnumEnabled()) TurnOn();
+    view.nextText = c.typed;
+    EXPECT_EQ(engine.ApplyRollnumEdit(c.delta), c.saved) << c.typed;
+    EXPECT_EQ(view.nextText, c.shown) << c.typed;
+    EXPECT_EQ(prompter.messages, c.messages) << c.typed;
+    if (c.saved) {
+      EXPECT_EQ(FileNextRollnum(), engine.NextRollnum()) << c.typed;
+      EXPECT_TRUE(File2HashVerifies()) << c.typed;
+      EXPECT_TRUE(engine.RollnumEnabled());
+    } else {
+      EXPECT_FALSE(engine.RollnumEnabled());  // out of range switches it off
+      EXPECT_EQ(FileNextRollnum(), 0x1A2BU);  // and nothing is saved
+    }
+  }
+}
+
+TEST_F(RollnumEngineTest, DownArrowAtZeroAndTypingWhileOff) {
+  MakeCpDirectory();
+  view.nextText = "0";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(-1));
+  EXPECT_EQ(view.nextText, "FFFFFFFF");
+  EXPECT_EQ(prompter.messages, (Messages{"警告！ 滚码超限 [00000000, 00000000]： FFFFFFFF"}));
+  // While off, a typed code is shown but not written.
+  engine.ParseCpConfig();
+  view.nextText = "1B00";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
+  EXPECT_EQ(engine.NextRollnum(), 0x1B00U);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+}
+
+TEST_F(RollnumEngineTest, MissingSyncCodeSwitchesBurningOffSilently) {
+  MakeCpDirectory();
+  fs::remove(dir.Path() / "SiteInfo" / "sync3.txt");
+  TurnOn();
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.Sync3(), 0U);
+  EXPECT_NE(engine.Sync4(), 0U);
+  EXPECT_EQ(prompter.messages, (Messages{"Cannot open file: " + (dir.Path() / "SiteInfo" / "sync3.txt").string()}));
+}
+
+class RollnumSaveTest : public RollnumFixture {
+ protected:
+  void SetUp() override {
+    MakeCpDirectory();
+    TurnOn();
+    ASSERT_TRUE(engine.RollnumEnabled());
+    prompter.messages.clear();
+  }
+};
+
+TEST_F(RollnumSaveTest, NothingIsCutWithoutAParsedRollnumMaxLine) {
+  RollnumEngine fresh{RollnumSeams{image, grid, view, settings, io}};
+  fresh.SetCpDirectory(dir.Path());
+  const std::string before = File2Text();
+  EXPECT_FALSE(fresh.SaveNextRollnum());
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: No \"Rollnum max\" line was read from CP_Config_File2.txt; "
+                                         "rolling code 0x00000000 not saved.\r\n"}));
+  EXPECT_EQ(File2Text(), before);
+
+  // A file 2 without the line: the parse reports it missing; still nothing is cut.
+  files.values[9] = nullptr;
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.File2());
+  fresh.ParseCpConfig();
+  EXPECT_FALSE(fresh.SaveNextRollnum());
+  EXPECT_EQ(File2Text(), files.File2());
+}
+
+TEST_F(RollnumSaveTest, NothingIsCutWhenTheFileChangedOnDisk) {
+  struct Change {
+    const char* what;
+    std::string content;
+  };
+  const std::vector<Change> changes{
+      {"line inserted", "# moved\r\n" + files.File2()},
+      {"range edited", files.Lines(2, 8) + "Rollnum max: 0x00002FFF\r\n" + files.Lines(10, 11)},
+      {"shortened", files.Lines(2, 7)},
+  };
+  for (const Change& change : changes) {
+    dir.WriteFile("SiteInfo/CP_Config_File2.txt", change.content);
+    prompter.messages.clear();
+    EXPECT_FALSE(engine.SaveNextRollnum()) << change.what;
+    EXPECT_EQ(prompter.messages, (Messages{"Warning: CP_Config_File2.txt changed on disk since it was read; "
+                                           "rolling code 0x00001A2B not saved.\r\n"}))
+        << change.what;
+    EXPECT_EQ(File2Text(), change.content) << change.what;
+  }
+}
+
+TEST_F(RollnumSaveTest, AChangeAfterTheTailIsDroppedByTheCut) {
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.File2() + "junk line\r\n");
+  EXPECT_TRUE(engine.SaveNextRollnum());
+  EXPECT_EQ(File2Text(), files.File2());
+}
+
+TEST_F(RollnumSaveTest, RollnumMaxAsLastLineWithoutLineEnd) {
+  files.values[10] = nullptr;
+  files.values[11] = nullptr;
+  std::string content = files.File2();
+  content.resize(content.size() - 2);
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", content);
+  engine.ParseCpConfig();  // "Next rollnum" is missing; the engine keeps its code
+  EXPECT_TRUE(engine.SaveNextRollnum());
+  EXPECT_EQ(File2Text(), content + "\r\nNext rollnum: 0x00001A2B\r\nPrevious updated rollnum: 0x00001A2B\r\n");
+  // The next save cuts at the same line.
+  EXPECT_TRUE(engine.SaveNextRollnum());
+  EXPECT_EQ(File2Lines().size(), 10U);
+}
+
+TEST_F(RollnumSaveTest, FailuresToOpenOrWrite) {
+  const fs::path file2 = CpFile2Path(dir.Path());
+  fs::remove(file2);
+  EXPECT_FALSE(engine.SaveNextRollnum());
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to open file: CP_Config_File2.txt.\r\n"}));
+  EXPECT_TRUE(console.text.ends_with("Warning: Failed to open file: CP_Config_File2.txt.\r\n"));
+  EXPECT_FALSE(fs::exists(file2));
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2B));
+
+  fs::create_directory(file2);  // a folder in its place cannot be opened for writing
+  EXPECT_FALSE(engine.SaveNextRollnum());
+  fs::remove(file2);
+
+  // The file opens, but its replacement cannot be created.
+  files.WriteTo(dir, 0);
+  engine.ParseCpConfig();
+  fs::path blocker = file2;
+  blocker += ".quillon-new";
+  fs::create_directories(blocker / "x");
+  prompter.messages.clear();
+  EXPECT_FALSE(engine.SaveNextRollnum());
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File2.txt; rolling code "
+                                         "0x00001A2B not saved.\r\n"}));
+  EXPECT_EQ(File2Text(), files.File2());
+}
+
+TEST_F(RollnumSaveTest, UnwritableHashListIsReportedButTheCodeIsSaved) {
+  const fs::path list = dir.Path() / "Hash" / "CP_Config_File2.md5";
+  fs::remove(list);
+  fs::create_directory(list);
+  engine.AdvanceRollnum();
+  EXPECT_EQ(prompter.messages, (Messages{"Hash file updating fails: \n" + list.string()}));
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_FALSE(engine.UnsavedRollnum().has_value());
+  EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(RollnumSaveTest, UnsavedCodeStopsBurningUntilItIsWritten) {
+  const fs::path file2 = CpFile2Path(dir.Path());
+  // Someone edits the file between two burns: the chip just burnt carries 0x1A2B, which the file still holds.
+  const std::string edited = "# checked by QA\r\n" + files.File2();
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", edited);
+  engine.AdvanceRollnum();
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  EXPECT_EQ(view.nextText, "00001A2C");
+  EXPECT_EQ(File2Text(), edited);
+
+  // Switching on again reads the file and writes the code the chips did not get yet.
+  prompter.messages.clear();
+  engine.ToggleRollnumBurning();
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_FALSE(engine.UnsavedRollnum().has_value());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_TRUE(File2Text().starts_with("# checked by QA\r\n"));
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+}
+
+TEST_F(RollnumSaveTest, UnsavedCodeSurvivesAFileThatStaysUnwritable) {
+  const fs::path file2 = CpFile2Path(dir.Path());
+  const std::string content = File2Text();
+  fs::remove(file2);
+  engine.AdvanceRollnum();
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
+  engine.ToggleRollnumBurning();  // file still missing
+  EXPECT_FALSE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", content);  // restored from a backup holding 0x1A2B
+  engine.ToggleRollnumBurning();
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_TRUE(File2HashVerifies());
+}
+
+TEST_F(RollnumSaveTest, ACodeTypedWhileOffBecomesTheCodeToWrite) {
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
+  engine.AdvanceRollnum();
+  ASSERT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
+  view.nextText = "1B00";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
+  EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1B00));
+  engine.ToggleRollnumBurning();
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(FileNextRollnum(), 0x1B00U);
+}
+
+TEST_F(RollnumSaveTest, TheOperatorsDecisionReplacesAnUnsavedCode) {
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
+  engine.AdvanceRollnum();
+  ASSERT_TRUE(engine.UnsavedRollnum().has_value());
+  CpWrittenTexts texts;
+  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = files.values[k];
+  texts[10] = "0x00001500";
+  EXPECT_TRUE(engine.WriteCpConfig(texts).file2Written);
+  EXPECT_FALSE(engine.UnsavedRollnum().has_value());
+  GenerateFile2Hash();
+  engine.ToggleRollnumBurning();
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(engine.NextRollnum(), 0x1500U);
+}
+
+}  // namespace
+}  // namespace quillon

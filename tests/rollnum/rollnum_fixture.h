@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hash/cp_hash_files.h"
+#include "hash/hash_fakes.h"
+#include "hash/md5_list.h"
+#include "cpconfig/cp_numbers.h"
+#include "cpconfig/text_file.h"
+#include "rollnum/rollnum_engine.h"
+#include "support/cp_fixture.h"
+
+namespace quillon {
+
+// Records which cells the engine asked the grid to show anew.
+class RecordingGridView final : public GridView {
+ public:
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> refreshed;
+  void EndEdit(bool) override {}
+  void RefreshCells(std::uint32_t start, std::uint32_t count) override { refreshed.emplace_back(start, count); }
+  void EnsureVisible(std::uint32_t) override {}
+  void HighlightRange(std::uint32_t, std::uint32_t) override {}
+  void ClearHighlight() override {}
+};
+
+// A CP directory with sync-code files and a hash list of CP_Config_File2.txt, and an engine over it.
+class RollnumFixture : public CpFixture {
+ protected:
+  ImageBuffer image;
+  RecordingGridView grid;
+  PlainRollnumView view;
+  MemorySettingsStore settings;
+  RollnumEngine engine{RollnumSeams{image, grid, view, settings, io}};
+  testing::TickingSecondsClock seconds{0, 0};
+
+  // Writes the CP directory (with `codes` sync codes per file) and the hash list of file 2, and points the engine
+  // at it.
+  void MakeCpDirectory(std::size_t codes = 7) {
+    files.WriteTo(dir, codes);
+    GenerateFile2Hash();
+    engine.SetCpDirectory(dir.Path());
+  }
+  void GenerateFile2Hash() {
+    PlainTextTarget status;
+    const ListRunSeams listSeams{status, prompter, seconds, codePage};
+    RunLineList(CpFile2Path(dir.Path()), dir.Path() / "Hash" / "CP_Config_File2.md5", ListMode::Generate,
+                listSeams);
+  }
+  bool File2HashVerifies() {
+    PlainTextTarget status;
+    testing::ScriptedPrompter quiet;
+    const ListRunSeams listSeams{status, quiet, seconds, codePage};
+    return RunLineList(CpFile2Path(dir.Path()), dir.Path() / "Hash" / "CP_Config_File2.md5", ListMode::Verify,
+                       listSeams) != 0;
+  }
+  // Switches burning on as the operator does.
+  void TurnOn() {
+    ASSERT_FALSE(engine.RollnumEnabled());
+    engine.ToggleRollnumBurning();
+  }
+  // The next rollnum the file holds, read by a fresh parse.
+  std::uint32_t FileNextRollnum() {
+    CpConfig fresh;
+    testing::RecordingConsole quietConsole;
+    testing::ScriptedPrompter quiet;
+    OperationLog quietLog(clock);
+    ParseCpConfig(fresh, dir.Path(), CpIo{quietConsole, quietLog, quiet, codePage});
+    return ConvertCpNumber(fresh.raw[Index(CpKey::NextRollnum)], 0);
+  }
+  std::vector<std::string> File2Lines() {
+    std::vector<std::string> lines;
+    const std::string text = File2Text();
+    for (const TextLine& line : SplitTextLines(text)) lines.emplace_back(line.text);
+    return lines;
+  }
+};
+
+}  // namespace quillon
