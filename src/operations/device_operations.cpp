@@ -18,16 +18,18 @@ std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t t
   return Range{*start, *count};
 }
 
-std::optional<std::optional<AddressWindow>> DeviceOperations::ReadSkipWindow(std::size_t tailCount) {
-  if (!seams_.fields.VerifySkipChecked()) return std::optional<AddressWindow>();
+bool DeviceOperations::ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window) {
+  window.reset();
+  if (!seams_.fields.VerifySkipChecked()) return true;
   const FieldErrorSink sink{seams_.log, seams_.device.prompter, tailCount};
   const std::string firstText = seams_.fields.SkipFirstText();
   const auto first = ReadNumberField(ParseUnsigned32(firstText, 16), kFieldSkipFirst, firstText, 16, sink);
-  if (!first) return std::nullopt;
+  if (!first) return false;
   const std::string lastText = seams_.fields.SkipLastText();
   const auto last = ReadNumberField(ParseUnsigned32(lastText, 16), kFieldSkipLast, lastText, 16, sink);
-  if (!last) return std::nullopt;
-  return std::optional<AddressWindow>(AddressWindow{*first, *last});
+  if (!last) return false;
+  window = AddressWindow{*first, *last};
+  return true;
 }
 
 bool DeviceOperations::RunLabelledCommand(const LabelledCommand& command) {

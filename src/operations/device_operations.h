@@ -81,8 +81,9 @@ class DeviceOperations {
     std::uint32_t count = 0;
   };
   std::optional<Range> ReadRange(std::size_t tailCount);
-  // The skip window when "校验忽略" is checked; nothing inside when unchecked; nothing at all after a field error.
-  std::optional<std::optional<AddressWindow>> ReadSkipWindow(std::size_t tailCount);
+  // Sets `window` to the skip window when "校验忽略" is checked, to nothing when not. False after reporting a field
+  // that is not a number.
+  bool ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window);
   // Burn's body: sets lastOk; true when the record was written and the code advanced.
   bool BurnStampingRecord();
   // Verify's body: the record area is verified too when `verifyRecord`.

@@ -42,19 +42,19 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   log.Append(0, "校验 ... ");
   // A field that is not a number replaces the working text with its warning.
   const std::optional<Range> range = ReadRange(kWorkingTextLength);
-  const auto window = range ? ReadSkipWindow(kWorkingTextLength) : std::nullopt;
-  if (!range || !window) {
+  std::optional<AddressWindow> window;
+  if (!range || !ReadSkipWindow(kWorkingTextLength, window)) {
     lastOk_ = false;
     return false;
   }
-  lastOk_ = VerifyRange(range->start, range->count, *window);
+  lastOk_ = VerifyRange(range->start, range->count, window);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   if (!lastOk_ || !verifyRecord) return lastOk_;
 
   // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there).
   log.AppendTimestamp();
   log.Append(0, "滚码校验 ... ");
-  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, *window);
+  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, window);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   return lastOk_;
 }
