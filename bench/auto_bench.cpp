@@ -115,11 +115,13 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / ("quillon-bench-auto-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  {
-    std::FILE* ini = std::fopen((folder / "emulator.ini").c_str(), "wb");
-    std::fprintf(ini, "model = KV5512\nreport_delay_us = %ld\n", static_cast<long>(state.range(0)));
-    std::fclose(ini);
+  std::FILE* ini = std::fopen((folder / "emulator.ini").c_str(), "wb");
+  if (ini == nullptr) {
+    state.SkipWithError("emulator.ini could not be written");
+    return;
   }
+  std::fprintf(ini, "model = KV5512\nreport_delay_us = %ld\n", static_cast<long>(state.range(0)));
+  std::fclose(ini);
   std::string error;
   const std::unique_ptr<HidTransport> emulator = MakeEmulatorTransport(folder, error);
   if (!emulator) {
