@@ -217,6 +217,7 @@ struct RefusalCase {
   bool removeSync;
   const char* reason;
 };
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.reason; }
 
 class CliRollnumRefusalTest : public CliRollnumTest, public ::testing::WithParamInterface<RefusalCase> {};
 

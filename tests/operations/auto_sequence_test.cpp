@@ -56,6 +56,7 @@ struct ModelCase {
   std::vector<int> memCommands;        // the Mem commands sent, repeats folded
   char blank;
 };
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.model; }
 
 class AutoModelTest : public AutoSequenceTest, public ::testing::WithParamInterface<ModelCase> {};
 

@@ -102,6 +102,7 @@ struct FieldCase {
   bool hex;
   const char* warning;
 };
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << "start " << c.start << " length " << c.length; }
 
 class BurnFieldTest : public BurnTest, public ::testing::WithParamInterface<FieldCase> {};
 

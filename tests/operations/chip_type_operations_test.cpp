@@ -22,6 +22,7 @@ struct EntryCase {
   const char* entry;
   int code;
 };
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << '"' << c.entry << '"'; }
 
 class ChipTypeEntryTest : public ChipTypeTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -86,6 +87,7 @@ struct DetectCase {
   const char* entry;  // selected afterwards
   int code;           // sent with SetChipType
 };
+void PrintTo(const DetectCase& c, std::ostream* out) { *out << c.entry; }
 
 class DetectTest : public ChipTypeTest, public ::testing::WithParamInterface<DetectCase> {};
 

@@ -12,6 +12,8 @@ struct RangeCase {
   std::uint32_t last;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class EraseRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(EraseRangeTest, Parses) {

@@ -7,6 +7,13 @@
 namespace quillon {
 namespace {
 
+}  // namespace
+
+// Named by their labels in the test list.
+void PrintTo(const LabelledCommand* command, std::ostream* out) { *out << command->caption; }
+
+namespace {
+
 class LabelledCommandTest : public OperationsFixture, public ::testing::WithParamInterface<const LabelledCommand*> {};
 
 TEST_P(LabelledCommandTest, SuccessIsLoggedWithTheLabelAndSetsLastOk) {
@@ -112,6 +119,7 @@ struct RejectedCase {
   const char* text;
   const char* message;
 };
+void PrintTo(const RejectedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class EraseRejectTest : public EraseTest, public ::testing::WithParamInterface<RejectedCase> {};
 

@@ -138,6 +138,7 @@ struct SkipFieldCase {
   const char* last;
   const char* warning;
 };
+void PrintTo(const SkipFieldCase& c, std::ostream* out) { *out << c.first << '-' << c.last; }
 
 class VerifySkipFieldTest : public VerifyTest, public ::testing::WithParamInterface<SkipFieldCase> {};
 
