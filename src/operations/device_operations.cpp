@@ -8,12 +8,13 @@ namespace quillon {
 
 std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t tailCount) {
   const FieldErrorSink sink{seams_.log, seams_.device.prompter, tailCount};
+  // The texts are read once and parsed as ReadStartAddress and ReadLength parse them.
   const std::string startText = seams_.range.StartAddressText();
-  const auto start = ReadNumberField(ReadStartAddress(seams_.range), kFieldStartAddress, startText, 16, sink);
+  const auto start = ReadNumberField(ParseUnsigned32(startText, 16), kFieldStartAddress, startText, 16, sink);
   if (!start) return std::nullopt;
   const std::string lengthText = seams_.range.LengthText();
   const int radix = seams_.range.LengthIsHex() ? 16 : 10;
-  const auto count = ReadNumberField(ReadLength(seams_.range), kFieldLength, lengthText, radix, sink);
+  const auto count = ReadNumberField(ParseUnsigned32(lengthText, radix), kFieldLength, lengthText, radix, sink);
   if (!count) return std::nullopt;
   return Range{*start, *count};
 }

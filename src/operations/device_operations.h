@@ -75,11 +75,12 @@ class DeviceOperations {
   bool AutoSequence();
 
  private:
-  // The range fields, or nothing after reporting the field that is not a number (log tail `tailCount` replaced).
   struct Range {
     std::uint32_t start = 0;
     std::uint32_t count = 0;
   };
+  // The start address and length fields, or nothing after reporting a field that is not a number (replacing the
+  // log's last `tailCount` characters, a working text, with the warning).
   std::optional<Range> ReadRange(std::size_t tailCount);
   // Sets `window` to the skip window when "校验忽略" is checked, to nothing when not. False after reporting a field
   // that is not a number.
