@@ -2,12 +2,12 @@
 // operation log on standard output, refusals before anything is sent), run as a separate process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/text_format.h"
+#include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
 #include "support/temp_dir.h"
 
@@ -17,31 +17,19 @@ namespace {
 using testing::CpDirectoryBuilder;
 using testing::TempDir;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = testing::CliRun;
 
 class CliOperationsTest : public ::testing::Test {
  protected:
   TempDir dir;
 
-  // Runs quillon-cli in `dir` with the operator's settings kept below `dir`/config.
+  // Runs quillon-cli in `dir` with the words of `arguments` (split at blanks); the operator's settings live in
+  // `dir`/config.
   RunResult Run(const std::string& arguments) const {
-    const std::string errPath = (dir.Path() / "stderr.txt").string();
-    const std::string line = "cd '" + dir.Path().string() + "' && XDG_CONFIG_HOME='" + (dir.Path() / "config").string() +
-                             "' '" + QUILLON_CLI_PATH + "' " + arguments + " 2>'" + errPath + "'";
-    RunResult result;
-    std::FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[256];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = TempDir::ReadFile(errPath);
-    return result;
+    std::vector<std::string> words;
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    return testing::RunCli(words, testing::CliRunOptions{dir.Path(), dir.Path()});
   }
   // An Intel HEX file of `count` bytes (count <= 255) from address 0: 1, 2, 3, ...
   void WriteHex(const std::string& name, int count) const {
