@@ -15,3 +15,12 @@ for words in "detect-chip" "set-chip-type 1" "get-chip-id" "get-firmware-version
   # shellcheck disable=SC2086  # the words are the command and its arguments
   "$cli" --emulate "$box" --trace command $words
 done
+
+# A whole burn on the same KV5512, without the trace: a small Intel HEX image of 32 bytes, the automatic sequence
+# (self tests, burn, verify) and a verify on its own. The operation log is what the window's output pane shows.
+printf ':100000005175696C6C6F6E2064656D6F20312E3098\r\n:10001000000102030405060708090A0B0C0D0E0F68\r\n:00000001FF\r\n' \
+  > "$box/demo.hex"
+echo "== quillon-cli --emulate $box auto $box/demo.hex --chip KV5512"
+"$cli" --emulate "$box" auto "$box/demo.hex" --chip KV5512
+echo "== quillon-cli --emulate $box verify $box/demo.hex"
+"$cli" --emulate "$box" verify "$box/demo.hex"

@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using quillon::testing::CliRun;
+using quillon::testing::CliRunOptions;
 using quillon::testing::CpDirectoryBuilder;
 using quillon::testing::TempDir;
-
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // Runs quillon-cli in `workDir` with a settings folder of its own (so the operator's settings are never read).
 class CliCpTest : public ::testing::Test {
@@ -33,22 +22,7 @@ class CliCpTest : public ::testing::Test {
   CpDirectoryBuilder files;
 
   CliRun Run(const std::vector<std::string>& args, const std::filesystem::path& workDir = {}) {
-    const std::filesystem::path errFile = home.Path() / "stderr.txt";
-    std::string command = "cd " + Quoted((workDir.empty() ? cp.Path() : workDir).string()) +
-                          " && HOME=" + Quoted(home.Path().string()) +
-                          " XDG_CONFIG_HOME=" + Quoted((home.Path() / "config").string()) + " " +
-                          Quoted(QUILLON_CLI_PATH);
-    for (const auto& arg : args) command += " " + Quoted(arg);
-    command += " 2>" + Quoted(errFile.string());
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[512];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = TempDir::ReadFile(errFile);
-    return run;
+    return quillon::testing::RunCli(args, CliRunOptions{workDir.empty() ? cp.Path() : workDir, home.Path()});
   }
   CliRun RunHere(std::vector<std::string> args) {
     args.push_back("--cp");

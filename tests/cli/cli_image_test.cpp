@@ -1,37 +1,22 @@
 // quillon-cli convert, find and overview, run as a separate program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using testing::CliRun;
 
 class CliImageTest : public ::testing::Test {
  protected:
-  CliRun Run(const std::string& arguments) {
-    const auto out = dir.Path() / "stdout.txt";
-    const auto err = dir.Path() / "stderr.txt";
-    const std::string command = std::string("cd '") + dir.Path().string() + "' && '" + QUILLON_CLI_PATH + "' " +
-                                arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = testing::TempDir::ReadFile(out);
-    run.err = testing::TempDir::ReadFile(err);
-    return run;
-  }
+  CliRun Run(const std::vector<std::string>& args) { return testing::RunCli(args, {dir.Path(), {}}); }
   // The log with every timestamp replaced by "T: ".
   static std::string Untimed(const std::string& log) {
     static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:  ");
@@ -44,7 +29,7 @@ class CliImageTest : public ::testing::Test {
 
 TEST_F(CliImageTest, ConvertOpensAndSavesAsTheWindowWould) {
   dir.WriteFile("a.bin", "\x01\x02\x03");
-  const CliRun run = Run("convert a.bin a.hex");
+  const CliRun run = Run({"convert", "a.bin", "a.hex"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Untimed(run.out), "T: Open file: " + Full("a.bin") +
                                   " ... 100%\r\n"
@@ -55,7 +40,7 @@ TEST_F(CliImageTest, ConvertOpensAndSavesAsTheWindowWould) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(testing::TempDir::ReadFile(dir.Path() / "a.hex"), ":03000000010203F7\r\n:00000001FF\r\n");
 
-  const CliRun back = Run("convert a.hex b.hexbin");
+  const CliRun back = Run({"convert", "a.hex", "b.hexbin"});
   EXPECT_EQ(back.exitCode, 0) << back.err;
   EXPECT_EQ(testing::TempDir::ReadFile(dir.Path() / "b.hexbin"), "0x01, 0x02, 0x03\r\n");
 }
@@ -64,57 +49,57 @@ TEST_F(CliImageTest, ConvertFailsWhenEitherStepFails) {
   dir.WriteFile("a.bin", "\x01\x02\x03");
   dir.WriteFile("bad.hex", ":03000000010203F8\r\n");
   struct Case {
-    const char* arguments;
+    std::vector<std::string> arguments;
     const char* message;
   };
   const Case cases[] = {
-      {"convert missing.bin out.hex", "Cannot open the file "},
-      {"convert bad.hex out.bin", "CheckSum error: :03000000010203F8"},
-      {"convert a.bin out.txt", "Only Hex/Bin/HexBin file suported."},
-      {"convert a.bin no/such/folder/out.hex", "Cannot create the file "},
+      {{"convert", "missing.bin", "out.hex"}, "Cannot open the file "},
+      {{"convert", "bad.hex", "out.bin"}, "CheckSum error: :03000000010203F8"},
+      {{"convert", "a.bin", "out.txt"}, "Only Hex/Bin/HexBin file suported."},
+      {{"convert", "a.bin", "no/such/folder/out.hex"}, "Cannot create the file "},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.arguments);
-    EXPECT_EQ(run.exitCode, 1) << c.arguments;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
-    EXPECT_NE(run.out.find("  Error!\r\n"), std::string::npos) << c.arguments;
+    EXPECT_EQ(run.exitCode, 1) << c.arguments.back();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments.back() << ": " << run.err;
+    EXPECT_NE(run.out.find("  Error!\r\n"), std::string::npos) << c.arguments.back();
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.bin"));
-  EXPECT_EQ(Run("convert a.bin").exitCode, 2);
+  EXPECT_EQ(Run({"convert", "a.bin"}).exitCode, 2);
 }
 
 TEST_F(CliImageTest, FindLogsEveryHitThenNotFound) {
   dir.WriteFile("img.hexbin", "0x00, 0x11, 0x22, 0x11, 0x22\r\n");
-  const CliRun run = Run("find img.hexbin '11 22'");
+  const CliRun run = Run({"find", "img.hexbin", "11 22"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = Untimed(run.out);
   EXPECT_NE(log.find("T: Data found at: 0001.\r\nT: Data found at: 0003.\r\nT: Not found.\r\n"), std::string::npos)
       << log;
   EXPECT_EQ(log.substr(log.size() - 15), "T: Not found.\r\n");
 
-  const CliRun none = Run("find img.hexbin 33");
+  const CliRun none = Run({"find", "img.hexbin", "33"});
   EXPECT_EQ(none.exitCode, 0);
   EXPECT_EQ(Untimed(none.out).substr(Untimed(none.out).size() - 15), "T: Not found.\r\n");
 
-  const CliRun refused = Run("find img.hexbin 0x11");
+  const CliRun refused = Run({"find", "img.hexbin", "0x11"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "请输入十六进制数，以空格分隔。\n");
-  EXPECT_EQ(Run("find missing.hex 11").exitCode, 1);
-  EXPECT_EQ(Run("find img.hexbin").exitCode, 2);
+  EXPECT_EQ(Run({"find", "missing.hex", "11"}).exitCode, 1);
+  EXPECT_EQ(Run({"find", "img.hexbin"}).exitCode, 2);
 }
 
 TEST_F(CliImageTest, OverviewLogsTheOnesOfTheImage) {
   dir.WriteFile("img.bin", std::string("\xFF\x00", 2));
-  const CliRun run = Run("overview img.bin");
+  const CliRun run = Run({"overview", "img.bin"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = Untimed(run.out);
   EXPECT_EQ(log.substr(log.find("T: 数据")), "T: 数据概况： num_of_ones = 8, ratio = 50.00%\r\n");
 
   dir.WriteFile("empty.txt", "");
-  const CliRun empty = Run("overview empty.txt");  // other extensions leave the (empty) image as it is
+  const CliRun empty = Run({"overview", "empty.txt"});  // other extensions leave the (empty) image as it is
   EXPECT_EQ(empty.exitCode, 0);
   EXPECT_NE(empty.out.find("数据概况： num_of_ones = 0, ratio = 0.00%\r\n"), std::string::npos);
-  EXPECT_EQ(Run("overview missing.bin").exitCode, 1);
+  EXPECT_EQ(Run({"overview", "missing.bin"}).exitCode, 1);
 }
 
 }  // namespace

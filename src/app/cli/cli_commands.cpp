@@ -4,6 +4,7 @@
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
 #include "app/cli/cli_image.h"
+#include "app/cli/cli_operations.h"
 
 namespace quillon::cli {
 
@@ -18,6 +19,20 @@ const std::vector<CliCommand>& AllCommands() {
       {"rf-addresses", "rf-addresses", RunRfAddressesCommand},
       {"cp", "cp check | cp hash generate|verify [--entries 1,2,3,4,5]  [--cp DIR] [--code-page NAME]", RunCpCommand},
       {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand},
+      {"burn", "burn IMAGE            open IMAGE and burn it (\"烧写\"); options: burn --help", RunBurnCommand},
+      {"verify", "verify IMAGE          open IMAGE and verify the chip against it (\"校验\")", RunVerifyCommand},
+      {"read", "read OUT              read the chip (\"读取\") and save the image as OUT", RunReadCommand},
+      {"auto", "auto IMAGE            open IMAGE and run the automatic sequence (\"自动\")", RunAutoCommand},
+      {"erase", "erase RANGE | erase --all   erase flash blocks FIRST[-LAST] (\"擦除\")", RunEraseCommand},
+      {"lock", "lock                  lock the chip against read-out (\"加密\")", RunLockCommand},
+      {"blank-check", "blank-check           check that the chip is blank (\"查空\")", RunBlankCheckCommand},
+      {"bist-blank-test", "bist-blank-test       OTP self test \"查空测试\"", RunBistBlankTestCommand},
+      {"bist-word-bit-line-test", "bist-word-bit-line-test   OTP self test \"字位线测试\"", RunBistWordBitLineTestCommand},
+      {"bist-pre-program-test", "bist-pre-program-test OTP self test \"预编程测试\"", RunBistPreProgramTestCommand},
+      {"otp-spi-reset", "otp-spi-reset         \"OTP SPI 复位\"", RunOtpSpiResetCommand},
+      {"detect", "detect                detect the chip model and set it (\"芯片检测\")", RunDetectCommand},
+      {"chip-id", "chip-id               log the chip identifier", RunChipIdCommand},
+      {"version", "version               log the versions of tool and firmware (\"版本信息\")", RunVersionCommand},
   };
   return commands;
 }

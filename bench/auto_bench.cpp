@@ -1,0 +1,186 @@
+// One automatic sequence ("自动") of a 16 KiB KV5512 image against the emulated box, with the box answering each
+// report after one USB full-speed frame (report_delay_us = 1000). The wall time is split by wrapping the transport
+// and the sleeper in decorators that add up the time spent inside them:
+//   box_ms        inside the transport: waiting for answers, and the emulator opening and saving its chip
+//   verify_pause_ms  in the 20 ms pauses after every verified chunk
+//   burn_pause_ms    in the 200 ms pause between burn and verify
+//   own_ms        everything else: building and checking reports, the log, the image, the operations
+// A second run without delays and pauses shows our own code alone (with the emulator's CPU time as box_ms).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cpconfig/cp_io.h"
+#include "emulator/emulator_transport.h"
+#include "image/grid_view.h"
+#include "operations/device_operations.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/console.h"
+#include "platform/progress.h"
+#include "platform/prompter.h"
+#include "platform/settings_store.h"
+#include "platform/sleeper.h"
+#include "rollnum/rollnum_engine.h"
+
+namespace {
+
+using namespace quillon;
+using Steady = std::chrono::steady_clock;
+
+double Ms(Steady::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// Adds the time of every call into the box to `spent`.
+class TimedTransport final : public HidTransport {
+ public:
+  TimedTransport(HidTransport& inner, Steady::duration& spent) : inner_(inner), spent_(spent) {}
+  long reports = 0;
+
+ private:
+  template <typename Call>
+  auto Timed(Call call) {
+    const auto start = Steady::now();
+    auto result = call();
+    spent_ += Steady::now() - start;
+    return result;
+  }
+
+ public:
+  bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
+    return Timed([&] { return inner_.Open(vendorId, productId); });
+  }
+  int Write(const std::uint8_t* data, std::size_t length) override {
+    ++reports;
+    return Timed([&] { return inner_.Write(data, length); });
+  }
+  int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
+    return Timed([&] { return inner_.ReadTimeout(data, length, timeoutMs); });
+  }
+  int SetNonBlocking(bool nonBlocking) override {
+    return Timed([&] { return inner_.SetNonBlocking(nonBlocking); });
+  }
+  std::string LastError() override { return inner_.LastError(); }
+  void Close() override {
+    Timed([&] {
+      inner_.Close();
+      return 0;
+    });
+  }
+  void Exit() override {
+    Timed([&] {
+      inner_.Exit();
+      return 0;
+    });
+  }
+
+ private:
+  HidTransport& inner_;
+  Steady::duration& spent_;
+};
+
+// Sleeps (or not) and adds the time of the 20 ms and the 200 ms pauses separately.
+class TimedSleeper final : public Sleeper {
+ public:
+  TimedSleeper(bool reallySleep, Steady::duration& shortPauses, Steady::duration& longPauses)
+      : reallySleep_(reallySleep), short_(shortPauses), long_(longPauses) {}
+  void SleepMs(unsigned milliseconds) override {
+    const auto start = Steady::now();
+    if (reallySleep_) system_.SleepMs(milliseconds);
+    (milliseconds >= 200 ? long_ : short_) += Steady::now() - start;
+  }
+
+ private:
+  bool reallySleep_;
+  SystemSleeper system_;
+  Steady::duration& short_;
+  Steady::duration& long_;
+};
+
+class SilentPrompter final : public Prompter {
+ public:
+  std::vector<std::string> shown;
+  void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+  bool AskYesNo(std::string_view) override { return false; }
+  bool AskOkCancel(std::string_view) override { return false; }
+};
+
+// state.range(0): the box's delay per report in microseconds; state.range(1): 1 to really pause.
+void BM_AutoSequence16KiB(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("quillon-bench-auto-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::FILE* ini = std::fopen((folder / "emulator.ini").c_str(), "wb");
+  if (ini == nullptr) {
+    state.SkipWithError("emulator.ini could not be written");
+    return;
+  }
+  std::fprintf(ini, "model = KV5512\nreport_delay_us = %ld\n", static_cast<long>(state.range(0)));
+  std::fclose(ini);
+  std::string error;
+  const std::unique_ptr<HidTransport> emulator = MakeEmulatorTransport(folder, error);
+  if (!emulator) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+
+  Steady::duration box{};
+  Steady::duration verifyPauses{};
+  Steady::duration burnPauses{};
+  TimedTransport transport(*emulator, box);
+  TimedSleeper sleeper(state.range(1) != 0, verifyPauses, burnPauses);
+  SystemClock clock;
+  OperationLog log(clock);
+  NullConsole console;
+  SilentPrompter prompter;
+  NullProgress progress;
+  NullGridView grid;
+  CodePage codePage("ASCII");
+  ImageBuffer image;
+  std::vector<std::uint8_t> firmware(16384);
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 7));
+  image.Write(0, firmware.data(), static_cast<std::uint32_t>(firmware.size()));
+  PlainRangeFields range;  // "0000", "16384"
+  PlainOperationFields fields;
+  fields.chipTypeEntry = "KV5512";
+  PlainRollnumView rollnumView;
+  MemorySettingsStore settings;
+  RollnumEngine rollnum(RollnumSeams{image, grid, rollnumView, settings, CpIo{console, log, prompter, codePage}});
+  DeviceOperations operations(DeviceOperationSeams{DeviceContext{transport, console, prompter, progress, sleeper},
+                                                   log, image, grid, range, fields, rollnum, codePage});
+
+  Steady::duration total{};
+  for (auto _ : state) {
+    const auto start = Steady::now();
+    const bool ok = operations.AutoSequence();
+    total += Steady::now() - start;
+    if (!ok) {
+      state.SkipWithError("the automatic sequence failed");
+      break;
+    }
+  }
+  const auto perRun = [&](Steady::duration duration) {
+    return benchmark::Counter(Ms(duration), benchmark::Counter::kAvgIterations);
+  };
+  state.counters["total_ms"] = perRun(total);
+  state.counters["box_ms"] = perRun(box);
+  state.counters["verify_pause_ms"] = perRun(verifyPauses);
+  state.counters["burn_pause_ms"] = perRun(burnPauses);
+  state.counters["own_ms"] = perRun(total - box - verifyPauses - burnPauses);
+  state.counters["reports"] = benchmark::Counter(static_cast<double>(transport.reports), benchmark::Counter::kAvgIterations);
+  std::filesystem::remove_all(folder);
+}
+
+// As on the line: 1 ms per report, real pauses.
+BENCHMARK(BM_AutoSequence16KiB)->Args({1000, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Our own code: no delay, no pauses.
+BENCHMARK(BM_AutoSequence16KiB)->Args({0, 0})->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,403 @@
+#include "app/cli/cli_operations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_transport.h"
+#include "cpconfig/cp_directory.h"
+#include "cpconfig/cp_io.h"
+#include "image/grid_view.h"
+#include "image/image_buffer.h"
+#include "image/image_file_commands.h"
+#include "operations/chip_type.h"
+#include "operations/device_operations.h"
+#include "operations/labelled_commands.h"
+#include "platform/code_page.h"
+#include "platform/progress.h"
+#include "platform/settings_store.h"
+#include "platform/text_format.h"
+#include "rollnum/rollnum_engine.h"
+#include "rollnum/rollnum_view.h"
+
+namespace quillon::cli {
+
+namespace {
+
+enum class Operation {
+  Burn,
+  Verify,
+  Read,
+  Auto,
+  Erase,
+  Lock,
+  BlankCheck,
+  BistBlankTest,
+  BistWordBitLineTest,
+  BistPreProgramTest,
+  OtpSpiReset,
+  Detect,
+  ChipId,
+  Version,
+};
+
+struct OperationSpec {
+  Operation operation;
+  const char* name;
+  const char* argument;  // the one word it takes ("IMAGE", "OUT", "RANGE"), or nullptr for none
+  const LabelledCommand* labelled;
+};
+
+constexpr OperationSpec kSpecs[]{
+    {Operation::Burn, "burn", "IMAGE", nullptr},
+    {Operation::Verify, "verify", "IMAGE", nullptr},
+    {Operation::Read, "read", "OUT", nullptr},
+    {Operation::Auto, "auto", "IMAGE", nullptr},
+    {Operation::Erase, "erase", "RANGE", nullptr},
+    {Operation::Lock, "lock", nullptr, &kLockCommand},
+    {Operation::BlankCheck, "blank-check", nullptr, &kBlankCheckCommand},
+    {Operation::BistBlankTest, "bist-blank-test", nullptr, &kBistBlankTestCommand},
+    {Operation::BistWordBitLineTest, "bist-word-bit-line-test", nullptr, &kBistWordBitLineTestCommand},
+    {Operation::BistPreProgramTest, "bist-pre-program-test", nullptr, &kBistPreProgramTestCommand},
+    {Operation::OtpSpiReset, "otp-spi-reset", nullptr, &kOtpSpiResetCommand},
+    {Operation::Detect, "detect", nullptr, nullptr},
+    {Operation::ChipId, "chip-id", nullptr, nullptr},
+    {Operation::Version, "version", nullptr, nullptr},
+};
+
+const OperationSpec& SpecOf(Operation operation) {
+  return *std::find_if(std::begin(kSpecs), std::end(kSpecs),
+                       [operation](const OperationSpec& spec) { return spec.operation == operation; });
+}
+
+struct OperationOptions {
+  GlobalOptions global;
+  std::optional<std::string> chip;
+  std::optional<std::string> start;
+  std::optional<std::string> length;
+  bool hex = false;
+  std::optional<std::pair<std::string, std::string>> skip;
+  bool rollnum = false;
+  std::optional<std::string> cpDirectory;
+  std::optional<std::string> codePage;
+  bool eraseAll = false;
+  std::optional<std::string> word;  // IMAGE, OUT or RANGE
+};
+
+// The chip-type list's entry for MODEL, in any case; nothing when the list has no such entry.
+std::optional<std::string> ChipEntry(const std::string& model) {
+  for (const char* entry : kChipTypeEntries) {
+    const std::string known = entry;
+    if (known.size() == model.size() &&
+        std::equal(known.begin(), known.end(), model.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return known;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const GlobalOptions& global,
+                                            const CommandArgs& args, std::string& error) {
+  OperationOptions options;
+  options.global = global;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = word + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (word == "--hex") {
+      options.hex = true;
+    } else if (word == "--rollnum") {
+      options.rollnum = true;
+    } else if (word == "--trace") {
+      options.global.trace = true;
+    } else if (word == "--yes") {
+      options.global.yes = true;
+    } else if (word == "--all" && spec.operation == Operation::Erase) {
+      options.eraseAll = true;
+    } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
+               word == "--code-page" || word == "--emulate") {
+      const auto text = value();
+      if (!text) return std::nullopt;
+      if (word == "--chip") {
+        options.chip = ChipEntry(*text);
+        if (!options.chip) {
+          error = "--chip takes one of None, KV5512, KV5520, XF8M01, FPGA_KV5512, not \"" + *text + "\"";
+          return std::nullopt;
+        }
+      } else if (word == "--start") {
+        options.start = *text;
+      } else if (word == "--length") {
+        options.length = *text;
+      } else if (word == "--skip") {
+        const std::size_t dash = text->find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == text->size()) {
+          error = "--skip takes FIRST-LAST in hexadecimal, such as 1FF0-1FFF";
+          return std::nullopt;
+        }
+        options.skip = std::make_pair(text->substr(0, dash), text->substr(dash + 1));
+      } else if (word == "--cp") {
+        options.cpDirectory = *text;
+      } else if (word == "--code-page") {
+        options.codePage = *text;
+      } else {
+        options.global.emulateDir = *text;
+      }
+    } else if (word.starts_with("--") ||
+               (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])))) {
+      error = "unknown option: " + word;
+      return std::nullopt;
+    } else if (spec.argument != nullptr && !options.word) {
+      options.word = word;
+    } else {
+      error = "unexpected argument: " + word;
+      return std::nullopt;
+    }
+  }
+  if (options.hex && !options.length) {
+    error = "--hex goes with --length: it tells that the length is hexadecimal";
+    return std::nullopt;
+  }
+  const bool wordNeeded = spec.argument != nullptr && !(spec.operation == Operation::Erase && options.eraseAll);
+  if (wordNeeded && !options.word) {
+    error = std::string("needs ") + spec.argument + (spec.operation == Operation::Erase ? " or --all" : "");
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string Usage(const OperationSpec& spec) {
+  std::string usage = std::string("usage: ") + spec.name;
+  if (spec.operation == Operation::Erase) {
+    usage += " RANGE | erase --all";
+  } else if (spec.argument != nullptr) {
+    usage += std::string(" ") + spec.argument;
+  }
+  return usage +
+         " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
+         "[--code-page NAME] [--emulate DIR] [--trace] [--yes]";
+}
+
+// The file dialog's answer: the file named on the command line, as a full path.
+FileChooser Chosen(const std::string& argument) {
+  return [argument]() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+    return error ? std::filesystem::path(argument) : absolute;
+  };
+}
+
+// Why rolling-code burning did not stay on after the refresh.
+std::string RollnumOffReason(const RollnumEngine& engine) {
+  const CpConfig& config = engine.Config();
+  if (!config.cpFile1Ok && !config.cpFile2Ok) {
+    return "the CP configuration in " + engine.CpDirectory().string() + " cannot be read";
+  }
+  if (const auto unsaved = engine.UnsavedRollnum()) {
+    return StrFormat("rolling code 0x%08X cannot be written to CP_Config_File2.txt", *unsaved);
+  }
+  if (engine.NextRollnum() < engine.RollnumMin() || engine.NextRollnum() > engine.RollnumMax()) {
+    return StrFormat("rolling code %08X is outside [%08X, %08X]: the range is used up", engine.NextRollnum(),
+                     engine.RollnumMin(), engine.RollnumMax());
+  }
+  if (engine.Sync4() == 0 || engine.Sync3() == 0) {
+    return StrFormat("no RF sync code for rolling code %08X (4B %08X, 3B %06X)", engine.NextRollnum(), engine.Sync4(),
+                     engine.Sync3());
+  }
+  return "the CP configuration in " + engine.CpDirectory().string() + " is not valid";
+}
+
+// Everything the window would hold for one operation, over plain fields. The settings store is a private one, so
+// that --rollnum never changes the operator's stored switch.
+class OperationSession {
+ public:
+  OperationSession(CliEnvironment& env, const OperationOptions& options, HidTransport& transport)
+      : env_(env),
+        codePage_(options.codePage ? CodePage(*options.codePage) : CodePage()),
+        rollnum_(RollnumSeams{image_, grid_, rollnumView_, settings_,
+                              CpIo{env.console(), env.log(), env.prompter(), codePage_}}),
+        operations_(DeviceOperationSeams{
+            DeviceContext{transport, env.console(), env.prompter(), progress_, env.sleeper()}, env.log(), image_,
+            grid_, range_, fields_, rollnum_, codePage_}) {}
+
+  // --rollnum: burning on, the configuration read and the record loaded. False, after saying why, when burning
+  // cannot be on.
+  bool TurnRollnumOn(const OperationOptions& options) {
+    if (options.cpDirectory) {
+      rollnum_.SetCpDirectory(std::filesystem::absolute(*options.cpDirectory));
+    } else {
+      const std::unique_ptr<SettingsStore> userSettings = MakeUserSettingsStore();
+      rollnum_.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));
+    }
+    rollnum_.SetRollnumEnabled(true);
+    rollnum_.RefreshRollnum();
+    if (rollnum_.RollnumEnabled()) return true;
+    env_.FlushLog();
+    std::fprintf(stderr, "quillon-cli: --rollnum: rolling-code burning is off: %s; nothing was sent to the "
+                         "programmer\n", RollnumOffReason(rollnum_).c_str());
+    return false;
+  }
+
+  void SelectChip(const std::string& entry) {
+    fields_.SelectChipTypeEntry(entry);
+    operations_.SelectChipType();
+  }
+
+  bool OpenImage(const std::string& file) {
+    return OpenImageFile(FileContext(), Chosen(file)) == FileCommandResult::Done;
+  }
+  bool SaveImage(const std::string& file) {
+    return SaveImageFile(FileContext(), Chosen(file)) == FileCommandResult::Done;
+  }
+
+  void ApplyFields(const OperationOptions& options) {
+    if (options.start) range_.startText = *options.start;
+    if (options.length) {
+      range_.lengthText = *options.length;
+      range_.lengthHex = options.hex;
+    }
+    if (options.skip) {
+      fields_.verifySkip = true;
+      fields_.skipFirst = options.skip->first;
+      fields_.skipLast = options.skip->second;
+    }
+  }
+  void SetEraseFields(const OperationOptions& options) {
+    fields_.eraseAll = options.eraseAll;
+    if (options.word) fields_.eraseRange = *options.word;
+  }
+
+  DeviceOperations& Operations() { return operations_; }
+
+ private:
+  ImageCommandContext FileContext() {
+    return ImageCommandContext{image_, env_.log(), progress_, env_.prompter(), env_.console(), grid_, range_};
+  }
+
+  CliEnvironment& env_;
+  CodePage codePage_;
+  ImageBuffer image_;
+  NullGridView grid_;
+  NullProgress progress_;
+  PlainRangeFields range_;
+  PlainOperationFields fields_;
+  PlainRollnumView rollnumView_;
+  MemorySettingsStore settings_;
+  RollnumEngine rollnum_;
+  DeviceOperations operations_;
+};
+
+bool Run(const OperationSpec& spec, const OperationOptions& options, OperationSession& session) {
+  DeviceOperations& operations = session.Operations();
+  if (spec.labelled != nullptr) return operations.RunLabelledCommand(*spec.labelled);
+  switch (spec.operation) {
+    case Operation::Burn:
+      return operations.Burn();
+    case Operation::Verify:
+      return operations.VerifyChip();
+    case Operation::Read: {
+      const bool read = operations.ReadBack();
+      // What arrived is saved even after a short read, as the window's "另存文件" would save it.
+      const bool saved = session.SaveImage(*options.word);
+      return read && saved;
+    }
+    case Operation::Auto:
+      return operations.AutoSequence();
+    case Operation::Erase:
+      return operations.EraseFlash();
+    case Operation::Detect:
+      return operations.DetectChipType();
+    case Operation::ChipId:
+      return operations.ReadChipId();
+    case Operation::Version:
+      return operations.ShowVersions();
+    default:
+      return false;
+  }
+}
+
+constexpr const char* kOptionsHelp =
+    "  --chip MODEL       select MODEL in the chip-type list first: None, KV5512, KV5520, XF8M01, FPGA_KV5512\n"
+    "  --start HEX        start address (default 0000, or 0000 after opening IMAGE)\n"
+    "  --length N         length in decimal (default 16384, or the size of IMAGE); --hex: N is hexadecimal\n"
+    "  --skip FIRST-LAST  the verify skips this address window (hexadecimal), as with \"校验忽略\" checked\n"
+    "  --rollnum          rolling-code burning on for this run (refused, before anything is sent, when it cannot)\n"
+    "  --cp DIR           the CP directory (default: the operator's setting)\n"
+    "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
+    "  --emulate DIR, --trace, --yes   as before the command name\n"
+    "exit status: 0 success, 1 failure, 2 usage error\n";
+
+int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& args) {
+  const OperationSpec& spec = SpecOf(operation);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::printf("%s\n%s", Usage(spec).c_str(), kOptionsHelp);
+    return kExitOk;
+  }
+  std::string error;
+  const auto options = ReadOptions(spec, outer.Options(), args, error);
+  if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
+
+  // --trace, --yes and --emulate may follow the command name too.
+  CliEnvironment env(options->global);
+  const auto transport = MakeTransport(env, error);
+  if (!transport) {
+    std::fprintf(stderr, "quillon-cli: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  OperationSession session(env, *options, *transport);
+  if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;
+  if (options->chip) session.SelectChip(*options->chip);
+  const bool opensImage = spec.argument != nullptr && std::string(spec.argument) == "IMAGE";
+  if (opensImage && !session.OpenImage(*options->word)) return kExitFailed;
+  session.ApplyFields(*options);
+  if (operation == Operation::Erase) session.SetEraseFields(*options);
+  return Run(spec, *options, session) ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunBurnCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Burn, env, args); }
+int RunVerifyCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::Verify, env, args);
+}
+int RunReadCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Read, env, args); }
+int RunAutoCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Auto, env, args); }
+int RunEraseCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Erase, env, args); }
+int RunLockCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Lock, env, args); }
+int RunBlankCheckCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::BlankCheck, env, args);
+}
+int RunBistBlankTestCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::BistBlankTest, env, args);
+}
+int RunBistWordBitLineTestCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::BistWordBitLineTest, env, args);
+}
+int RunBistPreProgramTestCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::BistPreProgramTest, env, args);
+}
+int RunOtpSpiResetCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::OtpSpiReset, env, args);
+}
+int RunDetectCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::Detect, env, args);
+}
+int RunChipIdCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::ChipId, env, args);
+}
+int RunVersionCommand(CliEnvironment& env, const CommandArgs& args) {
+  return RunOperation(Operation::Version, env, args);
+}
+
+}  // namespace quillon::cli

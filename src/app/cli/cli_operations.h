@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/cli/cli_commands.h"
+#include "app/cli/cli_environment.h"
+
+// The device operations of quillon-cli: the window's buttons, run by the same core code with the window's fields
+// taken from options. The operation log goes to standard output as the window's pane shows it; the exit status is
+// 0 when the operation succeeded (lastOk, or the operation's own result), 1 when it failed, 2 for a usage error.
+//
+// Options every one of them takes (after the command name):
+//   --chip MODEL       select MODEL in the chip-type list first (None, KV5512, KV5520, XF8M01, FPGA_KV5512), which
+//                      sends the chip type as the operator's selection does ("KV5520" also sets start 0000, length
+//                      128)
+//   --start HEX        the start address field (hexadecimal)
+//   --length N [--hex] the length field, decimal, or hexadecimal with --hex
+//   --skip FIRST-LAST  check "校验忽略" with this window (hexadecimal)
+//   --rollnum          rolling-code burning on for this run: the CP configuration of --cp DIR (or of the operator's
+//                      setting) is read and the record loaded first; when burning cannot be on, the command says why
+//                      and fails before anything is sent. The operator's stored switch is never changed.
+//   --cp DIR, --code-page NAME   the CP directory and the 8-bit code page of its files and of the firmware text
+//   --emulate DIR, --trace, --yes   as before the command name
+// IMAGE is opened as "打开文件" opens it, which sets the start address to 0000 and the length to the image's size
+// unless --start or --length is given; the order is: --rollnum, --chip, IMAGE, then the explicit fields.
+namespace quillon::cli {
+
+int RunBurnCommand(CliEnvironment& env, const CommandArgs& args);        // burn IMAGE
+int RunVerifyCommand(CliEnvironment& env, const CommandArgs& args);      // verify IMAGE
+int RunReadCommand(CliEnvironment& env, const CommandArgs& args);        // read OUT (saved by its extension)
+int RunAutoCommand(CliEnvironment& env, const CommandArgs& args);        // auto IMAGE
+int RunEraseCommand(CliEnvironment& env, const CommandArgs& args);       // erase RANGE | erase --all
+int RunLockCommand(CliEnvironment& env, const CommandArgs& args);        // lock
+int RunBlankCheckCommand(CliEnvironment& env, const CommandArgs& args);  // blank-check
+int RunBistBlankTestCommand(CliEnvironment& env, const CommandArgs& args);
+int RunBistWordBitLineTestCommand(CliEnvironment& env, const CommandArgs& args);
+int RunBistPreProgramTestCommand(CliEnvironment& env, const CommandArgs& args);
+int RunOtpSpiResetCommand(CliEnvironment& env, const CommandArgs& args);
+int RunDetectCommand(CliEnvironment& env, const CommandArgs& args);   // detect: the chip type from the box
+int RunChipIdCommand(CliEnvironment& env, const CommandArgs& args);   // chip-id
+int RunVersionCommand(CliEnvironment& env, const CommandArgs& args);  // version: tool and firmware
+
+}  // namespace quillon::cli

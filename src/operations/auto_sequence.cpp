@@ -1,0 +1,62 @@
+#include <string>
+#include <vector>
+
+#include "operations/chip_type.h"
+#include "operations/device_operations.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr unsigned kPauseAfterBurnMs = 200;
+
+struct AutoPlan {
+  const char* announcement;
+  std::vector<const LabelledCommand*> selfTests;
+};
+
+AutoPlan PlanFor(const std::string& entry) {
+  if (entry == kEntryKv5512) {
+    return {"自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
+            {&kBistBlankTestCommand, &kBistWordBitLineTestCommand, &kBistPreProgramTestCommand}};
+  }
+  if (entry == kEntryFpgaKv5512) return {"自动 ＝ 查空测试 + 烧写 + 校验\r\n", {&kBistBlankTestCommand}};
+  return {"自动 ＝ 烧写 + 校验\r\n", {}};
+}
+
+}  // namespace
+
+bool DeviceOperations::AutoSequence() {
+  OperationLog& log = seams_.log;
+  log.Append(0, "\r\n");
+  log.AppendTimestamp();
+  lastOk_ = true;
+  const AutoPlan plan = PlanFor(seams_.fields.ChipTypeEntry());
+  log.Append(0, plan.announcement);
+  for (const LabelledCommand* test : plan.selfTests) {
+    if (!lastOk_) break;
+    RunLabelledCommand(*test);
+  }
+  bool recordBurnt = false;
+  if (lastOk_) {
+    recordBurnt = BurnStampingRecord();
+    seams_.device.sleeper.SleepMs(kPauseAfterBurnMs);
+  }
+  if (lastOk_) {
+    // The burn that stamped a record may have switched rolling-code burning off behind it (the code it left is
+    // beyond Rollnum max, or could not be saved). The record is verified, and its code given back when the verify
+    // fails, all the same: that chip carries the code, whatever the switch says now.
+    Verify(recordBurnt);
+    if (!lastOk_ && recordBurnt) {
+      RollnumEngine& rollnum = seams_.rollnum;
+      // Switched off, the engine's refresh would offer to clear the record area; the code given back is usable
+      // again, so burning goes on with it as before this chip (or goes off again when it still cannot be).
+      if (!rollnum.RollnumEnabled()) rollnum.SetRollnumEnabled(true);
+      rollnum.RollbackRollnum();
+    }
+  }
+  log.Append(0, "\r\n");
+  return lastOk_;
+}
+
+}  // namespace quillon

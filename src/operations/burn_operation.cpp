@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "device/block_transfer.h"
+#include "operations/device_operations.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+// Sets to 0x00 the cells of `copy` where the record area [address, address + 16) lies inside the written range
+// [start, start + count). The chip's record area stays unprogrammed by the image transfer, so that the record
+// transfer alone decides what it holds. Cells beyond the copy's size already go out as 0x00.
+void ZeroRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_t count, std::uint32_t address) {
+  const std::uint64_t first = std::max<std::uint64_t>(start, address);
+  const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{start} + count, std::uint64_t{address} + 16);
+  for (std::uint64_t position = first; position < end && position < copy.Size(); ++position) {
+    copy.MutableData()[position] = 0x00;
+  }
+}
+
+}  // namespace
+
+void DeviceOperations::RefuseBurn(const std::string& warning) {
+  seams_.log.Append(0, warning + "\r\n");
+  seams_.device.prompter.ShowMessage(warning);
+  lastOk_ = false;
+}
+
+bool DeviceOperations::Burn() {
+  BurnStampingRecord();
+  return lastOk_;
+}
+
+bool DeviceOperations::BurnStampingRecord() {
+  OperationLog& log = seams_.log;
+  RollnumEngine& rollnum = seams_.rollnum;
+  log.AppendTimestamp();
+
+  const bool stamping = rollnum.RollnumEnabled();
+  if (seams_.image.UsedSize() == 0) {
+    RefuseBurn("警告！ 缓冲区空，不能烧写。");
+    return false;
+  }
+  if (stamping && (rollnum.NextRollnum() > rollnum.RollnumMax() || rollnum.NextRollnum() < rollnum.RollnumMin())) {
+    RefuseBurn(StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", rollnum.RollnumMin(), rollnum.RollnumMax(),
+                         rollnum.NextRollnum()));
+    return false;
+  }
+  if (stamping && (rollnum.Sync3() == 0 || rollnum.Sync4() == 0)) {
+    RefuseBurn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", rollnum.Sync4(), rollnum.Sync3()));
+    return false;
+  }
+  const std::optional<Range> range = ReadRange(0);
+  if (!range) {
+    lastOk_ = false;
+    return false;
+  }
+
+  ImageBuffer copy = seams_.image.Snapshot();
+  const std::uint32_t address = rollnum.OtpAddress();
+  if (stamping) ZeroRecordAreaInRange(copy, range->start, range->count, address);
+
+  log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
+  std::uint32_t written = WriteBlock(seams_.device, copy, range->start, range->count);
+  lastOk_ = written == range->count && range->count != 0;
+  log.AppendTimestamp();
+  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
+  if (!stamping || !lastOk_) return false;
+
+  // The record goes out by itself, with its own end marker, only after the image was acknowledged in full.
+  const RollnumRecordBytes record = rollnum.RecordBytes();
+  copy.Write(address, record.data(), kRollnumRecordSize);
+  log.AppendTimestamp();
+  log.Append(0, StrFormat("需要写入字节数：%u\r\n", kRollnumRecordSize));
+  log.AppendTimestamp();
+  log.Append(0, StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", rollnum.NextRollnum(),
+                          rollnum.Sync4(), rollnum.Sync3()));
+  written = WriteBlock(seams_.device, copy, address, kRollnumRecordSize);
+  lastOk_ = written == kRollnumRecordSize;
+  log.AppendTimestamp();
+  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
+  if (!lastOk_) return false;
+  rollnum.AdvanceRollnum();
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,77 @@
+#include "build_version.h"
+#include "device/command_operations.h"
+#include "operations/chip_type.h"
+#include "operations/device_operations.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+// The firmware's 8-bit text in UTF-8; bytes the code page cannot read become '?' rather than garbling the log.
+std::string FirmwareTextUtf8(const std::string& bytes, const CodePage& codePage) {
+  if (auto converted = codePage.ToUtf8(bytes)) return *converted;
+  std::string text;
+  for (const char c : bytes) text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  return text;
+}
+
+}  // namespace
+
+bool DeviceOperations::SelectChipType() {
+  seams_.log.AppendTimestamp();
+  const std::string entry = seams_.fields.ChipTypeEntry();
+  const std::uint8_t code = ChipTypeOfEntry(entry);
+  if (entry == kEntryKv5520) {
+    // The model's own range; the box is unchecked without converting the text, so 128 reads as decimal.
+    seams_.range.SetLengthIsHex(false);
+    seams_.range.SetStartAddressText("0000");
+    seams_.range.SetLengthText("128");
+  }
+  chipType_ = code;
+  const bool set = SetChipType(seams_.device, code);
+  seams_.log.Append(0, StrFormat("设定芯片型号: %s%s", entry.c_str(), set ? " -- 成功！\r\n" : " -- 失败！\r\n"));
+  if (code == kChipTypeKv5520) ReadChipId();
+  return set;
+}
+
+bool DeviceOperations::DetectChipType() {
+  seams_.log.AppendTimestamp();
+  std::uint32_t model = 0;
+  if (!DetectChip(seams_.device, model) || model == 0) {
+    seams_.log.Append(0, "检测芯片型号失败！\r\n");
+    return false;
+  }
+  seams_.log.Append(0, "检测芯片型号成功！\r\n");
+  seams_.fields.SelectChipTypeEntry(std::string(EntryOfModelCode(model)));
+  return SelectChipType();
+}
+
+bool DeviceOperations::ReadChipId() {
+  seams_.log.AppendTimestamp();
+  std::uint16_t id = 0;
+  if (!GetChipId(seams_.device, id)) {
+    seams_.log.Append(0, "检测 CHIP_ID 失败！\r\n");
+    return false;
+  }
+  seams_.log.Append(0, StrFormat("CHIP_ID = 0x%04X\r\n", id));
+  return true;
+}
+
+bool DeviceOperations::ShowVersions() {
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, StrFormat("上位机软件版本信息：%d.%d.%d.%d\r\n", kVersionMajor, kVersionMinor, kVersionPatch,
+                                 kVersionTweak));
+  seams_.log.AppendTimestamp();
+  std::string firmware;
+  if (!GetFirmwareVersion(seams_.device, firmware)) {
+    seams_.log.Append(0, "下位机固件版本信息：获取失败！\r\n");
+    return false;
+  }
+  const std::string text = FirmwareTextUtf8(firmware, seams_.codePage);
+  ConsolePrintf(seams_.device.console, "%s\n", text.c_str());
+  seams_.log.Append(0, StrFormat("下位机固件版本信息：%s\r\n", text.c_str()));
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,93 @@
+#include "operations/device_operations.h"
+
+#include "operations/erase_range.h"
+#include "operations/field_reading.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+
+std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t tailCount) {
+  const FieldErrorSink sink{seams_.log, seams_.device.prompter, tailCount};
+  // The texts are read once and parsed as ReadStartAddress and ReadLength parse them.
+  const std::string startText = seams_.range.StartAddressText();
+  const auto start = ReadNumberField(ParseUnsigned32(startText, 16), kFieldStartAddress, startText, 16, sink);
+  if (!start) return std::nullopt;
+  const std::string lengthText = seams_.range.LengthText();
+  const int radix = seams_.range.LengthIsHex() ? 16 : 10;
+  const auto count = ReadNumberField(ParseUnsigned32(lengthText, radix), kFieldLength, lengthText, radix, sink);
+  if (!count) return std::nullopt;
+  return Range{*start, *count};
+}
+
+bool DeviceOperations::ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window) {
+  window.reset();
+  if (!seams_.fields.VerifySkipChecked()) return true;
+  const FieldErrorSink sink{seams_.log, seams_.device.prompter, tailCount};
+  const std::string firstText = seams_.fields.SkipFirstText();
+  const auto first = ReadNumberField(ParseUnsigned32(firstText, 16), kFieldSkipFirst, firstText, 16, sink);
+  if (!first) return false;
+  const std::string lastText = seams_.fields.SkipLastText();
+  const auto last = ReadNumberField(ParseUnsigned32(lastText, 16), kFieldSkipLast, lastText, 16, sink);
+  if (!last) return false;
+  window = AddressWindow{*first, *last};
+  return true;
+}
+
+bool DeviceOperations::RunLabelledCommand(const LabelledCommand& command) {
+  seams_.log.AppendTimestamp();
+  std::uint32_t result = 0;
+  // A command the box carried out but answered with result 0 has failed (a blank check of a used chip).
+  lastOk_ = command.operation(seams_.device, result) && result != 0;
+  seams_.log.Append(0, StrFormat("%s%s", command.label, lastOk_ ? "成功！\r\n" : "失败！\r\n"));
+  return lastOk_;
+}
+
+bool DeviceOperations::EraseFlash() {
+  OperationLog& log = seams_.log;
+  Prompter& prompter = seams_.device.prompter;
+  log.AppendTimestamp();
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  bool erased = false;
+  if (seams_.fields.EraseAllChecked()) {
+    erased = EraseAll(seams_.device, first, last);
+  } else {
+    const std::string text = seams_.fields.EraseRangeText();
+    const EraseRange range = ParseEraseRange(text);
+    switch (range.status) {
+      case EraseRangeStatus::Ok:
+        break;
+      case EraseRangeStatus::Empty:
+      case EraseRangeStatus::NoPart:
+        // A text of "-" characters names no block either.
+        prompter.ShowMessage("参数不能为空！");
+        log.Append(0, "参数不能为空！\r\n");
+        return false;
+      case EraseRangeStatus::TooManyParts:
+        prompter.ShowMessage("参数太多！");
+        log.Append(0, "参数太多！\r\n");
+        return false;
+      case EraseRangeStatus::NotANumber:
+      case EraseRangeStatus::OutOfRange: {
+        const ParsedNumber parsed{range.status == EraseRangeStatus::OutOfRange ? NumberStatus::OutOfRange
+                                                                               : NumberStatus::NotANumber,
+                                  0};
+        ReadNumberField(parsed, kFieldEraseRange, text, 10, FieldErrorSink{log, prompter, 0});
+        return false;
+      }
+    }
+    first = range.first;
+    last = range.last;
+    erased = EraseBlocks(seams_.device, first, last);
+  }
+  if (!erased) {
+    log.Append(0, "执行失败！\r\n");
+    return false;
+  }
+  log.Append(0, StrFormat("擦除块：%u - %u\r\n", first, last));
+  log.AppendTimestamp();
+  log.Append(0, "擦除 ... 请等待：容量 X 6.25秒/MByte\r\n");
+  return true;
+}
+
+}  // namespace quillon

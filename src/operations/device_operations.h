@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "device/block_transfer.h"
+#include "device/device_context.h"
+#include "image/grid_view.h"
+#include "image/image_buffer.h"
+#include "operations/labelled_commands.h"
+#include "operations/operation_fields.h"
+#include "operations/operation_log.h"
+#include "operations/range_fields.h"
+#include "platform/code_page.h"
+#include "rollnum/rollnum_engine.h"
+
+// The operations the main window's device buttons start: chip type, detection and versions, burn, read-back,
+// verify, the labelled single commands, erase and the automatic sequence. Each runs to its end, reads its fields
+// through the view seams and reports to the operation log, the console and message boxes.
+//
+// The object keeps what the window keeps between operations: `lastOk` (the outcome of the last burn, verify or
+// labelled command, which the automatic sequence reads) and the current ChipType code. The image is the
+// program-wide one; the rolling-code engine is the window's. The selected chip-type entry stays in the view.
+namespace quillon {
+
+struct DeviceOperationSeams {
+  DeviceContext device;  // the box, console, message boxes, progress bar and pauses
+  OperationLog& log;
+  ImageBuffer& image;
+  GridView& grid;
+  RangeFields& range;       // start address, length, "Hex"
+  OperationFields& fields;  // skip window, erase range, chip-type list
+  RollnumEngine& rollnum;
+  const CodePage& codePage;  // the programmer's firmware text is "ANSI"
+};
+
+class DeviceOperations {
+ public:
+  explicit DeviceOperations(const DeviceOperationSeams& seams) : seams_(seams) {}
+  DeviceOperations(const DeviceOperations&) = delete;
+  DeviceOperations& operator=(const DeviceOperations&) = delete;
+
+  bool LastOk() const { return lastOk_; }
+  // The ChipType code last chosen (0 until a selection was made).
+  std::uint8_t ChipType() const { return chipType_; }
+
+  // Selection change of the chip-type list: sends the code of the selected entry; "KV5520" also sets the range
+  // fields to "0000" and 128 (decimal) and reads the chip id. True when the box took the chip type.
+  bool SelectChipType();
+  // "芯片检测": detects the model, selects its entry (none for an unknown code) and runs SelectChipType.
+  // True when the detection succeeded and the chip type was set.
+  bool DetectChipType();
+  // Logs the 16-bit chip identifier. True when the box answered it.
+  bool ReadChipId();
+  // "版本信息": logs the tool's version and the programmer's firmware text. True when the firmware answered.
+  bool ShowVersions();
+
+  // "烧写": refuses an empty image and, with rolling-code burning on, a code out of range or a missing sync code;
+  // writes the range from a working copy with the record area zeroed, then the record by itself, then advances the
+  // rolling code. Sets and returns lastOk.
+  bool Burn();
+  // "读取": reads the range into the image, shows it and logs the digest of the image's used part.
+  // Leaves lastOk alone; true when every byte asked for arrived.
+  bool ReadBack();
+  // "校验": compares the range (less the skip window when "校验忽略" is checked) and, with rolling-code burning
+  // on, the record area. Sets and returns lastOk.
+  bool VerifyChip();
+  // One of the labelled single commands: judged by its result byte, logged with its label. Sets and returns lastOk.
+  bool RunLabelledCommand(const LabelledCommand& command);
+  // "擦除": all blocks, or the blocks of the erase range field. Leaves lastOk alone; true when the box erased.
+  bool EraseFlash();
+  // "自动": the self tests of the selected model, burn, 200 ms pause, verify, and the rollback of the rolling code
+  // when the verify after a burn that stamped a record fails. Leaves the last step's result in lastOk and returns it.
+  bool AutoSequence();
+
+ private:
+  struct Range {
+    std::uint32_t start = 0;
+    std::uint32_t count = 0;
+  };
+  // The start address and length fields, or nothing after reporting a field that is not a number (replacing the
+  // log's last `tailCount` characters, a working text, with the warning).
+  std::optional<Range> ReadRange(std::size_t tailCount);
+  // Sets `window` to the skip window when "校验忽略" is checked, to nothing when not. False after reporting a field
+  // that is not a number.
+  bool ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window);
+  // Burn's body: sets lastOk; true when the record was written and the code advanced.
+  bool BurnStampingRecord();
+  // Verify's body: the record area is verified too when `verifyRecord`.
+  bool Verify(bool verifyRecord);
+  bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
+  // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
+  void RefuseBurn(const std::string& warning);
+
+  DeviceOperationSeams seams_;
+  bool lastOk_ = false;
+  std::uint8_t chipType_ = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+#include "operations/erase_range.h"
+
+#include "operations/number_fields.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> SplitAtDashes(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('-');
+  if (first == std::string_view::npos) return {};
+  text = text.substr(first, text.find_last_not_of('-') - first + 1);
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dash = text.find('-', start);
+    parts.push_back(text.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start));
+    if (dash == std::string_view::npos) break;
+    start = dash + 1;
+  }
+  return parts;
+}
+
+// Reads one part into `value`; false with the status set when it is no decimal number.
+bool ReadPart(std::string_view part, std::uint32_t& value, EraseRange& range) {
+  const std::string_view trimmed = TrimBlanks(part);
+  ParsedNumber parsed = ParseUnsigned32(trimmed, 10);
+  if (trimmed.empty()) parsed.status = NumberStatus::NotANumber;
+  if (parsed.Ok()) {
+    value = parsed.value;
+    return true;
+  }
+  range.status =
+      parsed.status == NumberStatus::OutOfRange ? EraseRangeStatus::OutOfRange : EraseRangeStatus::NotANumber;
+  range.badPart = std::string(trimmed);
+  return false;
+}
+
+}  // namespace
+
+EraseRange ParseEraseRange(std::string_view text) {
+  EraseRange range;
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) {
+    range.status = EraseRangeStatus::Empty;
+    return range;
+  }
+  const std::vector<std::string_view> parts = SplitAtDashes(trimmed);
+  if (parts.size() > 2) {
+    range.status = EraseRangeStatus::TooManyParts;
+    return range;
+  }
+  if (parts.empty()) {
+    range.status = EraseRangeStatus::NoPart;
+    return range;
+  }
+  if (!ReadPart(parts.front(), range.first, range)) return range;
+  if (!ReadPart(parts.back(), range.last, range)) return range;
+  return range;
+}
+
+}  // namespace quillon

@@ -1,0 +1,62 @@
+#include "hash/md5_hasher.h"
+#include "operations/device_operations.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+// Both working texts, "读取 ... " and "校验 ... ", are 7 characters long; their result lines replace them.
+constexpr std::size_t kWorkingTextLength = 7;
+
+}  // namespace
+
+bool DeviceOperations::ReadBack() {
+  OperationLog& log = seams_.log;
+  log.AppendTimestamp();
+  const std::optional<Range> range = ReadRange(0);
+  if (!range) return false;
+  log.Append(0, "读取 ... ");
+  const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count);
+  log.Append(kWorkingTextLength, StrFormat("实际读取字节数：%u\r\n", received));
+  seams_.grid.RefreshCells(range->start, range->count);
+  // The digest covers the whole used part of the image, not only the range read.
+  Md5Hasher hasher(seams_.codePage);
+  const std::string digest = hasher.HashBuffer(seams_.image.Data(), seams_.image.UsedSize());
+  log.AppendTimestamp();
+  log.Append(0, StrFormat("md5(buffer) = %s\r\n", digest.c_str()));
+  return received == range->count;
+}
+
+bool DeviceOperations::VerifyChip() { return Verify(seams_.rollnum.RollnumEnabled()); }
+
+bool DeviceOperations::VerifyRange(std::uint32_t start, std::uint32_t count,
+                                   const std::optional<AddressWindow>& window) {
+  if (window) return VerifyBlockExcept(seams_.device, seams_.image, start, count, *window);
+  return VerifyBlock(seams_.device, seams_.image, start, count);
+}
+
+bool DeviceOperations::Verify(bool verifyRecord) {
+  OperationLog& log = seams_.log;
+  log.AppendTimestamp();
+  log.Append(0, "校验 ... ");
+  // A field that is not a number replaces the working text with its warning.
+  const std::optional<Range> range = ReadRange(kWorkingTextLength);
+  std::optional<AddressWindow> window;
+  if (!range || !ReadSkipWindow(kWorkingTextLength, window)) {
+    lastOk_ = false;
+    return false;
+  }
+  lastOk_ = VerifyRange(range->start, range->count, window);
+  log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
+  if (!lastOk_ || !verifyRecord) return lastOk_;
+
+  // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there).
+  log.AppendTimestamp();
+  log.Append(0, "滚码校验 ... ");
+  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, window);
+  log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
+  return lastOk_;
+}
+
+}  // namespace quillon

@@ -1,0 +1,294 @@
+// The automatic sequence end to end against the emulated box: every chip model, a rolling-code production run, a
+// chip that was programmed before, a box that stops answering, and the code given back when a verify fails.
+#include <gtest/gtest.h>
+
+#include "operations/labelled_commands.h"
+#include "operations_fixture.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+namespace {
+
+using testing::CpDirectoryBuilder;
+
+class AutoSequenceTest : public OperationsFixture {
+ protected:
+  // A fresh chip of the same model in the socket: every cell blank.
+  void NewChip(char blank = '\0') { boxDir.WriteFile("memory.bin", std::string(ChipMemory().size(), blank)); }
+  std::string LogSince(std::size_t mark) const { return log.Text().substr(mark); }
+  static std::string Ts(const std::string& line) { return std::string(kTs) + line; }
+  static std::string Burnt(std::uint32_t count) {
+    return Ts(StrFormat("需要写入字节数：%u\r\n", count)) + Ts(StrFormat("实际写入字节数：%u，成功！\r\n", count));
+  }
+  static std::string RecordBurnt(std::uint32_t code) {
+    return Ts("需要写入字节数：16\r\n") +
+           Ts(StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", code,
+                        CpDirectoryBuilder::CodeValue(8, code % 7), CpDirectoryBuilder::CodeValue(6, code % 7))) +
+           Ts("实际写入字节数：16，成功！\r\n");
+  }
+  // The record a chip with `code` carries.
+  static std::string Record(std::uint32_t code) {
+    const RollnumRecordBytes bytes =
+        RollnumRecord{code, CpDirectoryBuilder::CodeValue(8, code % 7), CpDirectoryBuilder::CodeValue(6, code % 7), 0}
+            .Bytes();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // The Mem commands sent, in order, as their codes.
+  std::vector<int> MemCommandsSent() const {
+    std::vector<int> codes;
+    for (const auto& request : box->requests) {
+      if (request.category == static_cast<int>(ReportCategory::Mem)) codes.push_back(request.command);
+    }
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+  }
+  std::size_t Count(const std::string& text, const std::string& part) const {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+};
+
+struct ModelCase {
+  const char* model;
+  const char* announcement;
+  std::vector<const char*> selfTests;  // their verdict lines
+  std::vector<int> memCommands;        // the Mem commands sent, repeats folded
+  char blank;
+};
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.model; }
+
+class AutoModelTest : public AutoSequenceTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(AutoModelTest, FullRunOnADetectedChip) {
+  const ModelCase& c = GetParam();
+  UseBox(std::string("model = ") + c.model + "\n");
+  ASSERT_TRUE(ops->DetectChipType());
+  ASSERT_EQ(fields.chipTypeEntry, c.model);
+  LoadPattern(0x1000, 0x5A);
+  SetRange("0000", "4096");
+  box->requests.clear();
+  sleeper.pauses.clear();
+  const std::size_t mark = log.Text().size();
+
+  EXPECT_TRUE(ops->AutoSequence());
+  EXPECT_TRUE(ops->LastOk());
+  std::string expected = "\r\n" + Ts(c.announcement);
+  for (const char* line : c.selfTests) expected += Ts(line);
+  expected += Burnt(4096) + Ts("校验成功！\r\n") + "\r\n";
+  EXPECT_EQ(LogSince(mark), expected);
+  EXPECT_EQ(MemCommandsSent(), c.memCommands);
+  EXPECT_EQ(ChipBytes(0, 0x1000), ImageBytes(0, 0x1000));
+  EXPECT_EQ(ChipBytes(0x1000, 1), std::string(1, c.blank));
+  // 200 ms after the burn, then 20 ms after each of the 79 chunks verified.
+  std::vector<unsigned> pauses{200};
+  pauses.insert(pauses.end(), 79, 20);
+  EXPECT_EQ(sleeper.pauses, pauses);
+}
+
+constexpr int kBlankTest = 0x30, kWordBitLine = 0x31, kPreProgram = 0x32, kRead = 0x03, kWrite = 0x04;
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, AutoModelTest,
+    ::testing::Values(
+        ModelCase{"KV5512",
+                  "自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
+                  {"查空测试成功！\r\n", "字位线完整性测试成功！\r\n", "预编程测试成功！\r\n"},
+                  {kBlankTest, kWordBitLine, kPreProgram, kWrite, kRead},
+                  '\0'},
+        ModelCase{"FPGA_KV5512", "自动 ＝ 查空测试 + 烧写 + 校验\r\n", {"查空测试成功！\r\n"},
+                  {kBlankTest, kWrite, kRead}, '\0'},
+        ModelCase{"KV5520", "自动 ＝ 烧写 + 校验\r\n", {}, {kWrite, kRead}, '\0'},
+        ModelCase{"XF8M01", "自动 ＝ 烧写 + 校验\r\n", {}, {kWrite, kRead}, '\xFF'}));
+
+TEST_F(AutoSequenceTest, NoSelectionBurnsAndVerifiesOnly) {
+  UseBox();
+  fields.chipTypeEntry = "";
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  EXPECT_TRUE(ops->AutoSequence());
+  EXPECT_EQ(log.Text(), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Burnt(256) + Ts("校验成功！\r\n") + "\r\n");
+}
+
+TEST_F(AutoSequenceTest, FailedSelfTestEndsTheSequence) {
+  UseBox("result.bist-blank-test = 0\n");
+  RollnumOn();
+  fields.chipTypeEntry = "KV5512";
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  box->requests.clear();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
+                                Ts("查空测试失败！\r\n") + "\r\n");
+  EXPECT_EQ(MemCommandsSent(), std::vector<int>{kBlankTest});
+  EXPECT_TRUE(sleeper.pauses.empty());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+}
+
+TEST_F(AutoSequenceTest, RefusedBurnEndsWithoutVerifyOrRollback) {
+  UseBox();
+  RollnumOn();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Ts("警告！ 缓冲区空，不能烧写。\r\n") + "\r\n");
+  EXPECT_TRUE(box->requests.empty());
+  EXPECT_EQ(sleeper.pauses, std::vector<unsigned>{200});
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+}
+
+TEST_F(AutoSequenceTest, TwoRunsAreSeparatedByAnEmptyLine) {
+  UseBox();
+  LoadPattern(0x34);
+  SetRange("0000", "52");
+  ASSERT_TRUE(ops->AutoSequence());
+  const std::size_t mark = log.Text().size();
+  ASSERT_TRUE(ops->AutoSequence());
+  EXPECT_TRUE(log.Text().substr(0, mark).ends_with("校验成功！\r\n\r\n"));
+  EXPECT_TRUE(LogSince(mark).starts_with("\r\n" + Ts("自动")));
+}
+
+TEST_F(AutoSequenceTest, ProgrammedOtpChipIsCaughtByTheVerify) {
+  UseBox();
+  fields.chipTypeEntry = "KV5520";
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  // A chip that carries an earlier image: bits already set cannot be cleared.
+  const std::string earlier(0x1000, '\x81');
+  SetChipBytes(0, earlier);
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Burnt(4096) + Ts("校验失败！\r\n") + "\r\n");
+  // The first byte whose bits the earlier image had set differs.
+  std::uint32_t first = 0;
+  while ((image.ByteAt(first) | 0x81) == image.ByteAt(first)) ++first;
+  const auto byte = image.ByteAt(first);
+  ASSERT_EQ(prompter.messages.size(), 1U);
+  EXPECT_EQ(prompter.messages[0],
+            StrFormat("Verification fails!\r\n (addr | mem_data | buffer_data): %08X | %02X | %02X\r\n", first,
+                      byte | 0x81, byte));
+  EXPECT_EQ(Count(log.Text(), "滚码自增回撤"), 0U);  // rolling-code burning off: no rollback
+}
+
+TEST_F(AutoSequenceTest, ProgrammerThatStopsAnsweringMidBurn) {
+  // The three self tests are answered, then 30 data reports of the burn; then the box falls silent.
+  UseBox("silent_after = 33\n");
+  RollnumOn();
+  fields.chipTypeEntry = "KV5512";
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  // 30 × 52 = 1560 bytes acknowledged, no end marker: less than one whole unit counts.
+  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
+                                Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") + Ts("预编程测试成功！\r\n") +
+                                Ts("需要写入字节数：4096\r\n") + Ts("实际写入字节数：0，失败！\r\n") + "\r\n");
+  EXPECT_EQ(Transfers().size(), 1U);
+  EXPECT_TRUE(box->Sent(MemCommand::MemRead).empty());
+  EXPECT_EQ(sleeper.pauses, std::vector<unsigned>{200});
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+  EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(AutoSequenceTest, RollingCodeProductionRun) {
+  UseBox();
+  RollnumOn();
+  fields.chipTypeEntry = "KV5512";
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");  // the record at 0x1FF0 lies beyond the range
+  const std::string firmware = ImageBytes(0, 0x1000);
+
+  struct Chip {
+    const char* fault;             // what is wrong with the chip
+    std::uint32_t preset;          // an address already programmed (0: none)
+    std::uint32_t code;            // the code it receives
+    bool good;
+  };
+  const std::vector<Chip> chips{{"good", 0, 0x1A2B, true},
+                                {"programmed in the range", 0x0800, 0x1A2C, false},
+                                {"good", 0, 0x1A2C, true},
+                                {"programmed in the record", 0x1FF5, 0x1A2D, false},
+                                {"good", 0, 0x1A2D, true}};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(std::string(chip.fault) + StrFormat(" chip, code %X", chip.code));
+    NewChip();
+    if (chip.preset != 0) SetChipBytes(chip.preset, Bytes({0xFF}));
+    prompter.messages.clear();
+    const std::size_t mark = log.Text().size();
+
+    EXPECT_EQ(ops->AutoSequence(), chip.good);
+    const std::string text = LogSince(mark);
+    const std::string burnt = "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
+                              Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") +
+                              Ts("预编程测试成功！\r\n") + Burnt(4096) + RecordBurnt(chip.code);
+    EXPECT_TRUE(text.starts_with(burnt)) << text;
+    const std::uint32_t next = chip.good ? chip.code + 1 : chip.code;
+    if (chip.good) {
+      EXPECT_TRUE(text.ends_with(Ts("校验成功！\r\n") + Ts("滚码校验成功！\r\n") + "\r\n")) << text;
+      EXPECT_EQ(Count(text, "滚码自增回撤"), 0U);
+    } else {
+      EXPECT_TRUE(text.ends_with(Ts("滚码自增回撤。\r\n") + "\r\n")) << text;
+      EXPECT_EQ(Count(text, "校验失败！"), 1U);
+    }
+    // The chip holds the firmware and its record (a bad chip keeps what went wrong).
+    std::string expectedChip = firmware;
+    std::string expectedRecord = Record(chip.code);
+    if (chip.preset == 0x0800) expectedChip[0x800] = '\xFF';
+    if (chip.preset == 0x1FF5) expectedRecord[5] = '\xFF';
+    EXPECT_EQ(ChipBytes(0, 0x1000), expectedChip);
+    EXPECT_EQ(ChipBytes(0x1FF0, 16), expectedRecord);
+    // The configuration holds the code the next chip receives, and its MD5 list agrees.
+    const std::vector<std::string> lines = File2Lines();
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[lines.size() - 2], StrFormat("Next rollnum: 0x%08X", next));
+    EXPECT_EQ(lines[lines.size() - 1], StrFormat("Previous updated rollnum: 0x%08X", next));
+    EXPECT_TRUE(File2HashVerifies());
+    EXPECT_EQ(engine.NextRollnum(), next);
+    EXPECT_TRUE(engine.RollnumEnabled());
+  }
+}
+
+TEST_F(AutoSequenceTest, LastCodeOfTheRangeIsVerifiedAndGivenBack) {
+  // The chip gets Rollnum max; burning switches itself off behind it, yet its record is verified and, when the
+  // verify fails, the code is given back and burning is on again for it.
+  files.values[10] = "0x00001FFF";
+  files.values[11] = "0x00001FFF";
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  SetChipBytes(0x1FFC, Bytes({0x80}));  // the record area was programmed before
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  const std::string text = LogSince(mark);
+  EXPECT_NE(text.find(RecordBurnt(0x1FFF)), std::string::npos) << text;
+  EXPECT_NE(text.find("警告！ 滚码超限 [00001000, 00001FFF]： 00002000"), std::string::npos);
+  EXPECT_TRUE(text.ends_with(Ts("校验成功！\r\n") + Ts("滚码校验失败！\r\n") + Ts("滚码自增回撤。\r\n") + "\r\n"))
+      << text;
+  EXPECT_EQ(engine.NextRollnum(), 0x1FFFU);
+  EXPECT_EQ(FileNextRollnum(), 0x1FFFU);
+  EXPECT_TRUE(File2HashVerifies());
+  EXPECT_TRUE(engine.RollnumEnabled());
+  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 1);
+  // No question about clearing the record area came up on the way.
+  for (const std::string& message : prompter.messages) EXPECT_EQ(message.find("是否清空"), std::string::npos);
+}
+
+TEST_F(AutoSequenceTest, LastCodeOfTheRangeOnAGoodChip) {
+  files.values[10] = "0x00001FFF";
+  files.values[11] = "0x00001FFF";
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  const std::size_t mark = log.Text().size();
+  EXPECT_TRUE(ops->AutoSequence());
+  EXPECT_TRUE(LogSince(mark).ends_with(Ts("校验成功！\r\n") + Ts("滚码校验成功！\r\n") + "\r\n")) << LogSince(mark);
+  EXPECT_EQ(ChipBytes(0x1FF0, 16), Record(0x1FFF));
+  // The range is used up: burning stays off, and the next burn is not started.
+  EXPECT_EQ(FileNextRollnum(), 0x2000U);
+  EXPECT_FALSE(engine.RollnumEnabled());
+}
+
+}  // namespace
+}  // namespace quillon

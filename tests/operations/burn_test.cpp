@@ -1,0 +1,268 @@
+// The burn: refusals, the range it writes, the working copy with its zeroed record area, the record transfer and
+// the advance of the rolling code, against the emulated box and a real CP directory.
+#include <gtest/gtest.h>
+
+#include "operations/labelled_commands.h"
+#include "operations_fixture.h"
+#include "platform/text_format.h"
+
+namespace quillon {
+namespace {
+
+using testing::CpDirectoryBuilder;
+
+class BurnTest : public OperationsFixture {
+ protected:
+  // The record the engine would stamp now, as chip bytes.
+  std::string RecordNow() const {
+    const RollnumRecordBytes bytes = engine.RecordBytes();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Makes lastOk true, so that a test sees the burn set it false.
+  void LastOkTrue() { ASSERT_TRUE(ops->RunLabelledCommand(kOtpSpiResetCommand)); }
+  std::string LogSince(std::size_t mark) const { return log.Text().substr(mark); }
+};
+
+TEST_F(BurnTest, WritesTheRangeWithoutRollingCode) {
+  UseBox();
+  LoadPattern(0x2000);
+  SetRange("0000", "8192");
+  EXPECT_TRUE(ops->Burn());
+  EXPECT_TRUE(ops->LastOk());
+  EXPECT_EQ(log.Text(), std::string(kTs) + "需要写入字节数：8192\r\n" + kTs + "实际写入字节数：8192，成功！\r\n");
+  // The record area is written from the image like any other bytes.
+  EXPECT_EQ(ChipBytes(0, 0x2000), ImageBytes(0, 0x2000));
+  const auto transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 1U);
+  EXPECT_EQ(transfers[0].markerAddress, 0x2000U);
+}
+
+TEST_F(BurnTest, LengthRadixFollowsTheHexBox) {
+  UseBox();
+  LoadPattern(0x400);
+  SetRange("10", "100", false);
+  EXPECT_TRUE(ops->Burn());
+  SetRange("0x200", "100", true);
+  EXPECT_TRUE(ops->Burn());
+  const auto transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 2U);
+  EXPECT_EQ(transfers[0].start, 0x10U);
+  EXPECT_EQ(transfers[0].bytes.size(), 100U);
+  EXPECT_EQ(transfers[1].start, 0x200U);
+  EXPECT_EQ(transfers[1].bytes.size(), 256U);
+  EXPECT_EQ(ChipBytes(0x200, 256), ImageBytes(0x200, 256));
+}
+
+TEST_F(BurnTest, EmptyImageIsRefusedBeforeAnythingIsSent) {
+  UseBox();
+  LastOkTrue();
+  const std::size_t mark = log.Text().size();
+  box->requests.clear();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_FALSE(ops->LastOk());
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + "警告！ 缓冲区空，不能烧写。\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{"警告！ 缓冲区空，不能烧写。"});
+  EXPECT_TRUE(box->requests.empty());
+}
+
+TEST_F(BurnTest, RollingCodeOutOfRangeIsRefused) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  engine.Config().values.nextRollnum = 0x2000;  // beyond Rollnum max
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + "警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000"});
+  EXPECT_TRUE(box->requests.empty());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+}
+
+TEST_F(BurnTest, MissingSyncCodeIsRefused) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  std::filesystem::remove(dir.Path() / "SiteInfo" / "sync4.txt");
+  engine.LoadSyncCodes();  // the sync-code file went away behind the window's back
+  prompter.messages.clear();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  const std::string warning =
+      StrFormat("警告！ RF 同步码无效 [4B, 3B]： 00000000, %06X", CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7));
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + warning + "\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{warning});
+  EXPECT_TRUE(box->requests.empty());
+}
+
+struct FieldCase {
+  const char* start;
+  const char* length;
+  bool hex;
+  const char* warning;
+};
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << "start " << c.start << " length " << c.length; }
+
+class BurnFieldTest : public BurnTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(BurnFieldTest, FieldThatIsNoNumberStopsTheBurn) {
+  UseBox();
+  LoadPattern(0x100);
+  LastOkTrue();
+  box->requests.clear();
+  const std::size_t mark = log.Text().size();
+  SetRange(GetParam().start, GetParam().length, GetParam().hex);
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_FALSE(ops->LastOk());
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + GetParam().warning + "\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{GetParam().warning});
+  EXPECT_TRUE(box->requests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BurnFieldTest,
+    ::testing::Values(FieldCase{"G1", "16", false, "警告！ “起始地址(Hex)”不是十六进制数：G1"},
+                      FieldCase{"100000000", "16", false, "警告！ “起始地址(Hex)”超出 32 位：100000000"},
+                      FieldCase{"0", "x16", false, "警告！ “数据长度”不是十进制数：x16"},
+                      FieldCase{"0", "4294967296", false, "警告！ “数据长度”超出 32 位：4294967296"},
+                      FieldCase{"0", "ZZ", true, "警告！ “数据长度”不是十六进制数：ZZ"},
+                      FieldCase{"0", "1FFFFFFFF", true, "警告！ “数据长度”超出 32 位：1FFFFFFFF"}));
+
+TEST_F(BurnTest, CountZeroWritesNothingAndKeepsTheCode) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("", "");  // empty fields read as 0
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + "需要写入字节数：0\r\n" + kTs + "实际写入字节数：0，失败！\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{"The lenth of data to write can't be 0!"});
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
+  EXPECT_TRUE(box->requests.empty());
+}
+
+TEST_F(BurnTest, NoProgrammer) {
+  UseBox("absent = 1\n");
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_EQ(log.Text(), std::string(kTs) + "需要写入字节数：256\r\n" + kTs + "实际写入字节数：0，失败！\r\n");
+  EXPECT_NE(console.text.find("unable to open device\n"), std::string::npos);
+}
+
+TEST_F(BurnTest, RecordInsideTheRangeIsZeroedThenWrittenByItself) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x2000);
+  SetRange("0000", "2000", true);
+  const std::string record = RecordNow();
+  const std::string imageBefore = ImageBytes(0, 0x2000);
+  const std::size_t mark = log.Text().size();
+  EXPECT_TRUE(ops->Burn());
+  EXPECT_TRUE(ops->LastOk());
+  const std::string expectedLog =
+      std::string(kTs) + "需要写入字节数：8192\r\n" + kTs + "实际写入字节数：8192，成功！\r\n" + kTs +
+      "需要写入字节数：16\r\n" + kTs +
+      StrFormat("滚码=0x00001A2B, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n",
+                CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7), CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7)) +
+      kTs + "实际写入字节数：16，成功！\r\n";
+  // The engine's own lines follow the burn's.
+  EXPECT_EQ(LogSince(mark).substr(0, expectedLog.size()), expectedLog);
+
+  const auto transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 2U);
+  // The image transfer: the image with its record area zeroed.
+  std::string zeroed = imageBefore;
+  zeroed.replace(0x1FF0, 16, std::string(16, '\0'));
+  EXPECT_EQ(transfers[0].start, 0U);
+  EXPECT_EQ(transfers[0].bytes, zeroed);
+  // The record transfer, with its own end marker.
+  EXPECT_EQ(transfers[1].start, 0x1FF0U);
+  EXPECT_EQ(transfers[1].bytes, record);
+  EXPECT_EQ(transfers[1].markerAddress, 0x2000U);
+
+  EXPECT_EQ(ChipBytes(0, 0x1FF0), imageBefore.substr(0, 0x1FF0));
+  EXPECT_EQ(ChipBytes(0x1FF0, 16), record);
+  // The image now holds the record burnt, and the next chip gets the next code.
+  EXPECT_EQ(ImageBytes(0x1FF0, 16), record);
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_TRUE(File2HashVerifies());
+}
+
+TEST_F(BurnTest, RecordAreaPartlyInsideTheRange) {
+  files.values[7] = "1FF8";
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x2000);
+  SetRange("0000", "8192");
+  const std::string record = RecordNow();
+  const std::string imageBefore = ImageBytes(0, 0x2000);
+  EXPECT_TRUE(ops->Burn());
+  const auto transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 2U);
+  std::string zeroed = imageBefore;
+  zeroed.replace(0x1FF8, 8, std::string(8, '\0'));
+  EXPECT_EQ(transfers[0].bytes, zeroed);
+  EXPECT_EQ(transfers[0].markerAddress, 0x2000U);
+  EXPECT_EQ(transfers[1].start, 0x1FF8U);
+  EXPECT_EQ(transfers[1].markerAddress, 0x2008U);
+  EXPECT_EQ(ChipBytes(0x1FF0, 8), imageBefore.substr(0x1FF0, 8));
+  EXPECT_EQ(ChipBytes(0x1FF8, 16), record);
+}
+
+TEST_F(BurnTest, RecordOutsideTheRangeLeavesTheImageTransferWhole) {
+  files.values[7] = "3000";
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  const std::string record = RecordNow();
+  EXPECT_TRUE(ops->Burn());
+  const auto transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 2U);
+  EXPECT_EQ(transfers[0].bytes, ImageBytes(0, 0x1000));
+  EXPECT_EQ(transfers[1].start, 0x3000U);
+  EXPECT_EQ(ChipBytes(0x3000, 16), record);
+  EXPECT_EQ(ImageBytes(0x3000, 16), record);
+  EXPECT_EQ(image.UsedSize(), 0x3010U);
+}
+
+TEST_F(BurnTest, FailedRecordWriteKeepsTheCodeAndTheImage) {
+  // 104 bytes: two data reports and the marker are answered; the record's reports are not.
+  UseBox("silent_after = 3\n");
+  RollnumOn();
+  LoadPattern(104);
+  SetRange("0000", "104");
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_FALSE(ops->LastOk());
+  const std::string text = LogSince(mark);
+  EXPECT_NE(text.find("实际写入字节数：104，成功！\r\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with(std::string(kTs) + "实际写入字节数：0，失败！\r\n"));
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+  EXPECT_EQ(ImageBytes(0x1FF0, 16), std::string(16, '\0'));
+  EXPECT_FALSE(image.IsMarked(0x1FF0));
+  EXPECT_EQ(ChipBytes(0x1FF0, 16), std::string(16, '\0'));
+}
+
+TEST_F(BurnTest, ProgrammerThatStopsAnsweringMidBurn) {
+  // 4096 bytes are 79 data reports; the box answers 40 of them and then falls silent.
+  UseBox("silent_after = 40\n");
+  RollnumOn();
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_FALSE(ops->LastOk());
+  // 40 × 52 = 2080 bytes acknowledged; the marker is not, so they are cut back to a whole 2048-byte unit.
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + "需要写入字节数：4096\r\n" + kTs + "实际写入字节数：2048，失败！\r\n");
+  EXPECT_EQ(Transfers().size(), 1U);  // no record transfer
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+}
+
+}  // namespace
+}  // namespace quillon
