@@ -221,6 +221,13 @@ void CQuillonDlg::CreateCore() {
       *ControlAs<QLineEdit>(id::kReserved), *ControlAs<CSplitButton>(id::kRollnumBurning));
   rollnum_ = std::make_unique<RollnumEngine>(
       RollnumSeams{image_, *grid_, *rollnumView_, settings_, CpIo{console_, log_, *prompter_, codePage_}});
+  operationFields_ = std::make_unique<WindowOperationFields>(WindowOperationFields::Controls{
+      *ControlAs<QCheckBox>(id::kSkipEnabled), *ControlAs<QComboBox>(id::kSkipFrom),
+      *ControlAs<QComboBox>(id::kSkipTo), *ControlAs<QLineEdit>(id::kEraseBlocks),
+      *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
+  device_ = std::make_unique<DeviceOperations>(
+      DeviceOperationSeams{DeviceContext{transport_, console_, *prompter_, *progress_, sleeper_}, log_, image_,
+                           *grid_, *range_, *operationFields_, *rollnum_, codePage_});
 }
 
 void CQuillonDlg::CreateMenus() {

@@ -13,6 +13,8 @@
 #include "image/buffer_commands.h"
 #include "image/image_buffer.h"
 #include "image/image_file_commands.h"
+#include "operations/device_operations.h"
+#include "operations/labelled_commands.h"
 #include "operations/operation_log.h"
 #include "operations/range_fields.h"
 #include "platform/progress.h"
@@ -41,6 +43,7 @@ class BarProgress;
 class CTarnListCtrl;
 class LogPane;
 class MessageBoxPrompter;
+class WindowOperationFields;
 class WindowRangeFields;
 class WindowRollnumView;
 class WindowSearchFillView;
@@ -107,6 +110,8 @@ class CQuillonDlg final : public QDialog {
   bool RollnumEnabled() const { return rollnum_->RollnumEnabled(); }
   // The search state of the find box: the pattern of the last search and its last hit.
   const FindState& Find() const { return find_; }
+  // The device operations with what they keep between runs: lastOk and the chip-type code.
+  DeviceOperations& Device() { return *device_; }
 
   // What the controls start (each runs one operation of the core to its end).
   void OpenImage();               // 1004 "打开文件"; with rolling-code burning on, the rolling code is refreshed after
@@ -120,6 +125,16 @@ class CQuillonDlg final : public QDialog {
   void ShowDataOverview();        // 1001 "数据概况"
   void ToggleRollnumBurning();    // 1083 and 32771 "滚码烧录"
   void ApplyRollnumEdit(int delta);  // 0 for the OK command in 1051, ±1 for the arrows of 1053
+  void SelectChipType();          // a choice in the list 1002
+  void DetectChipType();          // 1003 "芯片检测"
+  void ShowVersions();            // 1036 "版本信息"
+  void Burn();                    // 1006 "烧写"
+  void ReadBack();                // 1007 "读取"
+  void VerifyChip();              // 1009 "校验"
+  void EraseFlash();              // 1008 "擦除" (1013, 1014)
+  void AutoSequence();            // 1000 "自动"
+  // 1010, 1011, 1015, 1025, 1026, 1027, 1028, 1029: one command judged by its result byte.
+  void RunLabelledCommand(const LabelledCommand& command);
   // 32772 "滚码烧录与CP配置文件设置" and 1043 "工具": the CP configuration dialog and the Tools dialog.
   void OpenCpConfigDialog();
   void OpenToolsDialog();
@@ -197,6 +212,8 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<WindowRollnumView> rollnumView_;
   std::unique_ptr<RollnumEngine> rollnum_;
   FindState find_;
+  std::unique_ptr<WindowOperationFields> operationFields_;
+  std::unique_ptr<DeviceOperations> device_;
   QTimer findTimer_;
   QTimer fillTimer_;
 };

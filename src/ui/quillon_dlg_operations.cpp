@@ -2,7 +2,8 @@
 //
 // Each control runs one operation of the core to its end on the user-interface thread, with the window's views
 // (range(), grid(), progress(), prompter(), console(), log(), image(), the find and fill boxes, the rolling-code
-// group) and the core objects the window holds (the rolling-code engine, the find state).
+// group, the skip window, erase range and chip-type list) and the core objects the window holds (the rolling-code
+// engine, the find state, the device operations with lastOk and the chip type).
 
 #include <QAction>
 #include <QPushButton>
@@ -47,6 +48,23 @@ void CQuillonDlg::ConnectOperations() {
   onCommand(id::kMenuRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
   connect(this, &CQuillonDlg::RollnumEditConfirmed, this, [this] { ApplyRollnumEdit(0); });
   connect(ControlAs<CSpinButton>(id::kRollnumSpin), &CSpinButton::Stepped, this, &CQuillonDlg::ApplyRollnumEdit);
+
+  // Chip type, detection and versions. Only the operator's choices in 1002 set the chip type; a selection the
+  // detection makes runs it itself.
+  connect(ControlAs<QComboBox>(id::kChipType), &QComboBox::activated, this, &CQuillonDlg::SelectChipType);
+  onClick(id::kDetectChip, &CQuillonDlg::DetectChipType);
+  onClick(id::kVersions, &CQuillonDlg::ShowVersions);
+
+  // Burn, read back, verify, erase, the labelled single commands and the automatic sequence.
+  onClick(id::kBurn, &CQuillonDlg::Burn);
+  onClick(id::kRead, &CQuillonDlg::ReadBack);
+  onClick(id::kVerify, &CQuillonDlg::VerifyChip);
+  onClick(id::kErase, &CQuillonDlg::EraseFlash);
+  onClick(id::kAuto, &CQuillonDlg::AutoSequence);
+  for (const LabelledCommand* command : kLabelledCommands) {
+    auto* button = ControlAs<QPushButton>(command->buttonId);
+    connect(button, &QPushButton::clicked, this, [this, command] { RunLabelledCommand(*command); });
+  }
 
   // Dialogs of their own.
   onCommand(id::kMenuCpConfig, &CQuillonDlg::OpenCpConfigDialog);
@@ -107,6 +125,24 @@ void CQuillonDlg::ToggleRollnumBurning() {
 }
 
 void CQuillonDlg::ApplyRollnumEdit(int delta) { rollnum_->ApplyRollnumEdit(delta); }
+
+void CQuillonDlg::SelectChipType() { device_->SelectChipType(); }
+
+void CQuillonDlg::DetectChipType() { device_->DetectChipType(); }
+
+void CQuillonDlg::ShowVersions() { device_->ShowVersions(); }
+
+void CQuillonDlg::Burn() { device_->Burn(); }
+
+void CQuillonDlg::ReadBack() { device_->ReadBack(); }
+
+void CQuillonDlg::VerifyChip() { device_->VerifyChip(); }
+
+void CQuillonDlg::EraseFlash() { device_->EraseFlash(); }
+
+void CQuillonDlg::AutoSequence() { device_->AutoSequence(); }
+
+void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { device_->RunLabelledCommand(command); }
 
 void CQuillonDlg::OpenCpConfigDialog() {
   // The CP configuration dialog (CRollnumAndCPConfigDialog over Rollnum()) is built on its own branch and shown

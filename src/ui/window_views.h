@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "image/search_fill_view.h"
+#include "operations/operation_fields.h"
 #include "operations/range_fields.h"
 #include "platform/progress.h"
 #include "rollnum/rollnum_view.h"
@@ -16,7 +17,8 @@
 
 // The window's side of the core's views: the start-address box, the length box and its "Hex" check box as
 // RangeFields, the progress bar as a ProgressSink, the find and fill boxes as a SearchFillView and the
-// rolling-code group "待烧滚码区" as a RollnumView.
+// rolling-code group "待烧滚码区" as a RollnumView, and the skip window, erase range and chip-type list as
+// OperationFields.
 namespace quillon::ui {
 
 inline QString ToQString(std::string_view text) {
@@ -92,6 +94,37 @@ class WindowRollnumView final : public RollnumView {
   QLineEdit& sync3_;
   QLineEdit& reserved_;
   CSplitButton& burning_;
+};
+
+// The verify skip window (1021 with 1018 and 1023), the erase range (1013 with 1014) and the chip-type list 1002.
+class WindowOperationFields final : public OperationFields {
+ public:
+  struct Controls {
+    QCheckBox& skipEnabled;
+    QComboBox& skipFirst;
+    QComboBox& skipLast;
+    QLineEdit& eraseRange;
+    QCheckBox& eraseAll;
+    QComboBox& chipType;
+  };
+  explicit WindowOperationFields(const Controls& controls) : c_(controls) {}
+
+  bool VerifySkipChecked() override { return c_.skipEnabled.isChecked(); }
+  std::string SkipFirstText() override { return c_.skipFirst.currentText().toStdString(); }
+  std::string SkipLastText() override { return c_.skipLast.currentText().toStdString(); }
+  std::string EraseRangeText() override { return c_.eraseRange.text().toStdString(); }
+  bool EraseAllChecked() override { return c_.eraseAll.isChecked(); }
+  std::string ChipTypeEntry() override {
+    return c_.chipType.currentIndex() < 0 ? std::string() : c_.chipType.currentText().toStdString();
+  }
+  // The list's selection handler listens to the operator's choices only (activated), so this runs no operation.
+  void SelectChipTypeEntry(const std::string& entry) override {
+    const int index = entry.empty() ? -1 : c_.chipType.findText(QString::fromStdString(entry), Qt::MatchExactly);
+    c_.chipType.setCurrentIndex(index);
+  }
+
+ private:
+  Controls c_;
 };
 
 }  // namespace quillon::ui
