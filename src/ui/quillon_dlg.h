@@ -113,29 +113,31 @@ class CQuillonDlg final : public QDialog {
   // The device operations with what they keep between runs: lastOk and the chip-type code.
   DeviceOperations& Device() { return *device_; }
 
-  // What the controls start (each runs one operation of the core to its end).
-  void OpenImage();               // 1004 "打开文件"; with rolling-code burning on, the rolling code is refreshed after
+  // What the controls start; each runs one operation of the core to its end.
+  // 1004 "打开文件": the file dialog, the load, and with rolling-code burning on the refreshed rolling code.
+  void OpenImage();
   // Opens `file` as 1004 does when the dialog chose it (the program's IMAGE argument).
   void OpenImageFileAt(const std::filesystem::path& file);
-  void SaveImage();               // 1005 "另存文件"
-  void FindNextPattern();         // 1084 "查找", and a choice from the list of 1038 10 ms later
-  void ClearFindPattern();        // 32774 "清除查找"
-  void FillBufferWindow();        // 1085 "填充", and a choice from the list of 1031 10 ms later
-  void ClearBufferWindow();       // 32776 "清除缓冲区"
-  void ShowDataOverview();        // 1001 "数据概况"
-  void ToggleRollnumBurning();    // 1083 and 32771 "滚码烧录"
+  void SaveImage();                  // 1005 "另存文件"
+  void FindNextPattern();            // 1084 "查找", and a choice from the list of 1038 10 ms later
+  void ClearFindPattern();           // 32774 "清除查找"
+  void FillBufferWindow();           // 1085 "填充", and a choice from the list of 1031 10 ms later
+  void ClearBufferWindow();          // 32776 "清除缓冲区"
+  void ShowDataOverview();           // 1001 "数据概况"
+  void ToggleRollnumBurning();       // 1083 and 32771 "滚码烧录"
   void ApplyRollnumEdit(int delta);  // 0 for the OK command in 1051, ±1 for the arrows of 1053
-  void SelectChipType();          // a choice in the list 1002
-  void DetectChipType();          // 1003 "芯片检测"
-  void ShowVersions();            // 1036 "版本信息"
-  void Burn();                    // 1006 "烧写"
-  void ReadBack();                // 1007 "读取"
-  void VerifyChip();              // 1009 "校验"
-  void EraseFlash();              // 1008 "擦除" (1013, 1014)
-  void AutoSequence();            // 1000 "自动"
+  void SelectChipType();             // a choice in the list 1002
+  void DetectChipType();             // 1003 "芯片检测"
+  void ShowVersions();               // 1036 "版本信息"
+  void Burn();                       // 1006 "烧写"
+  void ReadBack();                   // 1007 "读取"
+  void VerifyChip();                 // 1009 "校验"
+  void EraseFlash();                 // 1008 "擦除" (1013, 1014)
+  void AutoSequence();               // 1000 "自动"
   // 1010, 1011, 1015, 1025, 1026, 1027, 1028, 1029: one command judged by its result byte.
   void RunLabelledCommand(const LabelledCommand& command);
-  // 32772 "滚码烧录与CP配置文件设置" and 1043 "工具": the CP configuration dialog and the Tools dialog.
+  // 32772 "滚码烧录与CP配置文件设置" and 1043 "工具": the CP configuration dialog and the Tools dialog (their
+  // dialogs are built apart and shown from here).
   void OpenCpConfigDialog();
   void OpenToolsDialog();
 

@@ -8,9 +8,8 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "ui/quillon_dlg.h"
-
 #include "ui/main_window_layout.h"
+#include "ui/quillon_dlg.h"
 #include "ui/spin_button.h"
 #include "ui/split_button.h"
 #include "ui/tarn_list_ctrl.h"
@@ -24,7 +23,8 @@ void CQuillonDlg::ConnectOperations() {
   // the OK command of 1051 (RollnumEditConfirmed).
   const auto onClick = [this](int controlId, void (CQuillonDlg::*handler)()) {
     QWidget* control = Control(controlId);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) connect(button, &QAbstractButton::clicked, this, handler);
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+      connect(button, &QAbstractButton::clicked, this, handler);
   };
   const auto onCommand = [this](int commandId, void (CQuillonDlg::*handler)()) {
     connect(Command(commandId), &QAction::triggered, this, handler);
@@ -97,12 +97,10 @@ void CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
 }
 
 void CQuillonDlg::OpenImageWith(const FileChooser& choose) {
-  OpenImageFile(
-      FileContext(), choose,
-      [this] {
-        // A new image has no record of this chip yet: the group shows what the CP files now say.
-        if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
-      });
+  OpenImageFile(FileContext(), choose, [this] {
+    // A new image has no record of this chip yet: the group shows what the CP files now say.
+    if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
+  });
 }
 
 void CQuillonDlg::SaveImage() {

@@ -64,9 +64,9 @@ TEST(TarnComboBox, GetHexBytesReadsTheTextAsBytesOrReportsItUnusable) {
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {"2E8", {0x02, 0xE8}},         {"02E8", {0x02, 0xE8}},  {"0002", {0x02}},
-      {"12 3456", {0x12, 0x34, 0x56}}, {"FF FF", {0xFF, 0xFF}}, {"  +12  ", {0x12}},
-      {"  ", {}},                     {"zz", {}},              {"12345678901234567", {}},
+      {"2E8", {0x02, 0xE8}},     {"02E8", {0x02, 0xE8}}, {"0002", {0x02}}, {"12 3456", {0x12, 0x34, 0x56}},
+      {"FF FF", {0xFF, 0xFF}},   {"  +12  ", {0x12}},    {"  ", {}},       {"zz", {}},
+      {"12345678901234567", {}},
   };
   CTarnComboBox box(true);
   for (const Case& c : cases) {

@@ -138,8 +138,8 @@ TEST_F(WindowDeviceTest, ChipTypeListAndDetectionSetTheProgrammer) {
   Press(id::kDetectChip);
   EXPECT_EQ(list.currentText(), QStringLiteral("KV5512"));
   EXPECT_EQ(window->Device().ChipType(), 1);
-  EXPECT_EQ(PaneLog().substr(before), std::string(kStamp) + "检测芯片型号成功！\r\n" + kStamp +
-                                          "设定芯片型号: KV5512 -- 成功！\r\n");
+  EXPECT_EQ(PaneLog().substr(before),
+            std::string(kStamp) + "检测芯片型号成功！\r\n" + kStamp + "设定芯片型号: KV5512 -- 成功！\r\n");
 
   Press(id::kVersions);
   EXPECT_NE(LogText().find("下位机固件版本信息：QPB-EMU 1.0\r\n"), std::string::npos) << LogText();

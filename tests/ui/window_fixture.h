@@ -60,7 +60,7 @@ class WindowTest : public ::testing::Test {
   }
 
   quillon::testing::TempDir programmerDir;  // the emulated programmer's folder
-  quillon::testing::TempDir cp;   // the CP directory
+  quillon::testing::TempDir cp;             // the CP directory
   ImageBuffer image;
   MemorySettingsStore settings;
   quillon::testing::FixedClock clock;

@@ -58,7 +58,9 @@ class WindowOperationsTest : public WindowTest {
     QTest::keyClicks(edit, text);
   }
 
-  void ClickSplitButton(int buttonId) { QTest::mouseClick(&Get<CSplitButton>(buttonId), Qt::LeftButton, {}, QPoint(8, 8)); }
+  void ClickSplitButton(int buttonId) {
+    QTest::mouseClick(&Get<CSplitButton>(buttonId), Qt::LeftButton, {}, QPoint(8, 8));
+  }
 
   // Opens the drop-down menu of a split button (its items' states are brought up to date) and chooses `commandId`.
   void ChooseMenuCommand(int buttonId, int commandId) {
@@ -96,8 +98,8 @@ TEST_F(WindowOperationsTest, OpenAndSaveGoThroughTheFileDialogs) {
 
   Get<QPushButton>(id::kSaveFile).click();
   EXPECT_EQ(TempDir::ReadFile(hexbin), "0x01, 0x02, 0x03\r\n");
-  EXPECT_EQ(fileDialogs, (std::vector<ImageFileDialog>{ImageFileDialog::Open, ImageFileDialog::Open,
-                                                       ImageFileDialog::Save}));
+  EXPECT_EQ(fileDialogs,
+            (std::vector<ImageFileDialog>{ImageFileDialog::Open, ImageFileDialog::Open, ImageFileDialog::Save}));
   EXPECT_EQ(window->Pane().MirroredText(), LogText());
   EXPECT_TRUE(prompter.messages.empty());
 }
