@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Quillon and builds it.
-#   scripts/setup.sh demo   install what is missing, build, run the main job against the emulated programmer
+#   scripts/setup.sh demo   install what is missing, build, and start the window against the emulated programmer
+#                           with a sample image (without a display: the main job on the command line instead)
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite
 set -euo pipefail
 
@@ -31,6 +32,9 @@ cmake --build "$build" -j 2
 if [ "$mode" = test ]; then
   cd "$build"
   ctest -j 2 --output-on-failure
+elif [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$top/scripts/window-demo.sh" "$build"
 else
+  echo "== no display (neither DISPLAY nor WAYLAND_DISPLAY is set): the command-line demo instead of the window"
   "$top/scripts/demo.sh" "$build"
 fi

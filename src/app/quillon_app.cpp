@@ -1,13 +1,19 @@
 #include "app/quillon_app.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "build_version.h"
+#include "device/hidapi_transport.h"
+#include "emulator/emulator_transport.h"
 #include "ui/quillon_dlg.h"
 
 namespace quillon {
@@ -16,6 +22,30 @@ namespace {
 
 // Time for the window to be laid out and painted before --screenshot takes its picture.
 constexpr int kScreenshotDelayMs = 500;
+
+// --press ID: a button of the window, or a command of its menus. False for an id that names neither.
+bool Press(ui::CQuillonDlg& window, int id) {
+  if (auto* button = qobject_cast<QAbstractButton*>(window.Control(id))) {
+    button->click();
+    return true;
+  }
+  if (QAction* command = window.Command(id)) {
+    command->trigger();
+    return true;
+  }
+  return false;
+}
+
+// Answers every modal box still open over the window (a message box an operation is waiting on) with its
+// cancelling button, so that a scripted run never waits for a person.
+void DismissModalBoxes(const ui::CQuillonDlg& window) {
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (modal == &window || dialog == nullptr) break;
+    dialog->done(QDialog::Rejected);
+    dialog->hide();
+  }
+}
 
 }  // namespace
 
@@ -35,29 +65,87 @@ int CQuillonApp::Run() {
   const QCommandLineOption emulate(QStringLiteral("emulate"),
                                    QStringLiteral("Use the emulated programmer whose state lives in <DIR>."),
                                    QStringLiteral("DIR"));
+  const QCommandLineOption press(
+      QStringLiteral("press"),
+      QStringLiteral("Once the window is shown, press the button or menu command with control id <ID> "
+                     "(repeatable, in order)."),
+      QStringLiteral("ID"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                       QStringLiteral("Show the window, save a picture of it to <FILE> (PNG), end."),
                                       QStringLiteral("FILE"));
   parser.addOption(emulate);
+  parser.addOption(press);
   parser.addOption(screenshot);
+  parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("An image file to open at start."),
+                               QStringLiteral("[IMAGE]"));
   parser.process(qapp_);  // ends the program on --help, --version and unknown options
 
-  std::optional<std::filesystem::path> emulateDir;
-  if (parser.isSet(emulate)) emulateDir = std::filesystem::path(parser.value(emulate).toStdString());
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1) {
+    std::fprintf(stderr, "quillon: one image file at most\n");
+    return 2;
+  }
+  std::vector<int> presses;
+  for (const QString& value : parser.values(press)) {
+    bool isNumber = false;
+    const int id = value.toInt(&isNumber);
+    if (!isNumber) {
+      std::fprintf(stderr, "quillon: --press needs a control id, not %s\n", value.toLocal8Bit().constData());
+      return 2;
+    }
+    presses.push_back(id);
+  }
 
-  ui::MainWindowServices services{image_, *settings_, clock_, sleeper_, nullptr, emulateDir};
+  // The emulated box only when asked for; a production run never ends up on it by accident.
+  std::optional<std::filesystem::path> emulateDir;
+  std::unique_ptr<HidTransport> transport;
+  if (parser.isSet(emulate)) {
+    emulateDir = std::filesystem::path(parser.value(emulate).toStdU16String());
+    std::string error;
+    transport = MakeEmulatorTransport(*emulateDir, error);
+    if (!transport) {
+      std::fprintf(stderr, "quillon: emulated programmer: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    transport = std::make_unique<HidapiTransport>();
+  }
+
+  ui::MainWindowServices services{image_, *settings_, clock_, sleeper_, *transport, nullptr, emulateDir, {}};
   ui::CQuillonDlg window(services);
 
   int status = 0;
+  std::optional<std::filesystem::path> image;
+  if (!positional.isEmpty()) image = std::filesystem::path(positional.front().toStdU16String());
+  bool started = false;  // the image is open and every --press was handled
+  QTimer::singleShot(0, &window, [&window, &status, &started, image, presses] {
+    if (image) window.OpenImageFileAt(*image);
+    for (const int id : presses) {
+      if (!Press(window, id)) {
+        std::fprintf(stderr, "quillon: --press %d: no such button or command\n", id);
+        status = 2;
+      }
+    }
+    started = true;
+  });
+  QTimer screenshotTimer;
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
-    QTimer::singleShot(kScreenshotDelayMs, &window, [&window, &status, file] {
+    screenshotTimer.setInterval(kScreenshotDelayMs);
+    QObject::connect(&screenshotTimer, &QTimer::timeout, &window, [&] {
+      if (!started) {
+        // An operation started by --press waits on a message box: it gets the box's cancelling answer.
+        DismissModalBoxes(window);
+        return;
+      }
+      screenshotTimer.stop();
       if (!window.grab().save(file, "PNG")) {
         std::fprintf(stderr, "quillon: cannot write %s\n", file.toLocal8Bit().constData());
         status = 1;
       }
       window.reject();
     });
+    screenshotTimer.start();
   }
   window.exec();
   return status;

@@ -35,9 +35,6 @@ namespace {
 
 constexpr int kTimerIntervalMs = 10;
 
-const char* const kRollnumCaptionOff = " 滚码烧录 [  ]";
-const char* const kRollnumCaptionOn = " 滚码烧录 [√]";
-
 QString IdName(int controlId) { return QStringLiteral("id%1").arg(controlId); }
 
 // The rolling-code edit shows what is typed in upper case.
@@ -69,7 +66,9 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
       settings_(services.settings),
       clock_(services.clock),
       sleeper_(services.sleeper),
+      transport_(services.transport),
       emulateDir_(services.emulateDir),
+      chooseImageFile_(services.chooseImageFile),
       log_(services.clock),
       ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
       prompter_(services.prompter != nullptr ? services.prompter : ownPrompter_.get()) {
@@ -79,10 +78,14 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
   setWindowTitle(MainWindowTitle(emulateDir_));
   setFont(DialogFont(9));
   CreateControls();
+  CreateCore();
   CreateMenus();
   InitialiseControls();
   ConnectWindowHandlers();
   ConnectOperations();
+  // Last step of the initialisation: the CP directory and the rolling-code switch from the settings; with the switch
+  // on, the configuration is read and the code shown at once.
+  rollnum_->StartUp();
 }
 
 CQuillonDlg::~CQuillonDlg() {
@@ -209,6 +212,17 @@ void CQuillonDlg::CreateControls() {
   resize(units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight).size());
 }
 
+void CQuillonDlg::CreateCore() {
+  searchFill_ = std::make_unique<WindowSearchFillView>(*ControlAs<CTarnComboBox>(id::kFindPattern),
+                                                       *ControlAs<CTarnComboBox>(id::kFillValue),
+                                                       *ControlAs<QCheckBox>(id::kUsedCellsOnly));
+  rollnumView_ = std::make_unique<WindowRollnumView>(
+      *ControlAs<QLineEdit>(id::kNextRollnum), *ControlAs<QLineEdit>(id::kSync4), *ControlAs<QLineEdit>(id::kSync3),
+      *ControlAs<QLineEdit>(id::kReserved), *ControlAs<CSplitButton>(id::kRollnumBurning));
+  rollnum_ = std::make_unique<RollnumEngine>(
+      RollnumSeams{image_, *grid_, *rollnumView_, settings_, CpIo{console_, log_, *prompter_, codePage_}});
+}
+
 void CQuillonDlg::CreateMenus() {
   for (const MenuItemSpec& item : MainWindowMenuItems()) {
     QMenu*& menu = dropDowns_[item.buttonId];
@@ -251,10 +265,7 @@ void CQuillonDlg::InitialiseControls() {
   bar->setValue(0);
 
   options_ = OptionValues{};
-  ControlAs<QComboBox>(id::kFindPattern)->lineEdit()->setPlaceholderText(QStringLiteral("例如：02 E8"));
-
-  rollnumEnabled_ = settings_.GetInt(kSettingEnableRollnum, 0) != 0;
-  ShowRollnumSwitch();
+  ControlAs<QComboBox>(id::kFindPattern)->lineEdit()->setPlaceholderText(QString::fromUtf8(kFindCueText));
 
   findTimer_.setSingleShot(true);
   findTimer_.setInterval(kTimerIntervalMs);
@@ -275,21 +286,7 @@ void CQuillonDlg::ConnectWindowHandlers() {
   connect(&fillTimer_, &QTimer::timeout, this, &CQuillonDlg::FillTimerFired);
 }
 
-void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(rollnumEnabled_); }
-
-void CQuillonDlg::ShowRollnumSwitch() {
-  ControlAs<CSplitButton>(id::kRollnumBurning)
-      ->setText(QString::fromUtf8(rollnumEnabled_ ? kRollnumCaptionOn : kRollnumCaptionOff));
-  UpdateMenuStates();
-}
-
-void CQuillonDlg::SetRollnumEnabled(bool enabled) {
-  if (enabled != rollnumEnabled_) {
-    rollnumEnabled_ = enabled;
-    settings_.SetInt(kSettingEnableRollnum, enabled ? 1 : 0);
-  }
-  ShowRollnumSwitch();
-}
+void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(rollnum_->RollnumEnabled()); }
 
 void CQuillonDlg::ToggleLengthRadix() {
   auto* lengthBox = ControlAs<QComboBox>(id::kLength);

@@ -9,15 +9,21 @@
 #include <memory>
 #include <optional>
 
+#include "device/hid_transport.h"
+#include "image/buffer_commands.h"
 #include "image/image_buffer.h"
+#include "image/image_file_commands.h"
 #include "operations/operation_log.h"
 #include "operations/range_fields.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
+#include "rollnum/rollnum_engine.h"
 #include "ui/console_window.h"
+#include "ui/image_file_dialog.h"
 #include "ui/option_dialog.h"
 
 class QAction;
@@ -26,7 +32,9 @@ class QMenu;
 // The program's main window, "Brellmont Quillon": every control of the operator at its place (see
 // main_window_layout.cpp), the hex grid over the program-wide image buffer, the output pane over the operation log,
 // the options and the console. It is the window's side of the core's views (range fields, grid, progress, message
-// boxes, console); each control starts one operation, attached in ConnectOperations.
+// boxes, console, search and fill boxes, rolling-code group); each control starts one operation of the core,
+// attached in ConnectOperations (quillon_dlg_operations.cpp). The window holds the core objects that live as long as
+// it does: the rolling-code engine and the find state.
 namespace quillon::ui {
 
 class BarProgress;
@@ -34,6 +42,8 @@ class CTarnListCtrl;
 class LogPane;
 class MessageBoxPrompter;
 class WindowRangeFields;
+class WindowRollnumView;
+class WindowSearchFillView;
 
 // What the window works with. The caller owns all of it and keeps it alive while the window lives.
 struct MainWindowServices {
@@ -41,10 +51,14 @@ struct MainWindowServices {
   SettingsStore& settings;
   Clock& clock;
   Sleeper& sleeper;
+  // The programmer box: the real one through hidapi, or the emulated one of --emulate DIR.
+  HidTransport& transport;
   // Where message boxes go; nullptr for the window's own modal boxes.
   Prompter* prompter = nullptr;
-  // --emulate DIR: the emulated programmer whose state lives in DIR stands in for the real one.
+  // --emulate DIR: the folder of the emulated programmer behind `transport`; the title names it.
   std::optional<std::filesystem::path> emulateDir;
+  // The file dialogs of 1004 and 1005; empty for the window's own Qt file dialogs.
+  ImageFileChooser chooseImageFile;
 };
 
 class CQuillonDlg final : public QDialog {
@@ -79,6 +93,7 @@ class CQuillonDlg final : public QDialog {
   SettingsStore& settings() const { return settings_; }
   Clock& clock() const { return clock_; }
   Sleeper& sleeper() const { return sleeper_; }
+  HidTransport& transport() const { return transport_; }
   const std::optional<std::filesystem::path>& emulateDir() const { return emulateDir_; }
   LogPane& Pane() const { return *pane_; }
 
@@ -86,10 +101,28 @@ class CQuillonDlg final : public QDialog {
   OptionValues& Options() { return options_; }
   ConsoleWindow* OpenConsoleWindow() const { return consoleWindow_; }
 
-  // The rolling-code burning switch, read from "EnableRollnum" at start-up. Setting it shows it on button 1083
-  // and stores it when it changes.
-  bool RollnumEnabled() const { return rollnumEnabled_; }
-  void SetRollnumEnabled(bool enabled);
+  // The rolling-code engine: the CP directory from "CPConfigFilePath", the switch "EnableRollnum" (both read at
+  // start-up), the CP configuration and the code the next chip receives. The CP configuration dialog works on it.
+  RollnumEngine& Rollnum() { return *rollnum_; }
+  bool RollnumEnabled() const { return rollnum_->RollnumEnabled(); }
+  // The search state of the find box: the pattern of the last search and its last hit.
+  const FindState& Find() const { return find_; }
+
+  // What the controls start (each runs one operation of the core to its end).
+  void OpenImage();               // 1004 "打开文件"; with rolling-code burning on, the rolling code is refreshed after
+  // Opens `file` as 1004 does when the dialog chose it (the program's IMAGE argument).
+  void OpenImageFileAt(const std::filesystem::path& file);
+  void SaveImage();               // 1005 "另存文件"
+  void FindNextPattern();         // 1084 "查找", and a choice from the list of 1038 10 ms later
+  void ClearFindPattern();        // 32774 "清除查找"
+  void FillBufferWindow();        // 1085 "填充", and a choice from the list of 1031 10 ms later
+  void ClearBufferWindow();       // 32776 "清除缓冲区"
+  void ShowDataOverview();        // 1001 "数据概况"
+  void ToggleRollnumBurning();    // 1083 and 32771 "滚码烧录"
+  void ApplyRollnumEdit(int delta);  // 0 for the OK command in 1051, ±1 for the arrows of 1053
+  // 32772 "滚码烧录与CP配置文件设置" and 1043 "工具": the CP configuration dialog and the Tools dialog.
+  void OpenCpConfigDialog();
+  void OpenToolsDialog();
 
   // Click on 1039 (its check state has already changed): the length box's text and list in the new radix.
   void ToggleLengthRadix();
@@ -127,15 +160,22 @@ class CQuillonDlg final : public QDialog {
   void InitialiseControls();
   void ConnectWindowHandlers();
   void ConnectOperations();
+  void CreateCore();
   void UpdateMenuStates();
-  void ShowRollnumSwitch();
   void CloseConsoleWindow();
+  std::optional<std::filesystem::path> ChooseImageFile(ImageFileDialog kind);
+  void OpenImageWith(const FileChooser& choose);
+  ImageCommandContext FileContext();
+  BufferCommandContext BufferContext();
 
   ImageBuffer& image_;
   SettingsStore& settings_;
   Clock& clock_;
   Sleeper& sleeper_;
+  HidTransport& transport_;
   std::optional<std::filesystem::path> emulateDir_;
+  ImageFileChooser chooseImageFile_;
+  QString imageFolder_;  // where the next file dialog opens
 
   OperationLog log_;
   std::unique_ptr<MessageBoxPrompter> ownPrompter_;
@@ -143,7 +183,7 @@ class CQuillonDlg final : public QDialog {
   WindowConsole console_;
   QPointer<ConsoleWindow> consoleWindow_;
   OptionValues options_;
-  bool rollnumEnabled_ = false;
+  CodePage codePage_;  // the 8-bit code page of the CP files
 
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> commands_;
@@ -153,6 +193,10 @@ class CQuillonDlg final : public QDialog {
   LogPane* pane_ = nullptr;
   std::unique_ptr<WindowRangeFields> range_;
   std::unique_ptr<BarProgress> progress_;
+  std::unique_ptr<WindowSearchFillView> searchFill_;
+  std::unique_ptr<WindowRollnumView> rollnumView_;
+  std::unique_ptr<RollnumEngine> rollnum_;
+  FindState find_;
   QTimer findTimer_;
   QTimer fillTimer_;
 };

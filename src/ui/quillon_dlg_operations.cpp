@@ -1,34 +1,120 @@
 // The one place where the window's controls are attached to the operations they start.
 //
 // Each control runs one operation of the core to its end on the user-interface thread, with the window's views
-// (range(), grid(), progress(), prompter(), console(), log(), image(), settings(), clock(), sleeper(), emulateDir()).
-// A control whose operation is not part of the program yet is present and does nothing when used; its place is
-// marked below, so that attaching the operation is one connect here.
+// (range(), grid(), progress(), prompter(), console(), log(), image(), the find and fill boxes, the rolling-code
+// group) and the core objects the window holds (the rolling-code engine, the find state).
+
+#include <QAction>
+#include <QPushButton>
 
 #include "ui/quillon_dlg.h"
 
 #include "ui/main_window_layout.h"
+#include "ui/spin_button.h"
+#include "ui/split_button.h"
+#include "ui/tarn_list_ctrl.h"
+#include "ui/window_views.h"
 
 namespace quillon::ui {
 
 void CQuillonDlg::ConnectOperations() {
-  // Attached: the window's own handlers (ConnectWindowHandlers): 1039 ToggleLengthRadix, 1033 options dialog and
-  // console, the grid's cell commit, the 10 ms timers of 1038 and 1031, the drop-down menus' states, the About box
-  // of the window menu, the OK command of 1051 (RollnumEditConfirmed).
+  // Also attached, in ConnectWindowHandlers: 1039 ToggleLengthRadix, 1033 options dialog and console, the grid's
+  // cell commit, the 10 ms timers of 1038 and 1031, the drop-down menus' states, the About box of the window menu,
+  // the OK command of 1051 (RollnumEditConfirmed).
+  const auto onClick = [this](int controlId, void (CQuillonDlg::*handler)()) {
+    QWidget* control = Control(controlId);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) connect(button, &QAbstractButton::clicked, this, handler);
+  };
+  const auto onCommand = [this](int commandId, void (CQuillonDlg::*handler)()) {
+    connect(Command(commandId), &QAction::triggered, this, handler);
+  };
 
-  // Not attached yet, waiting for their operations:
-  //  - chip type: 1002 selection → ChipType; 1003 chip detection; 1036 version information.
-  //  - image files: 1004 OpenImageFile, 1005 SaveImageFile (both call grid().EndEdit(true) first).
-  //  - burn 1006; read back 1007; verify 1009 (skip window 1018, 1023, 1021).
-  //  - single commands: 1008 erase (1013, 1014), 1010 lock, 1011 blank check, 1015, 1025, 1026 self tests,
-  //    1027 OTP SPI reset, 1028 and 1029 OTP SPI mode (hidden).
-  //  - automatic sequence 1000.
-  //  - buffer search, fill and statistics: 1084 and FindTimerFired → FindNext, 32774 ClearFind; 1085 and
-  //    FillTimerFired → FillBuffer, 32776 clear the buffer window; 1001 data overview.
-  //  - rolling code: 1083 and 32771 ToggleRollnumBurning (SetRollnumEnabled shows and stores the switch);
-  //    RollnumEditConfirmed → ApplyRollnumEdit(0); 1053 Stepped(±1) → ApplyRollnumEdit(±1).
-  //  - CP configuration dialog: 32772.
-  //  - Tools dialog: 1043.
+  // Image files.
+  onClick(id::kOpenFile, &CQuillonDlg::OpenImage);
+  onClick(id::kSaveFile, &CQuillonDlg::SaveImage);
+
+  // Buffer search, fill and statistics.
+  onClick(id::kFind, &CQuillonDlg::FindNextPattern);
+  connect(this, &CQuillonDlg::FindTimerFired, this, &CQuillonDlg::FindNextPattern);
+  onCommand(id::kMenuClearFind, &CQuillonDlg::ClearFindPattern);
+  onClick(id::kFill, &CQuillonDlg::FillBufferWindow);
+  connect(this, &CQuillonDlg::FillTimerFired, this, &CQuillonDlg::FillBufferWindow);
+  onCommand(id::kMenuClearBuffer, &CQuillonDlg::ClearBufferWindow);
+  onClick(id::kOverview, &CQuillonDlg::ShowDataOverview);
+
+  // Rolling code.
+  onClick(id::kRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
+  onCommand(id::kMenuRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
+  connect(this, &CQuillonDlg::RollnumEditConfirmed, this, [this] { ApplyRollnumEdit(0); });
+  connect(ControlAs<CSpinButton>(id::kRollnumSpin), &CSpinButton::Stepped, this, &CQuillonDlg::ApplyRollnumEdit);
+
+  // Dialogs of their own.
+  onCommand(id::kMenuCpConfig, &CQuillonDlg::OpenCpConfigDialog);
+  onClick(id::kTools, &CQuillonDlg::OpenToolsDialog);
+}
+
+std::optional<std::filesystem::path> CQuillonDlg::ChooseImageFile(ImageFileDialog kind) {
+  if (chooseImageFile_) return chooseImageFile_(kind);
+  return ShowImageFileDialog(this, kind, imageFolder_);
+}
+
+ImageCommandContext CQuillonDlg::FileContext() {
+  return ImageCommandContext{image_, log_, *progress_, *prompter_, console_, *grid_, *range_};
+}
+
+BufferCommandContext CQuillonDlg::BufferContext() {
+  return BufferCommandContext{image_, log_, *prompter_, *grid_, *range_, *searchFill_};
+}
+
+void CQuillonDlg::OpenImage() {
+  OpenImageWith([this] { return ChooseImageFile(ImageFileDialog::Open); });
+}
+
+void CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
+  OpenImageWith([file]() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute;
+  });
+}
+
+void CQuillonDlg::OpenImageWith(const FileChooser& choose) {
+  OpenImageFile(
+      FileContext(), choose,
+      [this] {
+        // A new image has no record of this chip yet: the group shows what the CP files now say.
+        if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
+      });
+}
+
+void CQuillonDlg::SaveImage() {
+  SaveImageFile(FileContext(), [this] { return ChooseImageFile(ImageFileDialog::Save); });
+}
+
+void CQuillonDlg::FindNextPattern() { FindNext(BufferContext(), find_); }
+
+void CQuillonDlg::ClearFindPattern() { ClearFind(BufferContext()); }
+
+void CQuillonDlg::FillBufferWindow() { FillBuffer(BufferContext()); }
+
+void CQuillonDlg::ClearBufferWindow() { ClearBuffer(BufferContext()); }
+
+void CQuillonDlg::ShowDataOverview() { DataOverview(BufferContext()); }
+
+void CQuillonDlg::ToggleRollnumBurning() {
+  rollnum_->ToggleRollnumBurning();
+  UpdateMenuStates();
+}
+
+void CQuillonDlg::ApplyRollnumEdit(int delta) { rollnum_->ApplyRollnumEdit(delta); }
+
+void CQuillonDlg::OpenCpConfigDialog() {
+  // The CP configuration dialog (CRollnumAndCPConfigDialog over Rollnum()) is built on its own branch and shown
+  // from here.
+}
+
+void CQuillonDlg::OpenToolsDialog() {
+  // The Tools dialog (CDlgTools) is built on its own branch and shown from here.
 }
 
 }  // namespace quillon::ui

@@ -1,5 +1,9 @@
 #include "ui/tarn_combo_box.h"
 
+#include <QLineEdit>
+
+#include "image/hex_pattern.h"
+
 namespace quillon::ui {
 
 CTarnComboBox::CTarnComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
@@ -7,7 +11,10 @@ CTarnComboBox::CTarnComboBox(bool editable, QWidget* parent) : QComboBox(parent)
   if (editable) {
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { chosen_ = -1; });
   }
+  // A choice from the list, by mouse or by the arrow keys.
+  connect(this, &QComboBox::activated, this, [this](int index) { chosen_ = index; });
   setMaxVisibleItems(12);
 }
 
@@ -24,7 +31,19 @@ bool CTarnComboBox::AddToList(const QString& text) {
   const QString shown = currentText();
   insertItem(position, text);
   if (isEditable() && currentText() != shown) setEditText(shown);
+  if (chosen_ >= position) ++chosen_;
   return true;
+}
+
+std::size_t CTarnComboBox::GetHexBytes(std::vector<std::uint8_t>& bytes) const {
+  HexPattern pattern = quillon::GetHexBytes(currentText().toStdString());
+  bytes = pattern.status == HexPatternStatus::Ok ? std::move(pattern.bytes) : std::vector<std::uint8_t>{};
+  return bytes.size();
+}
+
+void CTarnComboBox::SetText(const QString& text) {
+  if (isEditable()) setEditText(text);
+  chosen_ = -1;
 }
 
 }  // namespace quillon::ui

@@ -2,15 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <string>
+#include <string_view>
 
+#include "image/search_fill_view.h"
 #include "operations/range_fields.h"
 #include "platform/progress.h"
+#include "rollnum/rollnum_view.h"
+#include "ui/split_button.h"
+#include "ui/tarn_combo_box.h"
 
-// The window's side of two core views: the start-address box, the length box and its "Hex" check box as
-// RangeFields, and the progress bar as a ProgressSink.
+// The window's side of the core's views: the start-address box, the length box and its "Hex" check box as
+// RangeFields, the progress bar as a ProgressSink, the find and fill boxes as a SearchFillView and the
+// rolling-code group "待烧滚码区" as a RollnumView.
 namespace quillon::ui {
+
+inline QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class WindowRangeFields final : public RangeFields {
  public:
@@ -31,15 +42,60 @@ class WindowRangeFields final : public RangeFields {
   QCheckBox& lengthHex_;
 };
 
+// The operation keeps the user-interface thread busy, so the bar paints when it moves or not at all.
 class BarProgress final : public ProgressSink {
  public:
   explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
-  void SetPosition(int percent) override { bar_.setValue(percent < 0 ? 0 : (percent > 100 ? 100 : percent)); }
-  // The operation keeps the user-interface thread busy, so the bar paints now or not at all.
+  void SetPosition(int percent) override {
+    const int position = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    if (position == bar_.value()) return;
+    bar_.setValue(position);
+    bar_.repaint();
+  }
   void Repaint() override { bar_.repaint(); }
 
  private:
   QProgressBar& bar_;
+};
+
+// The find box 1038, the fill value box 1031 and the check box "已用单元" 1032.
+class WindowSearchFillView final : public SearchFillView {
+ public:
+  WindowSearchFillView(CTarnComboBox& find, CTarnComboBox& fill, QCheckBox& usedCells)
+      : find_(find), fill_(fill), usedCells_(usedCells) {}
+
+  std::string FindText() override { return find_.currentText().toStdString(); }
+  void SetFindText(const std::string& text) override { find_.SetText(QString::fromStdString(text)); }
+  bool ClearFindEntryChosen() override { return find_.ChosenEntry() == 0; }
+  void AddFindEntry(const std::string& text) override { find_.AddToList(QString::fromStdString(text)); }
+  std::string FillValueText() override { return fill_.currentText().toStdString(); }
+  bool UsedCellsChecked() override { return usedCells_.isChecked(); }
+
+ private:
+  CTarnComboBox& find_;
+  CTarnComboBox& fill_;
+  QCheckBox& usedCells_;
+};
+
+// The edits 1051 (next rolling code), 1040, 1041, 1042 (sync codes, reserved) and the split button 1083.
+class WindowRollnumView final : public RollnumView {
+ public:
+  WindowRollnumView(QLineEdit& next, QLineEdit& sync4, QLineEdit& sync3, QLineEdit& reserved, CSplitButton& burning)
+      : next_(next), sync4_(sync4), sync3_(sync3), reserved_(reserved), burning_(burning) {}
+
+  std::string NextRollnumText() override { return next_.text().toStdString(); }
+  void SetNextRollnumText(std::string_view text) override { next_.setText(ToQString(text)); }
+  void SetSync4Text(std::string_view text) override { sync4_.setText(ToQString(text)); }
+  void SetSync3Text(std::string_view text) override { sync3_.setText(ToQString(text)); }
+  void SetReservedText(std::string_view text) override { reserved_.setText(ToQString(text)); }
+  void SetBurningCaption(std::string_view caption) override { burning_.setText(ToQString(caption)); }
+
+ private:
+  QLineEdit& next_;
+  QLineEdit& sync4_;
+  QLineEdit& sync3_;
+  QLineEdit& reserved_;
+  CSplitButton& burning_;
 };
 
 }  // namespace quillon::ui

@@ -40,5 +40,29 @@ TEST_F(AppStartTest, ShowsTheWindowAndEndsWhenItCloses) {
 
 TEST_F(AppStartTest, RefusesAnUnknownOption) { EXPECT_NE(Run({"--no-such-option"}), 0); }
 
+TEST_F(AppStartTest, OpensTheImageGivenAndPressesTheButtonsAskedForAgainstTheEmulatedChip) {
+  const std::filesystem::path chip = home.Path() / "chip";
+  const std::filesystem::path image = home.WriteFile("sample.bin", std::string("\x12\x34\x56", 3));
+  // 1006 burns the opened image into the emulated chip; the chip keeps it in its folder.
+  EXPECT_EQ(Run({"--emulate", QString::fromStdString(chip.string()), "--press", "1006", "--screenshot",
+                 QString::fromStdString((home.Path() / "window.png").string()),
+                 QString::fromStdString(image.string())}),
+            0);
+  const std::string memory = quillon::testing::TempDir::ReadFile(chip / "memory.bin");
+  ASSERT_GE(memory.size(), 3U);
+  EXPECT_EQ(memory.substr(0, 3), std::string("\x12\x34\x56", 3));
+}
+
+TEST_F(AppStartTest, AMalformedEmulatorFolderEndsTheProgramInsteadOfFallingBack) {
+  home.WriteFile("chip/emulator.ini", "modle = KV5512\r\n");
+  EXPECT_EQ(Run({"--emulate", QString::fromStdString((home.Path() / "chip").string())}), 1);
+}
+
+TEST_F(AppStartTest, RefusesAPressOfNoControl) {
+  EXPECT_EQ(Run({"--emulate", QString::fromStdString((home.Path() / "chip").string()), "--press", "4242",
+                 "--screenshot", QString::fromStdString((home.Path() / "window.png").string())}),
+            2);
+}
+
 }  // namespace
 }  // namespace quillon::ui

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdint>
+#include <vector>
 
 #include "support/fakes.h"
 #include "ui/about_dialog.h"
@@ -54,6 +56,26 @@ TEST(TarnComboBox, AddToListKeepsOneEntryPerTextIgnoringCase) {
   EXPECT_TRUE(fill.AddToList(QStringLiteral("A5")));
   EXPECT_EQ(Entries(fill), (QStringList{"00", "5a", "A5", "FF"}));
   EXPECT_TRUE(fill.currentText().isEmpty());
+}
+
+TEST(TarnComboBox, GetHexBytesReadsTheTextAsBytesOrReportsItUnusable) {
+  struct Case {
+    const char* text;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"2E8", {0x02, 0xE8}},         {"02E8", {0x02, 0xE8}},  {"0002", {0x02}},
+      {"12 3456", {0x12, 0x34, 0x56}}, {"FF FF", {0xFF, 0xFF}}, {"  +12  ", {0x12}},
+      {"  ", {}},                     {"zz", {}},              {"12345678901234567", {}},
+  };
+  CTarnComboBox box(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    box.setEditText(QString::fromUtf8(c.text));
+    std::vector<std::uint8_t> bytes{0xAA};
+    EXPECT_EQ(box.GetHexBytes(bytes), c.bytes.size());
+    EXPECT_EQ(bytes, c.bytes);
+  }
 }
 
 TEST(TarnComboBox, EditableBoxNeitherCompletesNorCollectsTypedText) {

@@ -118,23 +118,6 @@ TEST_F(WindowTest, SplitButtonsCarryTheirDropDownMenus) {
   EXPECT_TRUE(window->WindowMenu().actions().contains(window->Command(id::kAbout)));
 }
 
-TEST_F(WindowTest, RollingCodeSwitchComesFromTheSettingsAndIsStoredWhenItChanges) {
-  settings.SetInt(kSettingEnableRollnum, 1);
-  OpenWindow();
-  EXPECT_TRUE(window->RollnumEnabled());
-  EXPECT_EQ(Get<CSplitButton>(id::kRollnumBurning).text(), QStringLiteral(" 滚码烧录 [√]"));
-  QAction* burning = window->Command(id::kMenuRollnumBurning);
-  burning->setChecked(false);
-  emit window->DropDownMenu(id::kRollnumBurning)->aboutToShow();
-  EXPECT_TRUE(burning->isChecked());
-
-  window->SetRollnumEnabled(false);
-  EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
-  EXPECT_EQ(Get<CSplitButton>(id::kRollnumBurning).text(), QStringLiteral(" 滚码烧录 [  ]"));
-  emit window->DropDownMenu(id::kRollnumBurning)->aboutToShow();
-  EXPECT_FALSE(burning->isChecked());
-}
-
 TEST_F(WindowTest, HexCheckBoxSwitchesTheLengthBetweenRadixes) {
   auto& hex = Get<QCheckBox>(id::kLengthHex);
   auto& length = Get<QComboBox>(id::kLength);
