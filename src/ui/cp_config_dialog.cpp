@@ -66,11 +66,17 @@ const char* const kFirmwareFilter = "Bin Files (*.bin)|*.bin|All Files (*.*)|*.*
 // The box that shows the raw text of `key`: 1050 for key 0, 1034 to 1044 for keys 1 to 11.
 int ValueBoxId(std::size_t key) { return key == 0 ? cid::kOtpWritingText : 1033 + static_cast<int>(key); }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.native().c_str()); }
+QString PathText(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
 
-std::filesystem::path TextPath(const QString& text) { return std::filesystem::path(QFile::encodeName(text).toStdString()); }
+std::filesystem::path TextPath(const QString& text) {
+  return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
 
 // Without a trailing separator ("a/b/" and "a/b" are the same folder).
 std::filesystem::path WithoutTrailingSeparator(std::filesystem::path path) {
@@ -121,7 +127,7 @@ CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogService
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!qtFilter.isEmpty()) dialog.setNameFilter(qtFilter);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                  : QString();
+                                                                                   : QString();
   };
   CreateControls();
   ConnectControls();
@@ -133,8 +139,8 @@ CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogService
   ControlAs<QLineEdit>(cid::kCpDirectory)->setText(PathText(engine_.CpDirectory()));
   engine_.ParseCpConfig();
   RefreshCheckIndicators();
-  for (const int hidden : {cid::kGenerateHashes, cid::kVerifyHashes, cid::kVerifyAfterParse,
-                           cid::kGenerateAfterUpdate}) {
+  for (const int hidden :
+       {cid::kGenerateHashes, cid::kVerifyHashes, cid::kVerifyAfterParse, cid::kGenerateAfterUpdate}) {
     Control(hidden)->hide();
   }
   ControlAs<QCheckBox>(cid::kVerifyAfterParse)->setChecked(true);
@@ -243,8 +249,7 @@ void CRollnumAndCPConfigDialog::ConnectControls() {
     connect(ControlAs<QPushButton>(controlId), &QPushButton::clicked, this, handler);
   };
   onClick(cid::kChooseDirectory, [this] { ChooseCpDirectory(); });
-  onClick(cid::kChooseFirmware,
-          [this] { ChooseFileName(cid::kFirmwareFile, QString::fromLatin1(kFirmwareFilter)); });
+  onClick(cid::kChooseFirmware, [this] { ChooseFileName(cid::kFirmwareFile, QString::fromLatin1(kFirmwareFilter)); });
   onClick(cid::kChooseSync4, [this] { ChooseFileName(cid::kSync4File, QString()); });
   onClick(cid::kChooseSync3, [this] { ChooseFileName(cid::kSync3File, QString()); });
   onClick(cid::kParse, [this] { ParseAndShow(); });
@@ -255,9 +260,8 @@ void CRollnumAndCPConfigDialog::ConnectControls() {
   onClick(cid::kCancel, [this] { reject(); });
 
   // Only the operator's choices act: showing the files' values selects entries without touching the boxes.
-  connect(ControlAs<QComboBox>(cid::kOtpWritingMode), &QComboBox::activated, this, [this](int index) {
-    ControlAs<QLineEdit>(cid::kOtpWritingText)->setText(QString::number(index));
-  });
+  connect(ControlAs<QComboBox>(cid::kOtpWritingMode), &QComboBox::activated, this,
+          [this](int index) { ControlAs<QLineEdit>(cid::kOtpWritingText)->setText(QString::number(index)); });
   connect(ControlAs<QComboBox>(cid::kFrequencyGroup), &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kTestFrequencyGroups.size())) return;
     const auto& frequencies = kTestFrequencyGroups[static_cast<std::size_t>(index)].frequencies;
@@ -312,7 +316,8 @@ void CRollnumAndCPConfigDialog::ShowCpValues() {
   const CpRawValues& raw = engine_.Config().raw;
   // The boxes show the texts; the numbers only pick the combo entries, and the engine's own values stay as they are.
   const CpValues shown = ConvertCpConfig(raw, console_);
-  for (std::size_t key = 0; key < kCpKeyCount; ++key) ControlAs<QLineEdit>(ValueBoxId(key))->setText(FromUtf8(raw[key]));
+  for (std::size_t key = 0; key < kCpKeyCount; ++key)
+    ControlAs<QLineEdit>(ValueBoxId(key))->setText(FromUtf8(raw[key]));
   ControlAs<QComboBox>(cid::kOtpWritingMode)
       ->setCurrentIndex(shown.mode < kOtpWritingModes.size() ? static_cast<int>(shown.mode) : -1);
   ControlAs<QComboBox>(cid::kFrequencyGroup)->setCurrentIndex(FindTestFrequencyGroup(shown.testFrequency));
@@ -332,8 +337,7 @@ void CRollnumAndCPConfigDialog::ChooseCpDirectory() {
   engine_.SetCpDirectory(folder);
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  settings_.SetString(kSettingCpConfigFilePath,
-                      error ? folder.string() : CpDirectorySettingValue(folder, current));
+  settings_.SetString(kSettingCpConfigFilePath, error ? folder.string() : CpDirectorySettingValue(folder, current));
   ControlAs<QLineEdit>(cid::kCpDirectory)->setText(chosen);
 }
 

@@ -63,14 +63,13 @@ inline constexpr std::array<const char*, 4> kOtpWritingModes{
 // What "CPConfigFilePath" stores for a chosen folder: the folder relative to `currentDirectory` when it lies
 // inside it (so the whole tree can move with the working directory; "." for the directory itself), else the full
 // path. Both paths are compared part by part, after "." and ".." were resolved.
-std::string CpDirectorySettingValue(const std::filesystem::path& chosen,
-                                    const std::filesystem::path& currentDirectory);
+std::string CpDirectorySettingValue(const std::filesystem::path& chosen, const std::filesystem::path& currentDirectory);
 
 // What the dialog works with; the main window owns all of it.
 struct CpConfigDialogServices {
   RollnumEngine& engine;     // the CP directory, the configuration and the rolling-code state
   SettingsStore& settings;   // "CPConfigFilePath"
-  Prompter& prompter;        // message boxes (also those of the parse, which the engine shows through its own)
+  Prompter& prompter;        // the dialog's and the hash runs' boxes (the parse and the write use the engine's)
   Console& console;          // the conversion traces of the display
   const CodePage& codePage;  // 8-bit text of the hash lists
   SecondsClock& clock;       // elapsed seconds in the hash panel's captions

@@ -23,10 +23,10 @@ inline constexpr std::array<int, kCpHashEntryCount> kCpHashCheckBoxIds{1014, 101
 class CpHashPanelWidget final : public CpHashPanel {
  public:
   struct Widgets {
-    QGroupBox* group = nullptr;                                   // 1087
-    std::array<QCheckBox*, kCpHashEntryCount> checkBoxes{};        // in entry order
-    std::array<QLineEdit*, kCpHashEntryCount> nameBoxes{};         // 1034, 1035, 1036 at Firmware, Sync4, Sync3
-    QWidget* dialog = nullptr;                                    // redrawn at once after a run
+    QGroupBox* group = nullptr;                              // 1087
+    std::array<QCheckBox*, kCpHashEntryCount> checkBoxes{};  // in entry order
+    std::array<QLineEdit*, kCpHashEntryCount> nameBoxes{};   // 1034, 1035, 1036 at Firmware, Sync4, Sync3
+    QWidget* dialog = nullptr;                               // redrawn at once after a run
   };
 
   explicit CpHashPanelWidget(const Widgets& widgets);

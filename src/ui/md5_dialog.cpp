@@ -46,7 +46,9 @@ constexpr int kDialogHeight = 183;
 const char* const kFileFilter = "All Files|*.*|Hex or Bin Files|*.hex;*.bin|";
 const char* const kMd5FileFilter = "MD5 Files (*.md5)|*.md5|All Files (*.*)|*.*||";
 
-std::filesystem::path TextPath(const QString& text) { return std::filesystem::path(QFile::encodeName(text).toStdString()); }
+std::filesystem::path TextPath(const QString& text) {
+  return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
 
 // A file that can be read as a stream of bytes (a folder opens on some systems, but is no file).
 bool IsFolder(const std::filesystem::path& path) {
@@ -207,7 +209,7 @@ void CDlgMD5::CheckMd5File() {
   const std::size_t separator = line.find(" = ");
   if (separator == std::string::npos) return;
   ShowMessage(SameDigestText(std::string_view(line).substr(separator + 3), digest) ? QStringLiteral("Correct!")
-                                                                                 : QStringLiteral("Fail!"));
+                                                                                   : QStringLiteral("Fail!"));
 }
 
 void CDlgMD5::WriteMd5File() {

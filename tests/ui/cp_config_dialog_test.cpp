@@ -17,6 +17,7 @@
 
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_directory.h"
+#include "dialog_test_support.h"
 #include "hash/hash_fakes.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
@@ -26,7 +27,6 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/widget_text_target.h"
-#include "dialog_test_support.h"
 
 namespace quillon::ui::testing {
 namespace {
@@ -92,7 +92,8 @@ class CpConfigDialogTest : public ::testing::Test {
   // File 1 green or red, file 2 green or red, as indicators and group captions show them.
   void ExpectFileChecks(bool file1Ok, bool file2Ok) {
     const auto expect = [&](bool ok, int check, int group) {
-      EXPECT_EQ(Get<QLabel>(check).text(), ok ? QStringLiteral("格式与参数检查：√") : QStringLiteral("格式与参数检查：X"));
+      EXPECT_EQ(Get<QLabel>(check).text(),
+                ok ? QStringLiteral("格式与参数检查：√") : QStringLiteral("格式与参数检查：X"));
       EXPECT_EQ(Colour(check), ok ? kPassColour : kFailColour) << check;
       EXPECT_EQ(Colour(group), ok ? kPassColour : kFailColour) << group;
     };
@@ -182,8 +183,8 @@ TEST_F(CpConfigDialogTest, NextRollnumOutsideTheRangeIsReplacedWhenTheBoxTakesTh
     const char* typed;
     const char* shown;
   };
-  for (const Case& c : {Case{"0x30", "0x10"}, Case{"0x15", "0x15"}, Case{"020", "020"}, Case{"33", "0x10"},
-                        Case{"0xF", "0x10"}}) {
+  for (const Case& c :
+       {Case{"0x30", "0x10"}, Case{"0x15", "0x15"}, Case{"020", "020"}, Case{"33", "0x10"}, Case{"0xF", "0x10"}}) {
     SetText(1043, c.typed);
     Get<QLineEdit>(1041).setFocus();
     Get<QLineEdit>(1043).setFocus();
@@ -229,8 +230,9 @@ TEST_F(CpConfigDialogTest, UpdateWritesTheNextRollnumIntoBothRollnumLines) {
   prompter.answers = {true};
   EXPECT_TRUE(dialog->UpdateConfigFiles());
   const std::string file2 = File2Text();
-  EXPECT_TRUE(file2.ends_with("\r\nRollnum max: 0x00001FFF\r\nNext rollnum: 0x00001B00\r\n"
-                              "Previous updated rollnum: 0x00001B00\r\n"))
+  EXPECT_TRUE(
+      file2.ends_with("\r\nRollnum max: 0x00001FFF\r\nNext rollnum: 0x00001B00\r\n"
+                      "Previous updated rollnum: 0x00001B00\r\n"))
       << file2;
   EXPECT_EQ(prompter.messages, (Messages{kUpdateQuestion}));
   ExpectFileChecks(true, true);
@@ -487,9 +489,9 @@ TEST_F(CpConfigDialogTest, BrowseButtonsPutTheFileNameAlone) {
 TEST_F(CpConfigDialogTest, EveryControlHasItsIdAndTheLayoutIsTidy) {
   WriteCpDirectory();
   Open(true);
-  for (const int id : {1, 2, 1000, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1014, 1015, 1016, 1017,
-                       1018, 1021, 1022, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045,
-                       1046, 1047, 1048, 1049, 1050, 1087}) {
+  for (const int id : {1,    2,    1000, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1014,
+                       1015, 1016, 1017, 1018, 1021, 1022, 1034, 1035, 1036, 1037, 1038, 1039, 1040,
+                       1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1087}) {
     ASSERT_NE(dialog->Control(id), nullptr) << id;
     EXPECT_EQ(dialog->Control(id)->objectName(), QStringLiteral("id%1").arg(id));
   }

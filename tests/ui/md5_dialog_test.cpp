@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_test_support.h"
 #include "hash/hash_fakes.h"
 #include "hash/md5_hasher.h"
 #include "rollnum/sync_code_rule.h"
@@ -23,7 +24,6 @@
 #include "support/temp_dir.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/tools_dialog.h"
-#include "dialog_test_support.h"
 
 namespace quillon::ui::testing {
 namespace {
@@ -95,7 +95,8 @@ TEST_F(Md5DialogTest, ChosenFileIsHashedAtOnceWithItsProgressShownAsItRuns) {
   std::string content(1 << 20, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
   const fs::path path = dir.WriteFile("image.hex", content);
-  Get<CTarnEditBrowseCtrl>(1057).SetFileChooser([&](QWidget*, const QString&, const QString&) { return PathText(path); });
+  Get<CTarnEditBrowseCtrl>(1057).SetFileChooser(
+      [&](QWidget*, const QString&, const QString&) { return PathText(path); });
   PaintedCaptions painted(Get<QLabel>(1054));
   Get<CTarnEditBrowseCtrl>(1057).BrowseButton()->click();
 
@@ -201,8 +202,8 @@ TEST_F(Md5DialogTest, StringDigestFollowsEveryKeystrokeInTheChosenEncoding) {
   std::vector<QString> shown;
   QObject::connect(&Get<QLineEdit>(1037), &QLineEdit::textChanged, [&](const QString& text) { shown.push_back(text); });
   QTest::keyClicks(&Get<QLineEdit>(1036), QStringLiteral("abc"));
-  EXPECT_EQ(shown, (std::vector<QString>{"0cc175b9c0f1b6a831c399e269772661", "187ef4436122d1cc2f40dc2b92f0eba0",
-                                         kAbcDigest}));
+  EXPECT_EQ(shown,
+            (std::vector<QString>{"0cc175b9c0f1b6a831c399e269772661", "187ef4436122d1cc2f40dc2b92f0eba0", kAbcDigest}));
 
   Md5Hasher reference;
   ChooseFromList(Get<QComboBox>(1002), 1);

@@ -44,13 +44,12 @@ TEST_F(WindowDialogsTest, CpConfigurationCommandOpensTheDialogOverTheWindowsEngi
   files.WriteTo(cp, 4);
   QString shownDirectory;
   QString shownFirmware;
-  EXPECT_TRUE(WithModalDialog<CRollnumAndCPConfigDialog>(
-      [&] { window->Command(id::kMenuCpConfig)->trigger(); },
-      [&](CRollnumAndCPConfigDialog& dialog) {
-        shownDirectory = dialog.ControlAs<QLineEdit>(1045)->text();
-        shownFirmware = dialog.ControlAs<QLineEdit>(1034)->text();
-        dialog.ControlAs<QPushButton>(2)->click();
-      }));
+  EXPECT_TRUE(WithModalDialog<CRollnumAndCPConfigDialog>([&] { window->Command(id::kMenuCpConfig)->trigger(); },
+                                                         [&](CRollnumAndCPConfigDialog& dialog) {
+                                                           shownDirectory = dialog.ControlAs<QLineEdit>(1045)->text();
+                                                           shownFirmware = dialog.ControlAs<QLineEdit>(1034)->text();
+                                                           dialog.ControlAs<QPushButton>(2)->click();
+                                                         }));
   EXPECT_EQ(shownDirectory, QString::fromStdString(cp.Path().string()));
   EXPECT_EQ(shownFirmware, QStringLiteral("firmware.bin"));
   // The dialog's parse is the engine's state.
@@ -65,9 +64,8 @@ TEST_F(WindowDialogsTest, ClosingTheCpDialogWhileBurningShowsTheParsedCodeInTheW
   ASSERT_EQ(Get<QLineEdit>(id::kNextRollnum).text(), QStringLiteral("00001A2B"));
   files.values[10] = "0x00001A30";
   files.WriteTo(cp, 4);
-  EXPECT_TRUE(WithModalDialog<CRollnumAndCPConfigDialog>(
-      [&] { window->Command(id::kMenuCpConfig)->trigger(); },
-      [](CRollnumAndCPConfigDialog& dialog) { dialog.reject(); }));
+  EXPECT_TRUE(WithModalDialog<CRollnumAndCPConfigDialog>([&] { window->Command(id::kMenuCpConfig)->trigger(); },
+                                                         [](CRollnumAndCPConfigDialog& dialog) { dialog.reject(); }));
   EXPECT_EQ(Get<QLineEdit>(id::kNextRollnum).text(), QStringLiteral("00001A30"));
   EXPECT_EQ(Get<QLineEdit>(id::kSync4).text(),
             QString::fromStdString(quillon::testing::CpDirectoryBuilder::Code(8, 0x1A30 % 4)));
