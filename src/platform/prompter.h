@@ -16,6 +16,10 @@ class Prompter {
   virtual bool AskYesNo(std::string_view text) = 0;
   // An OK/Cancel question; true for OK.
   virtual bool AskOkCancel(std::string_view text) = 0;
+  // An OK/Cancel warning before something that cannot be undone: the box carries the exclamation icon and Cancel
+  // is its default answer, so a hasty Enter changes nothing. True for OK. Asked as AskOkCancel where a front end
+  // has no such box.
+  virtual bool AskOkCancelWarning(std::string_view text) { return AskOkCancel(text); }
 };
 
 }  // namespace quillon

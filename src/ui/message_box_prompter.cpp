@@ -11,12 +11,12 @@ namespace {
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A box with two buttons; true when the first was chosen. Escape chooses the second.
-bool AskTwoWay(QWidget* owner, std::string_view text, const QString& first, const QString& second) {
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), Text(text), QMessageBox::NoButton,
-                  owner);
+bool AskTwoWay(QWidget* owner, std::string_view text, const QString& first, const QString& second,
+               QMessageBox::Icon icon = QMessageBox::Question, bool secondIsDefault = false) {
+  QMessageBox box(icon, QCoreApplication::applicationName(), Text(text), QMessageBox::NoButton, owner);
   QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
-  box.setDefaultButton(yes);
+  box.setDefaultButton(secondIsDefault ? no : yes);
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
@@ -39,6 +39,10 @@ bool MessageBoxPrompter::AskYesNo(std::string_view text) {
 
 bool MessageBoxPrompter::AskOkCancel(std::string_view text) {
   return AskTwoWay(owner_, text, QStringLiteral("确定"), QStringLiteral("取消"));
+}
+
+bool MessageBoxPrompter::AskOkCancelWarning(std::string_view text) {
+  return AskTwoWay(owner_, text, QStringLiteral("确定"), QStringLiteral("取消"), QMessageBox::Warning, true);
 }
 
 }  // namespace quillon::ui

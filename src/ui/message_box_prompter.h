@@ -16,6 +16,7 @@ class MessageBoxPrompter final : public Prompter {
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view text) override;
   bool AskOkCancel(std::string_view text) override;
+  bool AskOkCancelWarning(std::string_view text) override;
 
  private:
   QPointer<QWidget> owner_;

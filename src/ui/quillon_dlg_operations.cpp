@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "hash/seconds_clock.h"
+#include "ui/cp_config_dialog.h"
 #include "ui/main_window_layout.h"
 #include "ui/quillon_dlg.h"
 #include "ui/spin_button.h"
 #include "ui/split_button.h"
 #include "ui/tarn_list_ctrl.h"
+#include "ui/tools_dialog.h"
 #include "ui/window_views.h"
 
 namespace quillon::ui {
@@ -143,12 +146,16 @@ void CQuillonDlg::AutoSequence() { device_->AutoSequence(); }
 void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { device_->RunLabelledCommand(command); }
 
 void CQuillonDlg::OpenCpConfigDialog() {
-  // The CP configuration dialog (CRollnumAndCPConfigDialog over Rollnum()) is built on its own branch and shown
-  // from here.
+  SteadySecondsClock seconds;
+  CRollnumAndCPConfigDialog dialog(
+      CpConfigDialogServices{*rollnum_, settings_, *prompter_, console_, codePage_, seconds}, this);
+  dialog.exec();
 }
 
 void CQuillonDlg::OpenToolsDialog() {
-  // The Tools dialog (CDlgTools) is built on its own branch and shown from here.
+  SteadySecondsClock seconds;
+  CDlgTools dialog(console_, Md5ToolServices{*prompter_, codePage_, seconds}, this);
+  dialog.exec();
 }
 
 }  // namespace quillon::ui
