@@ -13,12 +13,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
+std::string_view TrimBlanks(std::string_view text) { return TrimChars(text, kBlanks); }
 
 bool& FlagOfFile(CpConfig& config, int file) { return file == 1 ? config.cpFile1Ok : config.cpFile2Ok; }
 

@@ -1,6 +1,7 @@
 #include "operations/erase_range.h"
 
 #include "operations/number_fields.h"
+#include "platform/text_format.h"
 
 namespace quillon {
 
@@ -8,17 +9,11 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
+std::string_view TrimBlanks(std::string_view text) { return TrimChars(text, kBlanks); }
 
 std::vector<std::string_view> SplitAtDashes(std::string_view text) {
-  const std::size_t first = text.find_first_not_of('-');
-  if (first == std::string_view::npos) return {};
-  text = text.substr(first, text.find_last_not_of('-') - first + 1);
+  text = TrimChars(text, "-");
+  if (text.empty()) return {};
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (true) {

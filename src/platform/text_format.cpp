@@ -27,6 +27,12 @@ std::string StrFormatV(const char* format, va_list args) {
   return text;
 }
 
+std::string_view TrimChars(std::string_view text, std::string_view chars) {
+  const std::size_t first = text.find_first_not_of(chars);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(chars) - first + 1);
+}
+
 namespace {
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 }  // namespace

@@ -12,6 +12,9 @@ namespace quillon {
 [[gnu::format(printf, 1, 2)]] std::string StrFormat(const char* format, ...);
 [[gnu::format(printf, 1, 0)]] std::string StrFormatV(const char* format, va_list args);
 
+// `text` without the characters of `chars` at both ends (the whole text may go).
+std::string_view TrimChars(std::string_view text, std::string_view chars);
+
 // Number of code points in a UTF-8 text; bytes of a broken sequence count one each.
 std::size_t Utf8Length(std::string_view text);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,15 +42,25 @@ class RecordingProgress final : public ProgressSink {
 };
 
 // Records every text shown and answers questions from a script (default answer when the script runs out).
+// `onMessage` lets a test look at the world at the moment a message box appears.
 class ScriptedPrompter final : public Prompter {
  public:
   std::vector<std::string> messages;   // every text shown, questions included, in order
-  std::vector<bool> answers;           // consumed front to back by AskYesNo and AskOkCancel
+  std::vector<std::string> warnings;   // the questions asked as warnings (Cancel the default)
+  std::vector<bool> answers;           // consumed front to back by the questions
   bool defaultAnswer = false;
+  std::function<void(std::string_view)> onMessage;
 
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void ShowMessage(std::string_view text) override {
+    messages.emplace_back(text);
+    if (onMessage) onMessage(text);
+  }
   bool AskYesNo(std::string_view text) override { return Answer(text); }
   bool AskOkCancel(std::string_view text) override { return Answer(text); }
+  bool AskOkCancelWarning(std::string_view text) override {
+    warnings.emplace_back(text);
+    return Answer(text);
+  }
 
  private:
   bool Answer(std::string_view text) {

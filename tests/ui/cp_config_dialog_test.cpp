@@ -39,13 +39,13 @@ constexpr std::array<int, 12> kValueBoxes{1050, 1034, 1035, 1036, 1037, 1038, 10
 const char* const kUpdateQuestion = "更新配置文件后，原有设置将无法恢复，确定要更新吗？";
 
 // The rolling-code engine of a main window over a CP directory in a temporary folder, and the dialog over it.
-class CpConfigDialogTest : public ::testing::Test {
+class CpConfigDialogTest : public DialogTest<CRollnumAndCPConfigDialog> {
  protected:
   TempDir dir;
   quillon::testing::CpDirectoryBuilder files;
   quillon::testing::FixedClock clock;
   quillon::testing::RecordingConsole console;
-  WatchingPrompter prompter;
+  quillon::testing::ScriptedPrompter prompter;
   OperationLog log{clock};
   CodePage codePage{"ASCII"};
   ImageBuffer image;
@@ -54,7 +54,6 @@ class CpConfigDialogTest : public ::testing::Test {
   MemorySettingsStore settings;
   RollnumEngine engine{RollnumSeams{image, grid, view, settings, CpIo{console, log, prompter, codePage}}};
   quillon::testing::TickingSecondsClock seconds{500, 0};
-  std::unique_ptr<CRollnumAndCPConfigDialog> dialog;
 
   // A complete CP directory: both configuration files, the sync-code files and the firmware file.
   void WriteCpDirectory() {
@@ -65,21 +64,8 @@ class CpConfigDialogTest : public ::testing::Test {
     engine.SetCpDirectory(dir.Path());
     dialog = std::make_unique<CRollnumAndCPConfigDialog>(
         CpConfigDialogServices{engine, settings, prompter, console, codePage, seconds});
-    if (show) {
-      dialog->show();
-      QApplication::setActiveWindow(dialog.get());
-      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    }
+    if (show) ShowActive();
   }
-  template <class T>
-  T& Get(int controlId) {
-    T* control = dialog->ControlAs<T>(controlId);
-    if (control == nullptr) ADD_FAILURE() << "no control " << controlId;
-    return *control;
-  }
-  QString Text(int controlId) { return Get<QLineEdit>(controlId).text(); }
-  void SetText(int controlId, const char* text) { Get<QLineEdit>(controlId).setText(QString::fromUtf8(text)); }
-  void Click(int controlId) { Get<QPushButton>(controlId).click(); }
   QColor Colour(int controlId) { return CaptionColour(*dialog->Control(controlId)); }
   std::string File1Text() const { return TempDir::ReadFile(CpFile1Path(dir.Path())); }
   std::string File2Text() const { return TempDir::ReadFile(CpFile2Path(dir.Path())); }

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +25,29 @@
 
 // Helpers of the dialog tests.
 namespace quillon::ui::testing {
+
+// A dialog under test, its controls found by their numeric ids.
+template <class Dialog>
+class DialogTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Dialog> dialog;
+
+  // Shows the dialog and waits until it is the active window, so that keys and focus behave as for the operator.
+  void ShowActive() {
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  }
+  template <class T>
+  T& Get(int controlId) {
+    T* control = dialog->template ControlAs<T>(controlId);
+    if (control == nullptr) ADD_FAILURE() << "no control " << controlId;
+    return *control;
+  }
+  QString Text(int controlId) { return Get<QLineEdit>(controlId).text(); }
+  void SetText(int controlId, const QString& text) { Get<QLineEdit>(controlId).setText(text); }
+  void Click(int controlId) { Get<QPushButton>(controlId).click(); }
+};
 
 // The operator picks entry `index` from a drop-down list: the box shows it and reports the choice.
 inline void ChooseFromList(QComboBox& combo, int index) {
@@ -48,35 +76,6 @@ class PaintedCaptions final : public QObject {
   QWidget& widget_;
 };
 
-// Records every text and answers questions from a script, like the shared scripted prompter, and lets a test look
-// at the world at the moment a message appears.
-class WatchingPrompter final : public Prompter {
- public:
-  std::vector<std::string> messages;
-  std::vector<bool> answers;
-  bool defaultAnswer = false;
-  std::function<void(std::string_view)> onMessage;
-
-  void ShowMessage(std::string_view text) override {
-    messages.emplace_back(text);
-    if (onMessage) onMessage(text);
-  }
-  bool AskYesNo(std::string_view text) override { return Answer(text); }
-  bool AskOkCancel(std::string_view text) override { return Answer(text); }
-  bool AskOkCancelWarning(std::string_view text) override {
-    warnings.emplace_back(text);
-    return Answer(text);
-  }
-  std::vector<std::string> warnings;  // the questions asked as warnings (Cancel the default)
-
- private:
-  bool Answer(std::string_view text) {
-    messages.emplace_back(text);
-    if (next_ < answers.size()) return answers[next_++];
-    return defaultAnswer;
-  }
-  std::size_t next_ = 0;
-};
 
 // Every shown control lies inside the dialog, and no two shown controls overlap (group boxes frame others and
 // are left out).

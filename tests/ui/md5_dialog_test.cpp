@@ -36,30 +36,18 @@ const QString kAbcDigest = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
 
 QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-class Md5DialogTest : public ::testing::Test {
+class Md5DialogTest : public DialogTest<CDlgMD5> {
  protected:
   TempDir dir;
   quillon::testing::ScriptedPrompter prompter;
   CodePage codePage{"GBK"};
   quillon::testing::TickingSecondsClock seconds{100, 0};
-  std::unique_ptr<CDlgMD5> dialog;
 
   void SetUp() override { Open(); }
   void Open() {
     dialog = std::make_unique<CDlgMD5>(Md5ToolServices{prompter, codePage, seconds});
-    dialog->show();
-    QApplication::setActiveWindow(dialog.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ShowActive();
   }
-  template <class T>
-  T& Get(int controlId) {
-    T* control = dialog->ControlAs<T>(controlId);
-    if (control == nullptr) ADD_FAILURE() << "no control " << controlId;
-    return *control;
-  }
-  QString Text(int controlId) { return Get<QLineEdit>(controlId).text(); }
-  void SetText(int controlId, const QString& text) { Get<QLineEdit>(controlId).setText(text); }
-  void Click(int controlId) { Get<QPushButton>(controlId).click(); }
   // Enter pressed with the focus in the control.
   void PressEnterIn(int controlId) {
     QWidget* control = dialog->Control(controlId);
