@@ -200,6 +200,23 @@ TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {
   EXPECT_TRUE(Has(TempDir::ReadFile(dir.Path() / "config" / "Brellmont" / "Quillon.conf"), "EnableRollnum=0"));
 }
 
+// A chip got a code that the CP file could not take over: the next run would read the old code from the file and
+// give it to the next chip too. The run fails, so that the line stops before that chip.
+TEST_F(CliRollnumTest, CodeNotWrittenBackFailsTheRun) {
+  MakeCp("0x00001A2B");
+  // The file is replaced through a sibling temporary file; a folder in its place makes the write-back fail.
+  std::filesystem::create_directory(dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt.quillon-new");
+  const std::string before = File2();
+  for (const char* command : {"burn a.hex --emulate box --rollnum --cp cp",
+                              "auto a.hex --emulate box --chip KV5512 --rollnum --cp cp"}) {
+    std::filesystem::remove(dir.Path() / "box" / "memory.bin");
+    const RunResult run = Run(command);
+    EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, "rolling code 0x00001A2C could not be written to CP_Config_File2.txt")) << run.err;
+    EXPECT_EQ(File2(), before);
+  }
+}
+
 struct RefusalCase {
   const char* next;  // "Next rollnum" in the file; nullptr: no CP directory at all
   bool removeSync;

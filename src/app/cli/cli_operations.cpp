@@ -280,6 +280,20 @@ class OperationSession {
 
   DeviceOperations& Operations() { return operations_; }
 
+  // After a burn with --rollnum: false, after saying so, when the code the next chip is to receive could not be
+  // written to CP_Config_File2.txt. The engine's guard against handing out a code twice lives only as long as this
+  // process; the next run would read the old code from the file and stamp it into the next chip as well.
+  bool RollnumWrittenBack() {
+    const auto unsaved = rollnum_.UnsavedRollnum();
+    if (!unsaved) return true;
+    env_.FlushLog();
+    std::fprintf(stderr,
+                 "quillon-cli: --rollnum: rolling code 0x%08X could not be written to CP_Config_File2.txt; the file "
+                 "still holds a code that a chip may carry: mend the CP directory before the next chip\n",
+                 *unsaved);
+    return false;
+  }
+
  private:
   ImageCommandContext FileContext() {
     return ImageCommandContext{image_, env_.log(), progress_, env_.prompter(), env_.console(), grid_, range_};
@@ -362,7 +376,9 @@ int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& 
   if (opensImage && !session.OpenImage(*options->word)) return kExitFailed;
   session.ApplyFields(*options);
   if (operation == Operation::Erase) session.SetEraseFields(*options);
-  return Run(spec, *options, session) ? kExitOk : kExitFailed;
+  const bool done = Run(spec, *options, session);
+  const bool codeKept = !options->rollnum || session.RollnumWrittenBack();
+  return done && codeKept ? kExitOk : kExitFailed;
 }
 
 }  // namespace
