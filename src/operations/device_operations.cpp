@@ -16,6 +16,15 @@ std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t t
   const int radix = seams_.range.LengthIsHex() ? 16 : 10;
   const auto count = ReadNumberField(ParseUnsigned32(lengthText, radix), kFieldLength, lengthText, radix, sink);
   if (!count) return std::nullopt;
+  // A range that runs past the last 32-bit address would wrap to address 0 on the wire and program the bottom of
+  // the chip with bytes meant for the top.
+  if (*count != 0 && std::uint64_t{*start} + *count > 0x100000000ULL) {
+    const std::string warning = StrFormat("警告！ “%s” + “%s”超出 32 位地址：%s + %s", kFieldStartAddress, kFieldLength,
+                                          startText.c_str(), lengthText.c_str());
+    seams_.log.Append(tailCount, warning + "\r\n");
+    seams_.device.prompter.ShowMessage(warning);
+    return std::nullopt;
+  }
   return Range{*start, *count};
 }
 

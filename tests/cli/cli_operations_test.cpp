@@ -73,6 +73,17 @@ TEST_F(CliOperationsTest, BurnVerifyAndAutoExitCodes) {
   EXPECT_TRUE(Has(failedTest.out, "查空测试失败！\r\n"));
 }
 
+TEST_F(CliOperationsTest, ChipTypeTheBoxRefusesStopsTheRun) {
+  WriteHex("a.hex", 16);
+  dir.WriteFile("box/emulator.ini", "deny = set-chip-type\n");
+  const RunResult run = Run("--emulate box auto a.hex --chip KV5512");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Has(run.out, "设定芯片型号: KV5512 -- 失败！\r\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "自动")) << run.out;
+  EXPECT_TRUE(Has(run.err, "did not accept the chip type KV5512")) << run.err;
+  EXPECT_EQ(Chip(0, 3), std::string(3, '\0'));
+}
+
 TEST_F(CliOperationsTest, ImageThatCannotBeOpenedFailsBeforeTheBurn) {
   const RunResult missing = Run("--emulate box burn missing.hex");
   EXPECT_EQ(missing.exitCode, 1);

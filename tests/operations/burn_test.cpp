@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"0", "x16", false, "警告！ “数据长度”不是十进制数：x16"},
                       FieldCase{"0", "4294967296", false, "警告！ “数据长度”超出 32 位：4294967296"},
                       FieldCase{"0", "ZZ", true, "警告！ “数据长度”不是十六进制数：ZZ"},
-                      FieldCase{"0", "1FFFFFFFF", true, "警告！ “数据长度”超出 32 位：1FFFFFFFF"}));
+                      FieldCase{"0", "1FFFFFFFF", true, "警告！ “数据长度”超出 32 位：1FFFFFFFF"},
+                      FieldCase{"FFFFFFC0", "80", true,
+                                "警告！ “起始地址(Hex)” + “数据长度”超出 32 位地址：FFFFFFC0 + 80"}));
 
 TEST_F(BurnTest, CountZeroWritesNothingAndKeepsTheCode) {
   UseBox();

@@ -249,9 +249,10 @@ class OperationSession {
     return false;
   }
 
-  void SelectChip(const std::string& entry) {
+  // True when the box accepted the chip type.
+  bool SelectChip(const std::string& entry) {
     fields_.SelectChipTypeEntry(entry);
-    operations_.SelectChipType();
+    return operations_.SelectChipType();
   }
 
   bool OpenImage(const std::string& file) {
@@ -371,7 +372,12 @@ int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& 
   }
   OperationSession session(env, *options, *transport);
   if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;
-  if (options->chip) session.SelectChip(*options->chip);
+  // A script asked for this chip type: a box that did not take it must not go on to burn as another model.
+  if (options->chip && !session.SelectChip(*options->chip)) {
+    std::fprintf(stderr, "quillon-cli: the programmer did not accept the chip type %s; nothing else was done\n",
+                 options->chip->c_str());
+    return kExitFailed;
+  }
   const bool opensImage = spec.argument != nullptr && std::string(spec.argument) == "IMAGE";
   if (opensImage && !session.OpenImage(*options->word)) return kExitFailed;
   session.ApplyFields(*options);
