@@ -155,8 +155,11 @@ bool FillBuffer(const BufferCommandContext& context) {
 bool ClearBuffer(const BufferCommandContext& context) {
   const std::optional<Window> window = ChosenWindow(context);
   if (!window) return false;
+  // A length of 0xFFFFFFFF clears the whole used part from address 0, whatever the start box says: the cells to
+  // show anew are those, not the ones from the typed start on.
+  const Window cleared = window->count == 0xFFFFFFFFU ? Window{0, context.buffer.UsedSize()} : *window;
   context.buffer.ClearRange(window->start, window->count);
-  context.grid.RefreshCells(window->start, window->count);
+  context.grid.RefreshCells(cleared.start, cleared.count);
   return true;
 }
 

@@ -46,8 +46,8 @@ enum class FileCommandResult {
 // logs the MD5 digests of the file and of the used part, shows the grid anew, sets the start address to "0000" and
 // the length to the used size, and finally calls `afterLoad` (the rolling-code refresh) when given.
 // A file that cannot be opened, an empty file or one beyond the 64 MiB image limit leaves the buffer untouched.
-// A file that fails while it is read ends the log line with "  Error!" and leaves the buffer empty (an Intel HEX
-// file keeps the records read before the failing line, marked, with the used size 0).
+// A file that fails while it is read ends the log line with "  Error!" and leaves the buffer empty: nothing of it
+// stays, so no byte of a failed file can turn up in the gaps of the next image.
 FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileChooser& choose,
                                 const std::function<void()>& afterLoad = {});
 

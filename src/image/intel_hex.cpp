@@ -191,14 +191,26 @@ bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer
   HexRecord record;
   HexReadPosition position;
   std::uint32_t top = 0;
+  std::uint32_t storedEnd = 0;  // one past the highest cell a data record of this file stored
+  // A failed file leaves nothing behind: its records would otherwise stay marked below a used size of 0, where the
+  // next load's Clear does not reach them, and fill the gaps of the next image with bytes of this file.
+  const auto dropStored = [&buffer, &storedEnd] {
+    buffer.SetUsedSize(storedEnd);
+    buffer.Clear();
+    return false;
+  };
   std::string_view line;
   while (reader.Next(line)) {
-    if (!ApplyHexLine(line, reader.LineNumber(), record, buffer, position, prompter, console)) return false;
+    if (!ApplyHexLine(line, reader.LineNumber(), record, buffer, position, prompter, console)) return dropStored();
+    if (record.type == static_cast<std::uint8_t>(HexRecordType::Data) && record.byteCount > 0) {
+      storedEnd = std::max(storedEnd, position.runningAddress);
+    }
     top = std::max(top, position.runningAddress);
     if (progress && fileLength > 0) progress(static_cast<int>(reader.PositionBefore() * 100 / fileLength));
   }
   if (reader.ReadFailed()) {
-    return Fail(prompter, StrFormat("Cannot read the file after line %u.", reader.LineNumber()));
+    Fail(prompter, StrFormat("Cannot read the file after line %u.", reader.LineNumber()));
+    return dropStored();
   }
   return buffer.SetUsedSize(top);  // top never passes the image limit: every line was checked
 }

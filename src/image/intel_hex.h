@@ -66,8 +66,8 @@ bool ApplyHexLine(std::string_view line, std::uint32_t lineNumber, HexRecord& re
 // Reads a whole Intel HEX file from its current position (the start) into a buffer the caller has cleared.
 // `fileLength` is the length in bytes, for the percentage after every line (position before the line × 100 ÷
 // length). On success the used size becomes the highest address reached and the result is true. On the first
-// failing line reading stops and the result is false: the used size stays as it was, records stored before that
-// line stay marked.
+// failing line reading stops and the result is false: the records stored before that line are emptied again
+// (values 0, unmarked) and the used size is 0.
 bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer, const PercentCallback& progress,
                   Prompter& prompter, Console& console);
 

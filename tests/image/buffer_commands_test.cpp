@@ -314,6 +314,8 @@ TEST_F(BufferCommandsTest, ClearBufferOfATypedWindow) {
   fields.lengthText = "4294967295";  // the whole used part
   EXPECT_TRUE(ClearBuffer(context));
   EXPECT_EQ(buffer.UsedSize(), 0U);
+  // The whole used part was cleared, cells below the typed start included: all of them are shown anew.
+  EXPECT_EQ(grid.refreshes.back(), (Cells{0, 100}));
   fields.startText = "G";
   EXPECT_FALSE(ClearBuffer(context));
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"Invalid digitals!"});

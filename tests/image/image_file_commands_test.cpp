@@ -146,11 +146,24 @@ TEST_F(ImageFileCommandsTest, FailedHexLoadEndsTheLineWithErrorAndEmptiesTheImag
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"CheckSum error: :03000600010203F8"});
   EXPECT_EQ(log.Text(), std::string(kStamp) + "Open file: " + P(path) + " ...  33%  Error!\r\n");
   EXPECT_EQ(buffer.UsedSize(), 0U);
-  EXPECT_TRUE(buffer.IsMarked(5));  // the records before the failing line stay
-  EXPECT_FALSE(buffer.IsMarked(6));
+  EXPECT_EQ(testing::MarkedCount(buffer), 0U);  // the records before the failing line are gone as well
   EXPECT_EQ(grid.refreshes, (std::vector<Cells>{{0, 20000}}));  // the cleared image is not shown any more
   EXPECT_EQ(refreshes, 0);
   EXPECT_EQ(fields.lengthText, "16384");
+}
+
+TEST_F(ImageFileCommandsTest, AFailedHexFileLeavesNoByteInTheGapsOfTheNextImage) {
+  const auto bad = dir.WriteFile("bad.hex", ":040010001122334442\r\n:03002000010203F8\r\n");
+  EXPECT_EQ(Open(bad), FileCommandResult::Failed);
+  // The next file stores at 0 and at 0x20 only: the gap between must hold 0x00, not the failed file's bytes.
+  const auto good = dir.WriteFile("good.hex", ":0100000055AA\r\n:01002000AA35\r\n:00000001FF\r\n");
+  EXPECT_EQ(Open(good), FileCommandResult::Done);
+  ASSERT_EQ(buffer.UsedSize(), 0x21U);
+  Bytes expected(0x21, 0);
+  expected[0] = 0x55;
+  expected[0x20] = 0xAA;
+  EXPECT_EQ(testing::UsedBytes(buffer), expected);
+  EXPECT_EQ(testing::MarkedCount(buffer), 2U);
 }
 
 TEST_F(ImageFileCommandsTest, RefusedHexBinFileLeavesNoHalfImage) {

@@ -257,12 +257,13 @@ TEST_F(HexFileTest, AnAddressRecordAloneRaisesTheUsedSizeToItsBase) {
   EXPECT_EQ(testing::MarkedCount(buffer), 0U);
 }
 
-TEST_F(HexFileTest, FailingLineStopsTheLoadAndKeepsEarlierRecords) {
+TEST_F(HexFileTest, FailingLineStopsTheLoadAndLeavesNothingOfTheFile) {
   EXPECT_FALSE(Load(":03000000010203F7\r\n:03000300010203F8\r\n:01001000AA45\r\n"));
   EXPECT_EQ(buffer.UsedSize(), 0U);
-  EXPECT_TRUE(buffer.IsMarked(2));
-  EXPECT_FALSE(buffer.IsMarked(3));
-  EXPECT_FALSE(buffer.IsMarked(0x10));  // nothing after the failing line was read
+  // The records before the failing line are emptied again: below a used size of 0 no later Clear would reach them.
+  EXPECT_EQ(testing::MarkedCount(buffer), 0U);
+  EXPECT_EQ(buffer.Data()[0], 0);
+  EXPECT_EQ(buffer.Data()[2], 0);
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"CheckSum error: :03000300010203F8"});
 }
 
