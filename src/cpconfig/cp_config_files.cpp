@@ -119,15 +119,17 @@ void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrig
   if (keyIndex == kCpKeyCount) return;
   const char* key = kCpKeys[keyIndex].name;
 
-  std::string cleaned(line);
-  std::erase_if(cleaned, [](char c) { return c == '\r' || c == '\n'; });
+  // The colon is looked for in the line as read (the key's position is a position in it); CR and LF characters
+  // are removed from the value only.
   const std::size_t afterKey = keyAt + std::char_traits<char>::length(key);
-  const std::size_t colon = afterKey < cleaned.size() ? cleaned.find(':', afterKey) : std::string::npos;
-  if (colon == std::string::npos) {
+  const std::size_t colon = afterKey < line.size() ? line.find(':', afterKey) : std::string_view::npos;
+  if (colon == std::string_view::npos) {
     io.prompter.ShowMessage(StrFormat("Warning: Syntex error - Can't find ':' in line %s!\r\n", key));
     return;
   }
-  const std::string_view value = TrimBlanks(std::string_view(cleaned).substr(colon + 1));
+  std::string cleaned(line.substr(colon + 1));
+  std::erase_if(cleaned, [](char c) { return c == '\r' || c == '\n'; });
+  const std::string_view value = TrimBlanks(cleaned);
   if (Utf8Length(value) > kCpMaxValueLength) {
     // Such a value could not be kept whole; a cut name or number would be a different setting.
     io.prompter.ShowMessage(

@@ -104,7 +104,10 @@ bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view byte
 
   std::filesystem::path temporary = target;
   temporary += ".quillon-new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The temporary file must be a new file: whatever lies under its name (a link to a file elsewhere, a file left
+  // by a crash) is removed, not written through.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   // Keep the file's permissions; its owner too where this process may set it.

@@ -139,13 +139,14 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
     seams.prompter.ShowMessage("File not found: \r\n\r\n" + path.string());
     return 0;
   }
-  if (content.bytes.empty()) {
+  // A file whose text ends (end-of-file mark) before its first line holds no code either: it must not pass.
+  const std::vector<TextLine> lines = SplitTextLines(content.bytes);
+  if (lines.empty()) {
     ShowText(status, "X, 0s");
     seams.prompter.ShowMessage("File is empty: \r\n\r\n" + path.string());
     return 0;
   }
-  const std::vector<TextLine> lines = SplitTextLines(content.bytes);
-  const std::size_t referenceLength = lines.empty() ? 0 : lines.front().text.size();
+  const std::size_t referenceLength = lines.front().text.size();
   const std::int64_t start = seams.clock.NowSeconds();
   const auto elapsed = [&] { return static_cast<int>(seams.clock.NowSeconds() - start); };
   const std::size_t codeLength = static_cast<std::size_t>(2 * codeBytes);

@@ -280,5 +280,17 @@ TEST_F(CpParseTest, ValuesInTheCodePageReadAsUtf8) {
   EXPECT_EQ(config.values.firmwareFile, "固件.bin");
 }
 
+// A lone CR (no line end of its own) in front of the key: the colon after the key is still found and the value is
+// the text after it with the CR removed.
+TEST_F(CpParseTest, StrayCarriageReturnBeforeTheKeyKeepsTheValue) {
+  files.WriteTo(dir);
+  dir.WriteFile("CP_Config_File1.txt", "\rEnable OTP writing: 2\r\nFirmware file to write: fw\r.bin\r\n");
+  Parse();
+  EXPECT_TRUE(prompter.messages.empty());
+  EXPECT_EQ(config.raw[0], "2");
+  EXPECT_EQ(config.raw[1], "fw.bin");
+  EXPECT_TRUE(config.cpFile1Ok);
+}
+
 }  // namespace
 }  // namespace quillon

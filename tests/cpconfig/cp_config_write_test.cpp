@@ -135,6 +135,26 @@ TEST_F(CpWriteTest, LinkedFileIsRewrittenThroughItsLink) {
   EXPECT_EQ(testing::TempDir::ReadFile(target), files.File2());
 }
 
+// The temporary file of a replacement is always a new file of its own: a link or a file left under its name (by
+// someone else, or by a crash) is never written through.
+TEST_F(CpWriteTest, ReplacementNeverWritesThroughALeftoverTemporaryName) {
+  files.WriteTo(dir);
+  const fs::path outside = dir.WriteFile("outside/precious.txt", "precious\r\n");
+  fs::path temporary = CpFile2Path(dir.Path());
+  temporary += ".quillon-new";
+  fs::create_symlink(outside, temporary);
+  EXPECT_TRUE(WriteCpConfig(dir.Path(), Texts(), io).file2Written);
+  EXPECT_EQ(testing::TempDir::ReadFile(outside), "precious\r\n");
+  EXPECT_EQ(testing::TempDir::ReadFile(CpFile2Path(dir.Path())), files.File2());
+  EXPECT_FALSE(fs::is_symlink(CpFile2Path(dir.Path())));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt.quillon-new", "left by a crash");
+  fs::permissions(temporary, fs::perms(0400));
+  EXPECT_TRUE(WriteCpConfig(dir.Path(), Texts(), io).file2Written);
+  EXPECT_EQ(testing::TempDir::ReadFile(CpFile2Path(dir.Path())), files.File2());
+}
+
 TEST(CpDirectoryTest, Resolution) {
   const std::filesystem::path cwd = "/work/line";
   struct Case {

@@ -150,6 +150,13 @@ TEST_F(CpHashTest, FormatCheckFindings) {
   dir.WriteFile("codes.txt", "");
   EXPECT_EQ(CheckCodeListFormat(path, 4, status, seams), 0U);
   EXPECT_EQ(prompter.messages, (Messages{"File is empty: \r\n\r\n" + path.string()}));
+  EXPECT_EQ(status.Last(), "X, 0s");
+  // Bytes, but no line before the end-of-file mark: no code at all, so no pass either.
+  prompter.messages.clear();
+  dir.WriteFile("codes.txt", "\x1A" "A1B2C3D4\r\n");
+  EXPECT_EQ(CheckCodeListFormat(path, 4, status, seams), 0U);
+  EXPECT_EQ(prompter.messages, (Messages{"File is empty: \r\n\r\n" + path.string()}));
+  EXPECT_EQ(status.Last(), "X, 0s");
   EXPECT_EQ(CheckCodeListFormat(dir.Path() / "none.txt", 4, status, seams), 0U);
   EXPECT_EQ(prompter.messages.back(), "File not found: \r\n\r\n" + (dir.Path() / "none.txt").string());
   EXPECT_EQ(status.Last(), "X, 0s");
