@@ -31,6 +31,9 @@ class HidTransport {
   virtual void Close() = 0;
   // Releases everything the backend holds, so that the next Open starts from scratch.
   virtual void Exit() = 0;
+  // Names the box for records such as the production journal: the device path of the real box opened last, the
+  // folder of an emulated one. Empty when nothing tells it (no box was opened yet).
+  virtual std::string BoxName() const { return {}; }
 };
 
 }  // namespace quillon

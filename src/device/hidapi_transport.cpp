@@ -45,7 +45,11 @@ HidapiTransport::~HidapiTransport() { Close(); }
 bool HidapiTransport::Open(std::uint16_t vendorId, std::uint16_t productId) {
   Close();
   device_ = hid_open(vendorId, productId, nullptr);
-  return device_ != nullptr;
+  if (device_ == nullptr) return false;
+  if (const hid_device_info* info = hid_get_device_info(device_); info != nullptr && info->path != nullptr) {
+    boxName_ = info->path;
+  }
+  return true;
 }
 
 int HidapiTransport::Write(const std::uint8_t* data, std::size_t length) {

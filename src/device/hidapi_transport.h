@@ -22,9 +22,11 @@ class HidapiTransport final : public HidTransport {
   std::string LastError() override;                                     // hid_error, as UTF-8
   void Close() override;                                                // hid_close
   void Exit() override;                                                 // hid_exit
+  std::string BoxName() const override { return boxName_; }             // hid_get_device_info's path
 
  private:
   hid_device_* device_ = nullptr;
+  std::string boxName_;
 };
 
 }  // namespace quillon

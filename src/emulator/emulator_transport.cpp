@@ -27,6 +27,12 @@ class EmulatorTransport final : public HidTransport {
 
   ~EmulatorTransport() override { Close(); }
 
+  std::string BoxName() const override {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder_, error);
+    return "emulator:" + (error ? folder_ : absolute).string();
+  }
+
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
     Close();
     if (box_.Config().absent || box_.Unplugged() || vendorId != kProgrammerVendorId ||

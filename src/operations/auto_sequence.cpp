@@ -27,6 +27,10 @@ AutoPlan PlanFor(const std::string& entry) {
 }  // namespace
 
 bool DeviceOperations::AutoSequence() {
+  const bool outer = BeginJournal("auto");
+  // Held from the burn to the give-back, so that no other station takes codes in between.
+  std::optional<CpDirectoryHold> hold;
+  std::optional<RollnumRecord> stamped;
   OperationLog& log = seams_.log;
   log.Append(0, "\r\n");
   log.AppendTimestamp();
@@ -35,28 +39,28 @@ bool DeviceOperations::AutoSequence() {
   log.Append(0, plan.announcement);
   for (const LabelledCommand* test : plan.selfTests) {
     if (!lastOk_) break;
-    RunLabelledCommand(*test);
+    RunLabelled(*test);
   }
-  bool recordBurnt = false;
   if (lastOk_) {
-    recordBurnt = BurnStampingRecord();
+    BurnStampingRecord(hold, stamped);
     seams_.device.sleeper.SleepMs(kPauseAfterBurnMs);
   }
   if (lastOk_) {
     // The burn that stamped a record may have switched rolling-code burning off behind it (the code it left is
-    // beyond Rollnum max, or could not be saved). The record is verified, and its code given back when the verify
-    // fails, all the same: that chip carries the code, whatever the switch says now.
-    Verify(recordBurnt);
-    if (!lastOk_ && recordBurnt) {
+    // beyond Rollnum max). The record is verified, and its code given back when the verify fails, all the same:
+    // that chip carries the code, whatever the switch says now.
+    Verify(stamped.has_value());
+    if (!lastOk_ && stamped) {
       RollnumEngine& rollnum = seams_.rollnum;
       // Switched off, the engine's refresh would offer to clear the record area; the code given back is usable
       // again, so burning goes on with it as before this chip (or goes off again when it still cannot be).
       if (!rollnum.RollnumEnabled()) rollnum.SetRollnumEnabled(true);
-      rollnum.RollbackRollnum();
+      AddStep(kStepGiveBack, rollnum.RollbackRollnum(*stamped));
     }
   }
+  const bool ok = FinishJournal(outer, lastOk_);
   log.Append(0, "\r\n");
-  return lastOk_;
+  return ok;
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "device/block_transfer.h"
 #include "operations/device_operations.h"
+#include "operations/range_digest.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -28,11 +29,16 @@ void DeviceOperations::RefuseBurn(const std::string& warning) {
 }
 
 bool DeviceOperations::Burn() {
-  BurnStampingRecord();
-  return lastOk_;
+  const bool outer = BeginJournal("burn");
+  // Declared first, released last: the journal record is written while the CP directory is still held.
+  std::optional<CpDirectoryHold> hold;
+  std::optional<RollnumRecord> stamped;
+  BurnStampingRecord(hold, stamped);
+  return FinishJournal(outer, lastOk_);
 }
 
-bool DeviceOperations::BurnStampingRecord() {
+bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
+                                          std::optional<RollnumRecord>& stamped) {
   OperationLog& log = seams_.log;
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
@@ -42,6 +48,16 @@ bool DeviceOperations::BurnStampingRecord() {
     RefuseBurn("警告！ 缓冲区空，不能烧写。");
     return false;
   }
+  if (stamping) {
+    CpHoldResult held = rollnum.HoldCpDirectory();
+    if (!held.hold) {
+      RefuseBurn(held.refusal);
+      return false;
+    }
+    hold.emplace(std::move(*held.hold));
+    // Another station may have used codes since this one last read the file: the file decides, read under the lock.
+    rollnum.RefreshRollnum();
+  }
   if (stamping && (rollnum.NextRollnum() > rollnum.RollnumMax() || rollnum.NextRollnum() < rollnum.RollnumMin())) {
     RefuseBurn(StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", rollnum.RollnumMin(), rollnum.RollnumMax(),
                          rollnum.NextRollnum()));
@@ -49,6 +65,14 @@ bool DeviceOperations::BurnStampingRecord() {
   }
   if (stamping && (rollnum.Sync3() == 0 || rollnum.Sync4() == 0)) {
     RefuseBurn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", rollnum.Sync4(), rollnum.Sync3()));
+    return false;
+  }
+  std::string reason;
+  if (stamping && (!rollnum.RollnumEnabled() || !rollnum.CanReserve(reason))) {
+    // Burning went off in the refresh (the configuration is unusable), or the code could not be used up: a chip
+    // burnt now would carry no code, or a code the file does not know is taken.
+    if (reason.empty()) reason = "滚码烧录已关闭";
+    RefuseBurn(StrFormat("警告！ 滚码不能预留，不能烧写：%s", reason.c_str()));
     return false;
   }
   const std::optional<Range> range = ReadRange(0);
@@ -60,28 +84,41 @@ bool DeviceOperations::BurnStampingRecord() {
   ImageBuffer copy = seams_.image.Snapshot();
   const std::uint32_t address = rollnum.OtpAddress();
   if (stamping) ZeroRecordAreaInRange(copy, range->start, range->count, address);
+  NoteImageRange(range->start, range->count, RangeDigest(copy, range->start, range->count, seams_.codePage));
 
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
   std::uint32_t written = WriteBlock(seams_.device, copy, range->start, range->count);
   lastOk_ = written == range->count && range->count != 0;
+  AddStep(kStepBurn, lastOk_);
   log.AppendTimestamp();
   log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
   if (!stamping || !lastOk_) return false;
 
+  // The code is used up on disk before any byte of its record goes out: a station that dies from here on leaves
+  // a skipped code, never one that the next chip receives again.
+  const std::optional<RollnumRecord> record = rollnum.ReserveRollnum();
+  AddStep(kStepReserve, record.has_value());
+  if (!record || !JournalReservation(*record)) {
+    lastOk_ = false;
+    return false;
+  }
+
   // The record goes out by itself, with its own end marker, only after the image was acknowledged in full.
-  const RollnumRecordBytes record = rollnum.RecordBytes();
-  copy.Write(address, record.data(), kRollnumRecordSize);
+  const RollnumRecordBytes bytes = record->Bytes();
+  copy.Write(address, bytes.data(), kRollnumRecordSize);
   log.AppendTimestamp();
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", kRollnumRecordSize));
   log.AppendTimestamp();
-  log.Append(0, StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", rollnum.NextRollnum(),
-                          rollnum.Sync4(), rollnum.Sync3()));
+  log.Append(0, StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", record->rollnum, record->sync4,
+                          record->sync3));
   written = WriteBlock(seams_.device, copy, address, kRollnumRecordSize);
   lastOk_ = written == kRollnumRecordSize;
+  AddStep(kStepRecord, lastOk_);
   log.AppendTimestamp();
   log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
   if (!lastOk_) return false;
-  rollnum.AdvanceRollnum();
+  rollnum.AdvanceRollnum(*record);
+  stamped = *record;
   return true;
 }
 

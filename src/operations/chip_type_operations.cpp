@@ -55,6 +55,7 @@ bool DeviceOperations::ReadChipId() {
     return false;
   }
   seams_.log.Append(0, StrFormat("CHIP_ID = 0x%04X\r\n", id));
+  chipId_ = StrFormat("%04X", id);
   return true;
 }
 

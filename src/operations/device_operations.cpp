@@ -43,15 +43,32 @@ bool DeviceOperations::ReadSkipWindow(std::size_t tailCount, std::optional<Addre
 }
 
 bool DeviceOperations::RunLabelledCommand(const LabelledCommand& command) {
+  const bool outer = BeginJournal(command.label);
+  RunLabelled(command);
+  return FinishJournal(outer, lastOk_);
+}
+
+bool DeviceOperations::RunLabelled(const LabelledCommand& command) {
   seams_.log.AppendTimestamp();
   std::uint32_t result = 0;
   // A command the box carried out but answered with result 0 has failed (a blank check of a used chip).
   lastOk_ = command.operation(seams_.device, result) && result != 0;
+  AddStep(command.label, lastOk_);
   seams_.log.Append(0, StrFormat("%s%s", command.label, lastOk_ ? "成功！\r\n" : "失败！\r\n"));
   return lastOk_;
 }
 
 bool DeviceOperations::EraseFlash() {
+  const bool outer = BeginJournal(kStepErase);
+  const bool erased = EraseBlocksOfFields();
+  // Erasing leaves lastOk alone; only a journal that cannot be written turns the result into a failure.
+  const bool lastOk = lastOk_;
+  const bool recorded = FinishJournal(outer, true);
+  lastOk_ = lastOk;
+  return erased && recorded;
+}
+
+bool DeviceOperations::EraseBlocksOfFields() {
   OperationLog& log = seams_.log;
   Prompter& prompter = seams_.device.prompter;
   log.AppendTimestamp();
@@ -89,6 +106,7 @@ bool DeviceOperations::EraseFlash() {
     last = range.last;
     erased = EraseBlocks(seams_.device, first, last);
   }
+  AddStep(kStepErase, erased);
   if (!erased) {
     log.Append(0, "执行失败！\r\n");
     return false;

@@ -13,6 +13,7 @@
 #include "operations/operation_log.h"
 #include "operations/range_fields.h"
 #include "platform/code_page.h"
+#include "production/journal_record.h"
 #include "rollnum/rollnum_engine.h"
 
 // The operations the main window's device buttons start: chip type, detection and versions, burn, read-back,
@@ -35,6 +36,13 @@ struct DeviceOperationSeams {
   const CodePage& codePage;  // the programmer's firmware text is "ANSI"
 };
 
+// This station's results since the program started, as the window shows them beside the rolling-code group.
+struct ProductionTally {
+  unsigned passed = 0;
+  unsigned failed = 0;
+  unsigned interrupted = 0;  // codes this station reserved in an operation that never finished
+};
+
 class DeviceOperations {
  public:
   explicit DeviceOperations(const DeviceOperationSeams& seams) : seams_(seams) {}
@@ -42,6 +50,9 @@ class DeviceOperations {
   DeviceOperations& operator=(const DeviceOperations&) = delete;
 
   bool LastOk() const { return lastOk_; }
+  const ProductionTally& Tally() const { return tally_; }
+  // Counts the operations of this station that the journal shows interrupted (a crash before this start).
+  void CountInterruptedFromJournal();
   // The ChipType code last chosen (0 until a selection was made).
   std::uint8_t ChipType() const { return chipType_; }
 
@@ -85,8 +96,25 @@ class DeviceOperations {
   // Sets `window` to the skip window when "校验忽略" is checked, to nothing when not. False after reporting a field
   // that is not a number.
   bool ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window);
-  // Burn's body: sets lastOk; true when the record was written and the code advanced.
-  bool BurnStampingRecord();
+  // Burn's body: sets lastOk; `stamped` receives the record when it was written and the code advanced. The caller
+  // holds the CP directory when rolling-code burning is on.
+  // With rolling-code burning on it first takes the CP directory into `hold` and reads the configuration again,
+  // so the code is the one the file holds now.
+  bool BurnStampingRecord(std::optional<CpDirectoryHold>& hold, std::optional<RollnumRecord>& stamped);
+  // The labelled command's body, without its journal record.
+  bool RunLabelled(const LabelledCommand& command);
+  // EraseFlash's body.
+  bool EraseBlocksOfFields();
+
+  // The journal record of the operation running. Begin returns true for the outermost operation, which owns the
+  // record; Finish writes it (when a step ran) and returns `ok`, or false when the record could not be written.
+  bool BeginJournal(const char* kind);
+  bool FinishJournal(bool outer, bool ok);
+  void AddStep(std::string_view name, bool ok);
+  // Appends the "reserved" line of a stamping burn. False after reporting why it could not be written.
+  bool JournalReservation(const RollnumRecord& record);
+  void NoteImageRange(std::uint32_t start, std::uint32_t count, const std::string& digest);
+  void NoteCode(const RollnumRecord& record);
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
@@ -96,6 +124,11 @@ class DeviceOperations {
   DeviceOperationSeams seams_;
   bool lastOk_ = false;
   std::uint8_t chipType_ = 0;
+  std::string chipId_;  // the last chip identifier read, as 4 hexadecimal digits
+  std::optional<JournalRecord> journal_;
+  std::uint64_t journalStartMs_ = 0;
+  unsigned operationCount_ = 0;
+  ProductionTally tally_;
 };
 
 }  // namespace quillon

@@ -27,6 +27,8 @@ class OperationLog {
   void AppendTimestamp();
 
   const std::string& Text() const { return text_; }
+  // The clock the timestamps come from, for records that must carry the same time.
+  Clock& TimeSource() { return clock_; }
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
  private:

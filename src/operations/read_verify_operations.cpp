@@ -1,5 +1,6 @@
 #include "hash/md5_hasher.h"
 #include "operations/device_operations.h"
+#include "operations/range_digest.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -28,7 +29,11 @@ bool DeviceOperations::ReadBack() {
   return received == range->count;
 }
 
-bool DeviceOperations::VerifyChip() { return Verify(seams_.rollnum.RollnumEnabled()); }
+bool DeviceOperations::VerifyChip() {
+  const bool outer = BeginJournal("verify");
+  Verify(seams_.rollnum.RollnumEnabled());
+  return FinishJournal(outer, lastOk_);
+}
 
 bool DeviceOperations::VerifyRange(std::uint32_t start, std::uint32_t count,
                                    const std::optional<AddressWindow>& window) {
@@ -47,14 +52,21 @@ bool DeviceOperations::Verify(bool verifyRecord) {
     lastOk_ = false;
     return false;
   }
+  NoteImageRange(range->start, range->count,
+                 RangeDigest(seams_.image, range->start, range->count, seams_.codePage));
   lastOk_ = VerifyRange(range->start, range->count, window);
+  AddStep(kStepVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   if (!lastOk_ || !verifyRecord) return lastOk_;
 
   // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there).
   log.AppendTimestamp();
   log.Append(0, "滚码校验 ... ");
+  RollnumRecordBytes expected{};
+  for (std::uint32_t i = 0; i < kRollnumRecordSize; ++i) expected[i] = seams_.image.ByteAt(seams_.rollnum.OtpAddress() + i);
+  NoteCode(RollnumRecord::FromBytes(expected));
   lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, window);
+  AddStep(kStepRecordVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   return lastOk_;
 }

@@ -1,8 +1,14 @@
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace quillon {
+
+std::uint64_t Clock::MonotonicMs() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 LocalDateTime SystemClock::Now() {
   const std::time_t now = std::time(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Local time through a seam, so that timestamps in tests are fixed.
 namespace quillon {
 
@@ -16,6 +18,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalDateTime Now() = 0;
+  // Milliseconds from an arbitrary start that never goes back, for durations. Fakes that fix Now() may keep this.
+  virtual std::uint64_t MonotonicMs();
 };
 
 class SystemClock final : public Clock {

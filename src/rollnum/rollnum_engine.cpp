@@ -1,9 +1,13 @@
 #include "rollnum/rollnum_engine.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "cpconfig/cp_directory.h"
 #include "cpconfig/text_file.h"
 #include "hash/cp_hash_files.h"
 #include "operations/number_fields.h"
+#include "platform/folder_access.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_write_back.h"
 
@@ -22,6 +26,14 @@ void RollnumEngine::StartUp() {
 void RollnumEngine::ParseCpConfig() { quillon::ParseCpConfig(config_, cpDirectory_, seams_.io); }
 
 CpWriteResult RollnumEngine::WriteCpConfig(const CpWrittenTexts& texts) {
+  // Another station burning from this directory must not have its next code replaced under its feet.
+  const CpHoldResult held = HoldCpDirectory();
+  if (!held.hold) {
+    seams_.io.log.AppendTimestamp();
+    seams_.io.log.Append(0, held.refusal + "\r\n");
+    seams_.io.prompter.ShowMessage(held.refusal);
+    return CpWriteResult{};
+  }
   const CpWriteResult result = quillon::WriteCpConfig(cpDirectory_, texts, seams_.io);
   if (result.file2Written) unsaved_.reset();
   return result;
@@ -50,6 +62,19 @@ void RollnumEngine::ShowRollnum() {
 }
 
 bool RollnumEngine::ApplyRollnumEdit(std::int32_t delta) {
+  // With burning on the typed code is written to the file: not while another station works from it.
+  std::optional<CpDirectoryHold> hold;
+  if (enabled_) {
+    CpHoldResult held = HoldCpDirectory();
+    if (!held.hold) {
+      seams_.io.log.AppendTimestamp();
+      seams_.io.log.Append(0, held.refusal + "\r\n");
+      seams_.io.prompter.ShowMessage(held.refusal);
+      ShowRollnum();
+      return false;
+    }
+    hold.emplace(std::move(*held.hold));
+  }
   const std::uint32_t typed = ParseHex32(seams_.view.NextRollnumText(), seams_.io.prompter);
   config_.values.nextRollnum = typed + static_cast<std::uint32_t>(delta);
   const bool inRange = CheckRollnumRange();
@@ -98,39 +123,130 @@ void RollnumEngine::RefreshRollnum() {
   ShowRollnum();
 }
 
-void RollnumEngine::AdvanceRollnum() {
-  const RollnumRecordBytes record = RecordBytes();
+void RollnumEngine::AdvanceRollnum(const RollnumRecord& stamped) {
+  const RollnumRecordBytes record = stamped.Bytes();
   seams_.image.Write(OtpAddress(), record.data(), kRollnumRecordSize);
   seams_.grid.RefreshCells(OtpAddress(), kRollnumRecordSize);
-  config_.values.nextRollnum = NextRollnum() + 1U;
+  // The file holds the code after this chip's since the reservation.
+  config_.values.nextRollnum = stamped.rollnum + 1U;
   CheckRollnumRange();
-  FinishCodeChange();
+  RefreshRollnum();
 }
 
-void RollnumEngine::RollbackRollnum() {
+bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
   seams_.io.log.AppendTimestamp();
   seams_.io.log.Append(0, "滚码自增回撤。\r\n");
-  config_.values.nextRollnum = NextRollnum() - 1U;
-  CheckRollnumRange();
-  FinishCodeChange();
-}
-
-void RollnumEngine::FinishCodeChange() {
-  SaveOrHold();
-  if (unsaved_) {
-    // Reading the file again now would bring back the code it still holds; keep the new one and stop burning.
+  // The file, not memory, says whether the code after this chip's is still the next one: a code reserved since
+  // by anyone would otherwise be handed out a second time.
+  ParseCpConfig();
+  const std::uint32_t after = stamped.rollnum + 1U;
+  if (!config_.cpFile2Ok || !config_.rollnumTail || config_.values.nextRollnum != after) {
+    seams_.io.log.AppendTimestamp();
+    seams_.io.log.Append(0, StrFormat("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n",
+                                      stamped.rollnum, after));
     LoadSyncCodes();
     ShowRollnum();
-    return;
+    return false;
   }
+  config_.values.nextRollnum = stamped.rollnum;
+  CheckRollnumRange();
+  std::string reason;
+  const SaveOutcome outcome = Save(stamped.rollnum, reason);
+  if (outcome == SaveOutcome::NotSaved) {
+    // The file still holds the code after this chip's: the code stays used up, which is harmless. Holding it as
+    // unsaved could later wind the file back over codes handed out meanwhile.
+    ReportSaveFailure(reason);
+    config_.values.nextRollnum = after;
+    seams_.io.log.AppendTimestamp();
+    seams_.io.log.Append(0, StrFormat("滚码 %08X 不能回撤，此滚码作废。\r\n", stamped.rollnum));
+  }
+  unsaved_.reset();
   RefreshRollnum();
+  return outcome != SaveOutcome::NotSaved;
+}
+
+CpDirectoryHold::~CpDirectoryHold() {
+  if (engine_ != nullptr) engine_->ReleaseHold();
+}
+
+CpHoldResult RollnumEngine::HoldCpDirectory() {
+  CpHoldResult result;
+  if (holds_ == 0) {
+    const std::filesystem::path lockFile = SiteInfoPath(cpDirectory_, kCpLockFileName);
+    DirectoryLock lock = DirectoryLock::Acquire(lockFile, lockWaitMs_);
+    if (lock.GetStatus() == DirectoryLock::Status::Busy) {
+      result.refusal = StrFormat("警告！ 另一个工位正在使用 CP 目录，等待 %g 秒后放弃：%s", lockWaitMs_ / 1000.0,
+                                 cpDirectory_.string().c_str());
+      return result;
+    }
+    if (!lock.Held()) {
+      result.refusal = StrFormat("警告！ 不能锁定 CP 目录：%s：%s", lockFile.string().c_str(), lock.Error().c_str());
+      return result;
+    }
+    lock_.emplace(std::move(lock));
+  }
+  ++holds_;
+  result.hold.emplace(*this);
+  return result;
+}
+
+void RollnumEngine::ReleaseHold() {
+  if (holds_ > 0 && --holds_ == 0) lock_.reset();
+}
+
+bool RollnumEngine::CanReserve(std::string& reason) const {
+  const std::filesystem::path file2 = CpFile2Path(cpDirectory_);
+  if (!config_.cpFile1Ok || !config_.cpFile2Ok || !config_.rollnumTail) {
+    reason = "the CP configuration files could not be read completely";
+    return false;
+  }
+  if (!CanOpenForUpdate(file2)) {
+    reason = file2.string() + " cannot be opened for writing";
+    return false;
+  }
+  if (!CanCreateFilesIn(file2.parent_path())) {
+    reason = "no new file can be made in " + file2.parent_path().string();
+    return false;
+  }
+  const auto hashFile = CpHashFilePath(cpDirectory_, CpHashEntry::File2, {});
+  std::error_code error;
+  if (hashFile && std::filesystem::exists(*hashFile, error) &&
+      (!CanOpenForUpdate(*hashFile) || !CanCreateFilesIn(hashFile->parent_path()))) {
+    reason = hashFile->string() + " cannot be rewritten";
+    return false;
+  }
+  return true;
+}
+
+std::optional<RollnumRecord> RollnumEngine::ReserveRollnum() {
+  const RollnumRecord record = Record();
+  const std::uint32_t after = record.rollnum + 1U;
+  std::string reason;
+  const SaveOutcome outcome = Save(after, reason);
+  if (outcome != SaveOutcome::NotSaved) {
+    config_.values.nextRollnum = after;
+    unsaved_.reset();
+  }
+  if (outcome == SaveOutcome::Saved) return record;
+  if (outcome == SaveOutcome::SavedHashStale) {
+    reason = "the MD5 list of CP_Config_File2.txt could not be updated; the code is used up";
+  }
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  const std::string warning = StrFormat("警告！ 滚码 %08X 未能在 %s 中预留，不写入滚码：%s", record.rollnum,
+                                        CpFile2Path(cpDirectory_).string().c_str(), reason.c_str());
+  seams_.io.log.AppendTimestamp();
+  seams_.io.log.Append(0, warning + "\r\n");
+  seams_.io.prompter.ShowMessage(warning);
+  return std::nullopt;
 }
 
 bool RollnumEngine::SaveNextRollnum() { return SaveOrHold(); }
 
 bool RollnumEngine::SaveOrHold() {
-  const SaveOutcome outcome = Save();
+  std::string reason;
+  const SaveOutcome outcome = Save(NextRollnum(), reason);
   if (outcome == SaveOutcome::NotSaved) {
+    ReportSaveFailure(reason);
     unsaved_ = NextRollnum();
     // The file may still hold a code that a chip already carries: no further chip until it holds this one.
     if (enabled_) SetEnabled(false);
@@ -153,8 +269,7 @@ void RollnumEngine::ReportSaveFailure(const std::string& text) {
   seams_.io.prompter.ShowMessage(text);
 }
 
-RollnumEngine::SaveOutcome RollnumEngine::Save() {
-  const std::uint32_t next = NextRollnum();
+RollnumEngine::SaveOutcome RollnumEngine::Save(std::uint32_t next, std::string& reason) {
   const int radix = config_.values.nextRollnumRadix;
   if (radix == 16) {
     ConsolePrintf(seams_.io.console, "Write rollnum to SD: 0x%08X\r\n", next);
@@ -165,34 +280,32 @@ RollnumEngine::SaveOutcome RollnumEngine::Save() {
   }
   const std::filesystem::path path = CpFile2Path(cpDirectory_);
   if (!CanOpenForUpdate(path)) {
-    ReportSaveFailure("Warning: Failed to open file: CP_Config_File2.txt.\r\n");
+    reason = "Warning: Failed to open file: CP_Config_File2.txt.\r\n";
     return SaveOutcome::NotSaved;
   }
   const FileBytes current = ReadFileBytes(path);
   if (current.status != FileReadStatus::Ok) {
-    ReportSaveFailure(StrFormat("Warning: Failed to read file: CP_Config_File2.txt; rolling code 0x%08X not "
-                                "saved.\r\n",
-                                next));
+    reason = StrFormat("Warning: Failed to read file: CP_Config_File2.txt; rolling code 0x%08X not saved.\r\n", next);
     return SaveOutcome::NotSaved;
   }
   const RollnumWriteBack plan = PlanRollnumWriteBack(current.bytes, config_.rollnumTail, next, radix);
   if (plan.check == WriteBackCheck::NoTail) {
-    ReportSaveFailure(StrFormat("Warning: No \"Rollnum max\" line was read from CP_Config_File2.txt; rolling "
-                                "code 0x%08X not saved.\r\n",
-                                next));
+    reason = StrFormat("Warning: No \"Rollnum max\" line was read from CP_Config_File2.txt; rolling code 0x%08X "
+                       "not saved.\r\n",
+                       next);
     return SaveOutcome::NotSaved;
   }
   if (plan.check == WriteBackCheck::FileChanged) {
-    ReportSaveFailure(StrFormat("Warning: CP_Config_File2.txt changed on disk since it was read; rolling code "
-                                "0x%08X not saved.\r\n",
-                                next));
+    reason = StrFormat("Warning: CP_Config_File2.txt changed on disk since it was read; rolling code 0x%08X not "
+                       "saved.\r\n",
+                       next);
     return SaveOutcome::NotSaved;
   }
   ConsolePrintf(seams_.io.console, "\r\nWrite into Chip-Probing Config file: %s\r\n", kCpFile2Name);
   if (!ReplaceFileDurably(path, plan.content)) {
-    ReportSaveFailure(StrFormat("Warning: Failed to write file: CP_Config_File2.txt; rolling code 0x%08X not "
-                                "saved.\r\n",
-                                next));
+    const int error = errno;
+    reason = StrFormat("Warning: Failed to write file: CP_Config_File2.txt (%s); rolling code 0x%08X not saved.\r\n",
+                       std::strerror(error), next);
     return SaveOutcome::NotSaved;
   }
   config_.rollnumTail = plan.newTail;

@@ -9,6 +9,7 @@
 #include "cpconfig/cp_io.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
+#include "platform/directory_lock.h"
 #include "platform/settings_store.h"
 #include "rollnum/rollnum_record.h"
 #include "rollnum/rollnum_view.h"
@@ -18,15 +19,20 @@
 // switch "rolling-code burning". One object lives as long as the main window; the window, the CP configuration
 // dialog and the device operations hold it and reach the state through it.
 //
-// Every chip receives its own code: the burn stamps the next rollnum and calls AdvanceRollnum, which writes the
-// code that the next chip receives into CP_Config_File2.txt (and its MD5 list) before anything else happens; the
-// auto sequence takes a code back with RollbackRollnum when the verify after the burn fails.
+// Every chip receives its own code, whatever happens to the station. CP_Config_File2.txt is the only lasting store
+// of the next code, and a code is used up in it before anything of its record is sent to the box:
+//   1. the burn holds the CP directory's lock (SiteInfo/quillon.lock) for the whole chip, so one station at a time
+//      works from one directory, and reads the configuration again under it (RefreshRollnum);
+//   2. after the image was written, ReserveRollnum writes the code after this chip's into the file and its MD5
+//      list, flushed and renamed in place; only then does the record go out. A chip that dies with the station, or
+//      whose record transfer fails, leaves a skipped code, never a repeated one;
+//   3. AdvanceRollnum stores the record in the image; RollbackRollnum gives the code back after a failed verify
+//      of the automatic sequence, under the same lock and only while the file still holds the code after it.
 //
-// When a code cannot be written to the file, the engine keeps it as the unsaved code and switches rolling-code
-// burning off, so that no chip is burnt while the file holds a code that chips may already carry. The next time
-// burning is switched on, the configuration is read again and the unsaved code is written into it before anything
-// else; only when that succeeds does burning stay on. A code the operator applies, or a file 2 the dialog writes,
-// replaces the unsaved code.
+// When a code the operator typed or applied cannot be written to the file, the engine keeps it as the unsaved
+// code and switches rolling-code burning off. The next time burning is switched on, the configuration is read again
+// and the unsaved code is written into it before anything else; only when that succeeds does burning stay on. A
+// file 2 the dialog writes replaces the unsaved code.
 namespace quillon {
 
 struct RollnumSeams {
@@ -35,6 +41,32 @@ struct RollnumSeams {
   RollnumView& view;
   SettingsStore& settings;  // "CPConfigFilePath" and "EnableRollnum"
   CpIo io;
+};
+
+// How long a station waits for another station to release the CP directory before it refuses.
+inline constexpr unsigned kCpLockWaitMs = 5000;
+inline constexpr const char* kCpLockFileName = "quillon.lock";
+
+class RollnumEngine;
+
+// The CP directory's lock, held while this object lives. Holds taken through one engine nest: the lock is taken
+// by the first and released with the last.
+class CpDirectoryHold {
+ public:
+  explicit CpDirectoryHold(RollnumEngine& engine) : engine_(&engine) {}
+  CpDirectoryHold(CpDirectoryHold&& other) noexcept : engine_(other.engine_) { other.engine_ = nullptr; }
+  CpDirectoryHold& operator=(CpDirectoryHold&&) = delete;
+  CpDirectoryHold(const CpDirectoryHold&) = delete;
+  CpDirectoryHold& operator=(const CpDirectoryHold&) = delete;
+  ~CpDirectoryHold();
+
+ private:
+  RollnumEngine* engine_;
+};
+
+struct CpHoldResult {
+  std::optional<CpDirectoryHold> hold;  // nothing when the lock could not be taken
+  std::string refusal;                  // then the warning to show, without line end
 };
 
 class RollnumEngine {
@@ -88,24 +120,45 @@ class RollnumEngine {
   // engine in a known state directly, such as the command line's "rollnum set".
   void SetRollnumEnabled(bool enabled) { SetEnabled(enabled); }
   void RefreshRollnum();
-  // After the burn wrote the record: stores it into the image, advances the code and writes it back.
-  void AdvanceRollnum();
-  // After the verify that follows a burn failed: takes the code back and writes it back.
-  void RollbackRollnum();
+  // After the burn wrote the reserved record: stores it into the image and shows the code after it (a range
+  // used up is warned about and switches burning off).
+  void AdvanceRollnum(const RollnumRecord& stamped);
+  // After the verify that follows a burn failed: gives the reserved code back, so the next chip receives it. Only
+  // while CP_Config_File2.txt still holds the code right after it (nobody reserved a later one); otherwise the
+  // code stays used up. True when it was given back. Call it while holding the CP directory.
+  bool RollbackRollnum(const RollnumRecord& stamped);
   // Writes the next rollnum into CP_Config_File2.txt (flushed to disk) and its MD5 list. False when either failed;
   // when the file itself was not written, the code is kept as unsaved and burning goes off.
   bool SaveNextRollnum();
+
+  // Takes the CP directory's lock, waiting at most LockWaitMs for another station. On a refusal nothing was
+  // reported yet: the caller shows `refusal`.
+  CpHoldResult HoldCpDirectory();
+  unsigned LockWaitMs() const { return lockWaitMs_; }
+  void SetLockWaitMs(unsigned milliseconds) { lockWaitMs_ = milliseconds; }
+  bool HoldsCpDirectory() const { return holds_ > 0; }
+
+  // Uses up the next rollnum for the chip being burnt: the code after it is written to CP_Config_File2.txt and
+  // its MD5 list before the record is sent. Returns the record to send, or nothing after reporting (log line and
+  // message box, naming the file and the reason) why the code could not be used up; then nothing of the record
+  // may be sent. Call it while holding the CP directory.
+  std::optional<RollnumRecord> ReserveRollnum();
+  // Asked before anything is sent for a stamping burn: whether the reservation can be written at all (both files
+  // parsed, file 2 and its MD5 list writable, SiteInfo open for new files). False with the reason in `reason`; a
+  // burn then refuses, so that a directory that cannot take the code costs no chip and no code.
+  bool CanReserve(std::string& reason) const;
   // Reloads sync4, sync3 and reserved for the next rollnum.
   void LoadSyncCodes();
 
  private:
+  friend class CpDirectoryHold;
   enum class SaveOutcome { NotSaved, SavedHashStale, Saved };
 
-  SaveOutcome Save();
+  // Writes `value` as the next rollnum into file 2 and its hash list; `reason` tells why not (no message shown).
+  SaveOutcome Save(std::uint32_t value, std::string& reason);
+  void ReleaseHold();
   // Saves; remembers the code as unsaved when the file could not be written. True when fully saved.
   bool SaveOrHold();
-  // The end of an advance or rollback.
-  void FinishCodeChange();
   void SetEnabled(bool enabled);
   void ReportSaveFailure(const std::string& text);
 
@@ -115,6 +168,9 @@ class RollnumEngine {
   SyncCodes syncCodes_;
   bool enabled_ = false;
   std::optional<std::uint32_t> unsaved_;
+  unsigned lockWaitMs_ = kCpLockWaitMs;
+  int holds_ = 0;
+  std::optional<DirectoryLock> lock_;
 };
 
 }  // namespace quillon

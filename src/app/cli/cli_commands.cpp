@@ -4,6 +4,7 @@
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
 #include "app/cli/cli_image.h"
+#include "app/cli/cli_journal.h"
 #include "app/cli/cli_operations.h"
 
 namespace quillon::cli {
@@ -19,6 +20,8 @@ const std::vector<CliCommand>& AllCommands() {
       {"rf-addresses", "rf-addresses", RunRfAddressesCommand},
       {"cp", "cp check | cp hash generate|verify [--entries 1,2,3,4,5]  [--cp DIR] [--code-page NAME]", RunCpCommand},
       {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand},
+      {"journal", "journal check | export --json  [--cp DIR]   the production journal: prove every code unique",
+       RunJournalCommand},
       {"burn", "burn IMAGE            open IMAGE and burn it (\"烧写\"); options: burn --help", RunBurnCommand},
       {"verify", "verify IMAGE          open IMAGE and verify the chip against it (\"校验\")", RunVerifyCommand},
       {"read", "read OUT              read the chip (\"读取\") and save the image as OUT", RunReadCommand},

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/cli/cli_commands.h"
+#include "app/cli/cli_environment.h"
+
+// The production journal commands of quillon-cli. Without --cp DIR the CP directory comes from the operator's
+// setting "CPConfigFilePath".
+namespace quillon::cli {
+
+// journal check [--cp DIR] [--code-page NAME]
+//   Reads SiteInfo/production-journal.csv and CP_Config_File2.txt and prints what the journal proves: codes on more
+//   than one passed chip, passed chips whose record was never verified, interrupted (skipped) codes, failed and
+//   given-back codes, and whether "Next rollnum" lies beyond every code a chip may carry. Skipped journal lines
+//   (a torn last line) are listed first. Exit 1 when a code reached two passed chips, the file lies behind the
+//   journal, or either file cannot be read.
+// journal export --json [--cp DIR]
+//   Writes every record as one JSON object per line to standard output.
+int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
+
+}  // namespace quillon::cli

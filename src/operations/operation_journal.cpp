@@ -1,0 +1,122 @@
+#include <filesystem>
+#include <set>
+
+#include "operations/device_operations.h"
+#include "platform/station_identity.h"
+#include "platform/text_format.h"
+#include "production/journal_file.h"
+
+namespace quillon {
+
+namespace {
+
+// The journal is kept where production runs: in a CP directory with its SiteInfo folder.
+std::optional<std::filesystem::path> JournalOf(const RollnumEngine& rollnum) {
+  const std::filesystem::path& directory = rollnum.CpDirectory();
+  if (directory.empty()) return std::nullopt;
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory / "SiteInfo", error)) return std::nullopt;
+  return JournalPath(directory);
+}
+
+}  // namespace
+
+bool DeviceOperations::BeginJournal(const char* kind) {
+  if (journal_) return false;
+  Clock& clock = seams_.log.TimeSource();
+  const LocalDateTime now = clock.Now();
+  journalStartMs_ = clock.MonotonicMs();
+  JournalRecord record;
+  record.time = StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
+                          now.second);
+  record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%u", now.year, now.month, now.day, now.hour,
+                               now.minute, now.second, ProcessId(), ++operationCount_);
+  record.kind = kind;
+  record.station = StationName();
+  record.chipModel = seams_.fields.ChipTypeEntry();
+  record.chipId = chipId_;
+  journal_ = std::move(record);
+  return true;
+}
+
+void DeviceOperations::AddStep(std::string_view name, bool ok) {
+  if (journal_) journal_->steps.push_back(JournalStep{std::string(name), ok});
+}
+
+void DeviceOperations::NoteImageRange(std::uint32_t start, std::uint32_t count, const std::string& digest) {
+  if (!journal_ || journal_->start) return;
+  journal_->start = start;
+  journal_->length = count;
+  journal_->imageMd5 = digest;
+}
+
+void DeviceOperations::NoteCode(const RollnumRecord& record) {
+  if (!journal_) return;
+  journal_->rollnum = record.rollnum;
+  journal_->sync4 = record.sync4;
+  journal_->sync3 = record.sync3;
+}
+
+bool DeviceOperations::JournalReservation(const RollnumRecord& record) {
+  NoteCode(record);
+  const auto path = JournalOf(seams_.rollnum);
+  if (!journal_ || !path) return true;
+  JournalRecord reserved = *journal_;
+  reserved.programmer = seams_.device.transport.BoxName();
+  reserved.verdict = kVerdictReserved;
+  reserved.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
+  std::string error;
+  if (AppendJournalRecord(*path, reserved, error)) return true;
+  const std::string warning =
+      StrFormat("警告！ 生产记录写入失败，不写入滚码 %08X：%s：%s", record.rollnum, path->string().c_str(), error.c_str());
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, warning + "\r\n");
+  seams_.device.prompter.ShowMessage(warning);
+  return false;
+}
+
+bool DeviceOperations::FinishJournal(bool outer, bool ok) {
+  if (!outer || !journal_) return ok;
+  JournalRecord record = std::move(*journal_);
+  journal_.reset();
+  // An operation refused before anything was sent touched no chip: nothing to record.
+  if (record.steps.empty()) return ok;
+  record.programmer = seams_.device.transport.BoxName();
+  record.verdict = VerdictOf(record.steps);
+  record.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
+  if (record.Passed()) {
+    ++tally_.passed;
+  } else {
+    ++tally_.failed;
+  }
+  const auto path = JournalOf(seams_.rollnum);
+  if (!path) return ok;
+  std::string error;
+  if (AppendJournalRecord(*path, record, error)) return ok;
+  const std::string warning = StrFormat("警告！ 生产记录写入失败：%s：%s", path->string().c_str(), error.c_str());
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, warning + "\r\n");
+  seams_.device.prompter.ShowMessage(warning);
+  // A chip without its record in the journal is not called good.
+  lastOk_ = false;
+  return false;
+}
+
+void DeviceOperations::CountInterruptedFromJournal() {
+  tally_.interrupted = 0;
+  const auto path = JournalOf(seams_.rollnum);
+  if (!path) return;
+  const JournalContents contents = ReadJournal(*path);
+  const std::string station = StationName();
+  std::set<std::string> finished;
+  for (const JournalRecord& record : contents.records) {
+    if (!record.Reserved()) finished.insert(record.operation);
+  }
+  for (const JournalRecord& record : contents.records) {
+    if (record.Reserved() && record.station == station && finished.count(record.operation) == 0) {
+      ++tally_.interrupted;
+    }
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Appending to a record file so that what was appended survives a crash or a power cut the moment the call
+// returns: the bytes go to the end of the file in one write and are flushed to stable storage; a file created by
+// the call has its folder entry flushed too.
+namespace quillon {
+
+struct AppendResult {
+  bool ok = false;
+  bool created = false;  // the file did not exist before this call
+  std::string error;     // the operating system's reason when not ok
+};
+
+// Appends `bytes` to `path` (created with mode 0644 when missing; a symbolic link under that name is not
+// followed). When the file is new or empty, `header` is written in front of the bytes in the same write.
+AppendResult AppendDurably(const std::filesystem::path& path, std::string_view header, std::string_view bytes);
+
+}  // namespace quillon

@@ -1,0 +1,11 @@
+#include "platform/folder_access.h"
+
+#include <unistd.h>
+
+namespace quillon {
+
+bool CanCreateFilesIn(const std::filesystem::path& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace quillon

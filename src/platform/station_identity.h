@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Who is working: the host name of this station and the id of this process, for the production journal.
+namespace quillon {
+
+// The machine's host name; "unknown-station" when the system does not tell it.
+std::string StationName();
+
+// The operating system's id of this process.
+long ProcessId();
+
+}  // namespace quillon

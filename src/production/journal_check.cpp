@@ -1,0 +1,118 @@
+#include "production/journal_check.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+CodeUse UseOf(const JournalRecord& record, const std::string& verdict) {
+  return CodeUse{*record.rollnum, record.operation, record.time, record.station, verdict};
+}
+
+// A final line whose chip received the record (the record transfer ran, whatever its outcome).
+bool StampedAChip(const JournalRecord& record) { return !record.Reserved() && record.HasStep(kStepRecord); }
+
+void AppendUses(std::string& text, const char* title, const std::vector<CodeUse>& uses) {
+  text += StrFormat("%s: %zu\n", title, uses.size());
+  for (const CodeUse& use : uses) {
+    text += StrFormat("  %08X  %s  %s  %s  %s\n", use.code, use.time.c_str(), use.station.c_str(),
+                      use.operation.c_str(), use.verdict.c_str());
+  }
+}
+
+}  // namespace
+
+JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeRangeState& file) {
+  JournalCheck check;
+  std::set<std::string> finished;
+  for (const JournalRecord& record : records) {
+    if (!record.Reserved()) finished.insert(record.operation);
+  }
+  // The last thing that happened to each code: given back, or used (reserved, stamped).
+  std::map<std::uint32_t, bool> lastEventGaveBack;
+  std::map<std::uint32_t, std::vector<CodeUse>> passedByCode;
+  std::set<std::uint32_t> recordVerified;  // codes whose record a passed verify compared
+  std::set<std::uint32_t> seen;
+  for (const JournalRecord& record : records) {
+    if (!record.rollnum) continue;
+    const std::uint32_t code = *record.rollnum;
+    seen.insert(code);
+    if (record.Reserved()) {
+      lastEventGaveBack[code] = false;
+      if (finished.count(record.operation) == 0) check.interrupted.push_back(UseOf(record, kVerdictInterrupted));
+      continue;
+    }
+    if (record.Passed() && record.StepOk(kStepRecordVerify)) recordVerified.insert(code);
+    if (!StampedAChip(record)) continue;
+    const bool gaveBack = record.StepOk(kStepGiveBack);
+    lastEventGaveBack[code] = gaveBack;
+    if (record.Passed()) {
+      passedByCode[code].push_back(UseOf(record, record.verdict));
+    } else if (gaveBack) {
+      check.givenBack.push_back(UseOf(record, record.verdict));
+    } else {
+      check.failed.push_back(UseOf(record, record.verdict));
+    }
+  }
+  for (const auto& [code, uses] : passedByCode) {
+    check.passedChips += uses.size();
+    if (uses.size() > 1) {
+      check.duplicates.push_back(code);
+      check.duplicateUses.insert(check.duplicateUses.end(), uses.begin(), uses.end());
+    }
+  }
+  for (const JournalRecord& record : records) {
+    if (!record.rollnum || record.Reserved() || !record.Passed() || !StampedAChip(record)) continue;
+    if (!record.StepOk(kStepRecordVerify) && recordVerified.count(*record.rollnum) == 0) {
+      check.unverified.push_back(UseOf(record, record.verdict));
+    }
+  }
+  for (const auto& [code, gaveBack] : lastEventGaveBack) {
+    if (!gaveBack) check.highestUsed = code;  // the map is ordered: the last one kept is the highest
+  }
+  // The file must hand out codes above every code a chip may carry. A range used up to its very top leaves
+  // "Next rollnum" wrapped below Rollnum min; it still lies beyond them.
+  const std::uint64_t next = (file.nextRollnum < file.rollnumMin && file.rollnumMax == 0xFFFFFFFFU)
+                                 ? 0x100000000ULL
+                                 : std::uint64_t{file.nextRollnum};
+  check.fileBehind = check.highestUsed && std::uint64_t{*check.highestUsed} >= next;
+  if (next > file.rollnumMin) {
+    const std::uint64_t below = next - file.rollnumMin;
+    const auto firstAbove = seen.lower_bound(file.rollnumMin);
+    const std::uint64_t recorded =
+        static_cast<std::uint64_t>(std::count_if(firstAbove, seen.end(), [next](std::uint32_t code) {
+          return std::uint64_t{code} < next;
+        }));
+    check.unrecorded = below - recorded;
+  }
+  return check;
+}
+
+std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& file) {
+  std::string text;
+  text += StrFormat("range: [%08X, %08X], Next rollnum: %08X\n", file.rollnumMin, file.rollnumMax,
+                    file.nextRollnum);
+  text += StrFormat("passed chips with a rolling code: %zu\n", check.passedChips);
+  AppendUses(text, "codes on more than one passed chip", check.duplicateUses);
+  AppendUses(text, "passed chips whose record was never verified", check.unverified);
+  AppendUses(text, "codes reserved by an operation that never finished (interrupted, skipped)", check.interrupted);
+  AppendUses(text, "codes on failed chips (used up)", check.failed);
+  AppendUses(text, "codes given back after a failed verify", check.givenBack);
+  text += StrFormat("codes below Next rollnum without any record: %llu\n",
+                    static_cast<unsigned long long>(check.unrecorded));
+  if (check.highestUsed) {
+    text += StrFormat("highest code a chip may carry: %08X; Next rollnum lies beyond it: %s\n", *check.highestUsed,
+                      check.fileBehind ? "NO" : "yes");
+  } else {
+    text += "no code in the journal\n";
+  }
+  text += check.Ok() ? "result: ok\n" : "result: FAILED\n";
+  return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "production/journal_record.h"
+
+// Proves from the production journal that no rolling code reached two good chips, and that CP_Config_File2.txt
+// will not hand out a code that a chip may already carry.
+namespace quillon {
+
+// What CP_Config_File2.txt says; nothing known when it could not be read.
+struct CodeRangeState {
+  std::uint32_t rollnumMin = 0;
+  std::uint32_t rollnumMax = 0;
+  std::uint32_t nextRollnum = 0;
+};
+
+struct CodeUse {
+  std::uint32_t code = 0;
+  std::string operation;
+  std::string time;
+  std::string station;
+  std::string verdict;
+};
+
+struct JournalCheck {
+  std::size_t passedChips = 0;            // chips that passed with a code
+  std::vector<std::uint32_t> duplicates;  // codes on more than one passed chip
+  std::vector<CodeUse> duplicateUses;     // every passed chip of those codes
+  std::vector<CodeUse> unverified;        // passed chips whose record was never verified
+  std::vector<CodeUse> interrupted;       // codes reserved by an operation that never finished
+  std::vector<CodeUse> failed;            // codes on chips that failed (used up, scrap)
+  std::vector<CodeUse> givenBack;         // codes given back after a failed verify
+  std::uint64_t unrecorded = 0;           // codes below "Next rollnum" with no line at all
+  std::optional<std::uint32_t> highestUsed;  // the highest code a chip may carry (given-back codes aside)
+  bool fileBehind = false;                // "Next rollnum" is not beyond every such code
+
+  // True when no code is on two passed chips and the file lies beyond every used code.
+  bool Ok() const { return duplicates.empty() && !fileBehind; }
+};
+
+// Checks `records` (in file order) against the file's state.
+JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeRangeState& file);
+
+// The report quillon-cli prints: one line per finding, English, ending with "result: ok" or "result: FAILED".
+std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& file);
+
+}  // namespace quillon
