@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cpconfig/cp_directory.h"
+#include "cpconfig/cp_numbers.h"
 #include "cpconfig/text_file.h"
 #include "hash/cp_hash_files.h"
 #include "operations/number_fields.h"
@@ -140,7 +141,10 @@ bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
   // by anyone would otherwise be handed out a second time.
   ParseCpConfig();
   const std::uint32_t after = stamped.rollnum + 1U;
-  if (!config_.cpFile2Ok || !config_.rollnumTail || config_.values.nextRollnum != after) {
+  // The raw value: a code just beyond Rollnum max makes the parse call file 2 invalid, yet it is the code after
+  // the range's last chip, and that code can be given back.
+  const std::string& fileNext = config_.raw[Index(CpKey::NextRollnum)];
+  if (!config_.rollnumTail || fileNext.empty() || ConvertCpNumber(fileNext, 0) != after) {
     seams_.io.log.AppendTimestamp();
     seams_.io.log.Append(0, StrFormat("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n",
                                       stamped.rollnum, after));

@@ -213,9 +213,9 @@ TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {
 
 // A chip got a code that the CP file could not take over: the next run would read the old code from the file and
 // give it to the next chip too. The run fails, so that the line stops before that chip.
-TEST_F(CliRollnumTest, CodeNotWrittenBackFailsTheRun) {
+TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
   MakeCp("0x00001A2B");
-  // The file is replaced through a sibling temporary file; a folder in its place makes the write-back fail.
+  // The file is replaced through a sibling temporary file; a folder in its place makes the reservation fail.
   std::filesystem::create_directory(dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt.quillon-new");
   const std::string before = File2();
   for (const char* command : {"burn a.hex --emulate box --rollnum --cp cp",
@@ -223,7 +223,10 @@ TEST_F(CliRollnumTest, CodeNotWrittenBackFailsTheRun) {
     std::filesystem::remove(dir.Path() / "box" / "memory.bin");
     const RunResult run = Run(command);
     EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out << run.err;
-    EXPECT_TRUE(Has(run.err, "rolling code 0x00001A2C could not be written to CP_Config_File2.txt")) << run.err;
+    EXPECT_TRUE(Has(run.err, "警告！ 滚码 00001A2B 未能在 ")) << run.err;
+    EXPECT_TRUE(Has(run.err, "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (Is a directory)"))
+        << run.err;
+    EXPECT_FALSE(Has(run.out, "滚码=0x")) << "the record went out";
     EXPECT_EQ(File2(), before);
   }
 }

@@ -70,11 +70,58 @@ TEST_F(BurnTest, RollingCodeOutOfRangeIsRefused) {
   RollnumOn();
   LoadPattern(0x100);
   SetRange("0000", "256");
-  engine.Config().values.nextRollnum = 0x2000;  // beyond Rollnum max
+  // Another station used the range up since this one read the file: the file, read again, decides.
+  files.values[10] = "0x00002000";
+  files.values[11] = "0x00002000";
+  files.WriteTo(dir, 0);
+  prompter.messages.clear();
   const std::size_t mark = log.Text().size();
   EXPECT_FALSE(ops->Burn());
   EXPECT_EQ(LogSince(mark), std::string(kTs) + "警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n");
-  EXPECT_EQ(prompter.messages, std::vector<std::string>{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000"});
+  EXPECT_EQ(prompter.messages,
+            (std::vector<std::string>{"Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n",
+                                      "警告！ 滚码超限 [00001000, 00001FFF]： 00002000"}));
+  EXPECT_TRUE(box->requests.empty());
+  EXPECT_EQ(FileNextRollnum(), 0x2000U);
+}
+
+TEST_F(BurnTest, AnotherStationHoldingTheCpDirectoryRefusesTheBurn) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  engine.SetLockWaitMs(30);
+  std::optional<DirectoryLock> other = DirectoryLock::Acquire(dir.Path() / "SiteInfo" / kCpLockFileName, 0);
+  ASSERT_TRUE(other->Held());
+  prompter.messages.clear();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  const std::string warning = "警告！ 另一个工位正在使用 CP 目录，等待 0.03 秒后放弃：" + dir.Path().string();
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + warning + "\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{warning});
+  EXPECT_TRUE(box->requests.empty());
+  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+
+  // Released, the next press burns.
+  other.reset();
+  EXPECT_TRUE(ops->Burn()) << LogSince(mark);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+}
+
+TEST_F(BurnTest, DirectoryThatCannotTakeTheCodeRefusesBeforeAnythingIsSent) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  const std::filesystem::path list = dir.Path() / "Hash" / "CP_Config_File2.md5";
+  std::filesystem::remove(list);
+  std::filesystem::create_directory(list);  // the MD5 list cannot be rewritten
+  prompter.messages.clear();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  const std::string warning = "警告！ 滚码不能预留，不能烧写：" + list.string() + " cannot be rewritten";
+  EXPECT_EQ(LogSince(mark), std::string(kTs) + warning + "\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{warning});
   EXPECT_TRUE(box->requests.empty());
   EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
 }
@@ -84,15 +131,15 @@ TEST_F(BurnTest, MissingSyncCodeIsRefused) {
   RollnumOn();
   LoadPattern(0x100);
   SetRange("0000", "256");
-  std::filesystem::remove(dir.Path() / "SiteInfo" / "sync4.txt");
-  engine.LoadSyncCodes();  // the sync-code file went away behind the window's back
+  std::filesystem::remove(dir.Path() / "SiteInfo" / "sync4.txt");  // gone behind the window's back
   prompter.messages.clear();
   const std::size_t mark = log.Text().size();
   EXPECT_FALSE(ops->Burn());
   const std::string warning =
       StrFormat("警告！ RF 同步码无效 [4B, 3B]： 00000000, %06X", CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7));
   EXPECT_EQ(LogSince(mark), std::string(kTs) + warning + "\r\n");
-  EXPECT_EQ(prompter.messages, std::vector<std::string>{warning});
+  EXPECT_EQ(prompter.messages,
+            (std::vector<std::string>{"Cannot open file: " + (dir.Path() / "SiteInfo" / "sync4.txt").string(), warning}));
   EXPECT_TRUE(box->requests.empty());
 }
 
@@ -231,7 +278,7 @@ TEST_F(BurnTest, RecordOutsideTheRangeLeavesTheImageTransferWhole) {
   EXPECT_EQ(image.UsedSize(), 0x3010U);
 }
 
-TEST_F(BurnTest, FailedRecordWriteKeepsTheCodeAndTheImage) {
+TEST_F(BurnTest, FailedRecordWriteUsesTheCodeUpAndKeepsTheImage) {
   // 104 bytes: two data reports and the marker are answered; the record's reports are not.
   UseBox("silent_after = 3\n");
   RollnumOn();
@@ -243,8 +290,9 @@ TEST_F(BurnTest, FailedRecordWriteKeepsTheCodeAndTheImage) {
   const std::string text = LogSince(mark);
   EXPECT_NE(text.find("实际写入字节数：104，成功！\r\n"), std::string::npos);
   EXPECT_TRUE(text.ends_with(std::string(kTs) + "实际写入字节数：0，失败！\r\n"));
-  EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
-  EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
+  // The box may have programmed the record before it fell silent: the code is never handed out again.
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
   EXPECT_EQ(ImageBytes(0x1FF0, 16), std::string(16, '\0'));
   EXPECT_FALSE(image.IsMarked(0x1FF0));
   EXPECT_EQ(ChipBytes(0x1FF0, 16), std::string(16, '\0'));

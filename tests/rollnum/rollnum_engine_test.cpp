@@ -110,7 +110,7 @@ TEST_F(RollnumEngineTest, AdvanceStampsTheImageAndWritesTheNextCodeBack) {
   TurnOn();
   const RollnumRecordBytes stamped = engine.RecordBytes();
   console.text.clear();
-  engine.AdvanceRollnum();
+  StampChip();
   for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.ByteAt(0x1FF0 + i), stamped[i]) << i;
   EXPECT_EQ(image.UsedSize(), 0x2000U);
   EXPECT_EQ(grid.refreshed.front(), (std::pair<std::uint32_t, std::uint32_t>{0x1FF0, 16}));
@@ -148,7 +148,7 @@ TEST_F(RollnumEngineTest, WriteBackKeepsTheOperatorsNotation) {
     MakeCpDirectory();
     if (engine.RollnumEnabled()) engine.ToggleRollnumBurning();  // off (keeping the buffer), then on: re-read
     TurnOn();
-    engine.AdvanceRollnum();
+    StampChip();
     const std::vector<std::string> lines = File2Lines();
     ASSERT_EQ(lines.size(), 10U) << c.next;
     EXPECT_EQ(lines[8], c.line);
@@ -163,7 +163,7 @@ TEST_F(RollnumEngineTest, LfOnlyFileKeepsItsLinesAndGetsCrLfRollnumLines) {
   MakeCpDirectory();
   TurnOn();
   ASSERT_TRUE(engine.RollnumEnabled());
-  engine.AdvanceRollnum();
+  StampChip();
   EXPECT_EQ(File2Text(), files.Lines(2, 9) + "Next rollnum: 0x00001A2C\r\nPrevious updated rollnum: 0x00001A2C\r\n");
   EXPECT_TRUE(File2HashVerifies());
   EXPECT_TRUE(engine.RollnumEnabled());
@@ -176,7 +176,7 @@ TEST_F(RollnumEngineTest, DecimalCodesFromTheUpperHalfComeOutNegativeAndReadBack
   files.values[10] = "2147483647";
   MakeCpDirectory();
   TurnOn();
-  engine.AdvanceRollnum();
+  StampChip();
   EXPECT_EQ(File2Lines()[8], "Next rollnum: -2147483648");
   EXPECT_EQ(FileNextRollnum(), 0x80000000U);
   EXPECT_EQ(engine.NextRollnum(), 0x80000000U);
@@ -188,7 +188,7 @@ TEST_F(RollnumEngineTest, LastCodeOfTheRangeExhaustsIt) {
   MakeCpDirectory();
   TurnOn();
   ASSERT_TRUE(engine.RollnumEnabled());
-  engine.AdvanceRollnum();
+  StampChip();
   EXPECT_EQ(engine.NextRollnum(), 0x2000U);
   EXPECT_EQ(File2Lines()[8], "Next rollnum: 0x00002000");
   EXPECT_EQ(File2Lines()[9], "Previous updated rollnum: 0x00002000");
@@ -205,8 +205,8 @@ TEST_F(RollnumEngineTest, TopOfTheCodeSpaceWrapsToZero) {
   files.values[10] = "0xFFFFFFFE";
   MakeCpDirectory();
   TurnOn();
-  engine.AdvanceRollnum();
-  engine.AdvanceRollnum();  // stamps 0xFFFFFFFF
+  StampChip();
+  StampChip();  // stamps 0xFFFFFFFF
   EXPECT_EQ(engine.NextRollnum(), 0U);
   EXPECT_TRUE(engine.RollnumEnabled());  // 0 lies in [0, 0xFFFFFFFF]
   EXPECT_EQ(FileNextRollnum(), 0U);
@@ -216,13 +216,86 @@ TEST_F(RollnumEngineTest, RollbackRestoresTheCodeFromBeforeTheBurn) {
   MakeCpDirectory();
   TurnOn();
   const std::string before = File2Text();
-  engine.AdvanceRollnum();
-  engine.RollbackRollnum();
+  const auto stamped = StampChip();
+  ASSERT_TRUE(stamped);
+  EXPECT_TRUE(GiveBack(*stamped));
   EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
   EXPECT_EQ(File2Text(), before);
   EXPECT_TRUE(File2HashVerifies());
   EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  滚码自增回撤。\r\n"));
   EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(RollnumEngineTest, ACodeReservedSinceIsNotGivenBack) {
+  MakeCpDirectory();
+  TurnOn();
+  const auto stamped = StampChip();
+  ASSERT_TRUE(stamped);
+  // Another station (or an operator's edit) moved the file on meanwhile: winding it back would hand out 0x1A2B
+  // and 0x1A2C a second time.
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.Lines(2, 9) + "Next rollnum: 0x00001A2D\r\n"
+                                                 "Previous updated rollnum: 0x00001A2D\r\n");
+  EXPECT_FALSE(GiveBack(*stamped));
+  EXPECT_EQ(FileNextRollnum(), 0x1A2DU);
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2DU);
+  EXPECT_TRUE(log.Text().ends_with("滚码 00001A2B 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 00001A2C，此滚码作废。\r\n"));
+}
+
+TEST_F(RollnumEngineTest, ReservationUsesTheCodeUpOnDiskBeforeAnythingElse) {
+  MakeCpDirectory();
+  TurnOn();
+  CpHoldResult held = engine.HoldCpDirectory();
+  ASSERT_TRUE(held.hold);
+  const std::optional<RollnumRecord> record = engine.ReserveRollnum();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->rollnum, 0x1A2BU);
+  EXPECT_EQ(record->sync4, CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7));
+  // Nothing stored in the image yet, but the file already hands out the next code.
+  EXPECT_FALSE(image.IsMarked(0x1FF0));
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_TRUE(File2HashVerifies());
+
+  // A file that cannot be written: refused with the file and the reason named, the code not used up.
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# edited\r\n" + File2Text());
+  prompter.messages.clear();
+  EXPECT_FALSE(engine.ReserveRollnum());
+  ASSERT_EQ(prompter.messages.size(), 1U);
+  EXPECT_TRUE(prompter.messages[0].starts_with("警告！ 滚码 00001A2C 未能在 " + CpFile2Path(dir.Path()).string() +
+                                               " 中预留，不写入滚码：Warning: CP_Config_File2.txt changed on disk"))
+      << prompter.messages[0];
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+  EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+TEST_F(RollnumEngineTest, TheCpDirectoryLockRefusesWhileAnotherHoldsItAndNests) {
+  MakeCpDirectory();
+  TurnOn();
+  engine.SetLockWaitMs(50);
+  {
+    // Another station: a lock taken through another open file, as another process takes it.
+    DirectoryLock other = DirectoryLock::Acquire(dir.Path() / "SiteInfo" / kCpLockFileName, 0);
+    ASSERT_TRUE(other.Held());
+    CpHoldResult refused = engine.HoldCpDirectory();
+    EXPECT_FALSE(refused.hold);
+    EXPECT_EQ(refused.refusal, "警告！ 另一个工位正在使用 CP 目录，等待 0.05 秒后放弃：" + dir.Path().string());
+    // The spin arrow is refused too, and nothing is written.
+    const std::string before = File2Text();
+    EXPECT_FALSE(engine.ApplyRollnumEdit(1));
+    EXPECT_EQ(File2Text(), before);
+    EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  " + refused.refusal + "\r\n"));
+  }
+  CpHoldResult outer = engine.HoldCpDirectory();
+  ASSERT_TRUE(outer.hold);
+  {
+    CpHoldResult inner = engine.HoldCpDirectory();  // the burn's hold inside the automatic sequence's
+    EXPECT_TRUE(inner.hold);
+  }
+  EXPECT_TRUE(engine.HoldsCpDirectory());
+  EXPECT_EQ(DirectoryLock::Acquire(dir.Path() / "SiteInfo" / kCpLockFileName, 0).GetStatus(),
+            DirectoryLock::Status::Busy);
+  outer.hold.reset();
+  EXPECT_FALSE(engine.HoldsCpDirectory());
+  EXPECT_TRUE(DirectoryLock::Acquire(dir.Path() / "SiteInfo" / kCpLockFileName, 0).Held());
 }
 
 TEST_F(RollnumEngineTest, TypedCodes) {
@@ -374,20 +447,27 @@ TEST_F(RollnumSaveTest, FailuresToOpenOrWrite) {
   fs::create_directories(blocker / "x");
   prompter.messages.clear();
   EXPECT_FALSE(engine.SaveNextRollnum());
-  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File2.txt; rolling code "
-                                         "0x00001A2B not saved.\r\n"}));
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File2.txt (Is a directory); "
+                                         "rolling code 0x00001A2B not saved.\r\n"}));
   EXPECT_EQ(File2Text(), files.File2());
 }
 
-TEST_F(RollnumSaveTest, UnwritableHashListIsReportedButTheCodeIsSaved) {
+TEST_F(RollnumSaveTest, UnwritableHashListUsesTheCodeUpButSendsNoRecord) {
   const fs::path list = dir.Path() / "Hash" / "CP_Config_File2.md5";
   fs::remove(list);
   fs::create_directory(list);
-  engine.AdvanceRollnum();
-  EXPECT_EQ(prompter.messages, (Messages{"Hash file updating fails: \n" + list.string()}));
+  EXPECT_FALSE(StampChip());
+  ASSERT_EQ(prompter.messages.size(), 2U);
+  EXPECT_EQ(prompter.messages[0], "Hash file updating fails: \n" + list.string());
+  EXPECT_TRUE(prompter.messages[1].ends_with("不写入滚码：the MD5 list of CP_Config_File2.txt could not be updated; "
+                                             "the code is used up"));
+  EXPECT_FALSE(image.IsMarked(0x1FF0));
   EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+  EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
   EXPECT_FALSE(engine.UnsavedRollnum().has_value());
-  EXPECT_TRUE(engine.RollnumEnabled());
+  std::string reason;
+  EXPECT_FALSE(engine.CanReserve(reason));
+  EXPECT_EQ(reason, list.string() + " cannot be rewritten");
 }
 
 TEST_F(RollnumSaveTest, UnsavedCodeStopsBurningUntilItIsWritten) {
@@ -395,7 +475,8 @@ TEST_F(RollnumSaveTest, UnsavedCodeStopsBurningUntilItIsWritten) {
   // Someone edits the file between two burns: the chip just burnt carries 0x1A2B, which the file still holds.
   const std::string edited = "# checked by QA\r\n" + files.File2();
   dir.WriteFile("SiteInfo/CP_Config_File2.txt", edited);
-  engine.AdvanceRollnum();
+  view.nextText = "1A2C";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
   EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
   EXPECT_FALSE(engine.RollnumEnabled());
   EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
@@ -417,7 +498,8 @@ TEST_F(RollnumSaveTest, UnsavedCodeSurvivesAFileThatStaysUnwritable) {
   const fs::path file2 = CpFile2Path(dir.Path());
   const std::string content = File2Text();
   fs::remove(file2);
-  engine.AdvanceRollnum();
+  view.nextText = "1A2B";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(1));
   EXPECT_FALSE(engine.RollnumEnabled());
   EXPECT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
   engine.ToggleRollnumBurning();  // file still missing
@@ -432,7 +514,8 @@ TEST_F(RollnumSaveTest, UnsavedCodeSurvivesAFileThatStaysUnwritable) {
 
 TEST_F(RollnumSaveTest, ACodeTypedWhileOffBecomesTheCodeToWrite) {
   dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
-  engine.AdvanceRollnum();
+  view.nextText = "1A2C";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
   ASSERT_EQ(engine.UnsavedRollnum(), std::optional<std::uint32_t>(0x1A2C));
   view.nextText = "1B00";
   EXPECT_FALSE(engine.ApplyRollnumEdit(0));
@@ -444,7 +527,8 @@ TEST_F(RollnumSaveTest, ACodeTypedWhileOffBecomesTheCodeToWrite) {
 
 TEST_F(RollnumSaveTest, TheOperatorsDecisionReplacesAnUnsavedCode) {
   dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# moved\r\n" + files.File2());
-  engine.AdvanceRollnum();
+  view.nextText = "1A2C";
+  EXPECT_FALSE(engine.ApplyRollnumEdit(0));
   ASSERT_TRUE(engine.UnsavedRollnum().has_value());
   CpWrittenTexts texts;
   for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = files.values[k];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ class RollnumFixture : public CpFixture {
     const ListRunSeams listSeams{status, quiet, seconds, codePage};
     return RunLineList(CpFile2Path(dir.Path()), dir.Path() / "Hash" / "CP_Config_File2.md5", ListMode::Verify,
                        listSeams) != 0;
+  }
+  // What a stamping burn does with the engine once the image is written: the code used up on disk under the CP
+  // directory's lock, then the record stored. The record, or nothing when the reservation was refused.
+  std::optional<RollnumRecord> StampChip() {
+    CpHoldResult held = engine.HoldCpDirectory();
+    if (!held.hold) return std::nullopt;
+    std::optional<RollnumRecord> record = engine.ReserveRollnum();
+    if (record) engine.AdvanceRollnum(*record);
+    return record;
+  }
+  // The automatic sequence's give-back after a failed verify.
+  bool GiveBack(const RollnumRecord& stamped) {
+    CpHoldResult held = engine.HoldCpDirectory();
+    return held.hold && engine.RollbackRollnum(stamped);
   }
   // Switches burning on as the operator does.
   void TurnOn() {

@@ -98,21 +98,29 @@ class RollnumSoakTest : public RollnumFixture {
     if (!run->RollnumEnabled()) run->ToggleRollnumBurning();
   }
 
-  // One chip: the burn stamps the next code, the verify passes or fails (then the code is taken back).
+  // One chip as the burn handles it: the CP directory held, the file read again, the code used up on disk, the
+  // record stored; the verify passes or fails (then the code is given back).
   void Burn(std::mt19937& random) {
     if (!run->RollnumEnabled()) return;
-    const std::uint32_t code = run->NextRollnum();
-    ASSERT_TRUE(run->CheckRollnumRange());
+    CpHoldResult held = run->HoldCpDirectory();
+    ASSERT_TRUE(held.hold) << held.refusal;
+    run->RefreshRollnum();
+    std::string reason;
+    if (!run->RollnumEnabled() || !run->CheckRollnumRange() || !run->CanReserve(reason)) return;  // refused
     ASSERT_NE(run->Sync4(), 0U);
     ASSERT_NE(run->Sync3(), 0U);
     ++burns;
-    run->AdvanceRollnum();
+    const std::optional<RollnumRecord> record = run->ReserveRollnum();
+    if (!record) return;  // refused before the record was sent: the chip carries no code
+    run->AdvanceRollnum(*record);
     if (fault == Fault::None && random() % 8 == 0) Inject(Fault::EditedBetween);
     const bool verifyPassed = random() % 6 != 0;
     if (verifyPassed) {
-      ASSERT_TRUE(passed.insert(code).second) << "code " << std::hex << code << " given to two chips that passed";
-    } else if (run->RollnumEnabled()) {
-      run->RollbackRollnum();
+      ASSERT_TRUE(passed.insert(record->rollnum).second)
+          << "code " << std::hex << record->rollnum << " given to two chips that passed";
+    } else {
+      if (!run->RollnumEnabled()) run->SetRollnumEnabled(true);
+      run->RollbackRollnum(*record);
     }
   }
 
