@@ -22,7 +22,7 @@ class CliCpTest : public ::testing::Test {
   CpDirectoryBuilder files;
 
   CliRun Run(const std::vector<std::string>& args, const std::filesystem::path& workDir = {}) {
-    return quillon::testing::RunCli(args, CliRunOptions{workDir.empty() ? cp.Path() : workDir, home.Path()});
+    return quillon::testing::RunCli(args, CliRunOptions{workDir.empty() ? cp.Path() : workDir, home.Path(), std::nullopt});
   }
   CliRun RunHere(std::vector<std::string> args) {
     args.push_back("--cp");

@@ -16,7 +16,7 @@ using testing::CliRun;
 
 class CliImageTest : public ::testing::Test {
  protected:
-  CliRun Run(const std::vector<std::string>& args) { return testing::RunCli(args, {dir.Path(), {}}); }
+  CliRun Run(const std::vector<std::string>& args) { return testing::RunCli(args, {dir.Path(), {}, std::nullopt}); }
   // The log with every timestamp replaced by "T: ".
   static std::string Untimed(const std::string& log) {
     static const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:  ");

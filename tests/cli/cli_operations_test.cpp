@@ -29,7 +29,7 @@ class CliOperationsTest : public ::testing::Test {
     std::vector<std::string> words;
     std::istringstream split(arguments);
     for (std::string word; split >> word;) words.push_back(word);
-    return testing::RunCli(words, testing::CliRunOptions{dir.Path(), dir.Path()});
+    return testing::RunCli(words, testing::CliRunOptions{dir.Path(), dir.Path(), std::nullopt});
   }
   // An Intel HEX file of `count` bytes (count <= 255) from address 0: 1, 2, 3, ...
   void WriteHex(const std::string& name, int count) const {

@@ -44,6 +44,7 @@ class RecordingTransport final : public HidTransport {
   std::string LastError() override { return inner_->LastError(); }
   void Close() override { inner_->Close(); }
   void Exit() override { inner_->Exit(); }
+  std::string BoxName() const override { return inner_->BoxName(); }
 
   // The requests of one category and command, in order.
   std::vector<HidReport> Sent(ReportCategory category, std::uint8_t command) const {

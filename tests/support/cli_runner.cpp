@@ -1,24 +1,25 @@
 #include "support/cli_runner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-
-#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace quillon::testing {
 
-CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
-  TempDir scratch;
-  const std::filesystem::path configHome = options.configHome.empty() ? scratch.Path() / "home" : options.configHome;
+CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions& options) {
+  const std::filesystem::path configHome =
+      options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
   std::filesystem::create_directories(configHome);
-  const std::string outPath = (scratch.Path() / "stdout.txt").string();
-  const std::string errPath = (scratch.Path() / "stderr.txt").string();
+  const std::string outPath = (scratch_.Path() / "stdout.txt").string();
+  const std::string errPath = (scratch_.Path() / "stderr.txt").string();
+  const std::string workDir = options.workDir.string();
 
   std::vector<std::string> words{QUILLON_CLI_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -38,23 +39,65 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
+  // Everything the child needs is prepared above: between fork and exec it only makes system calls.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+        ::dup2(err, STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    if (options.fileSizeLimit) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  pid_ = pid;
+}
 
-  CliRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
+CliProcess::~CliProcess() {
+  if (Running()) Kill();
+  if (pid_ > 0 && !status_) Wait();
+}
+
+bool CliProcess::Running() {
+  if (pid_ <= 0 || status_) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = TempDir::ReadFile(outPath);
-  run.err = TempDir::ReadFile(errPath);
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+void CliProcess::Kill() {
+  if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+}
+
+CliRun CliProcess::Wait() {
+  CliRun run;
+  if (pid_ <= 0) return run;
+  if (!status_) {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    status_ = status;
+  }
+  if (WIFEXITED(*status_)) run.exitCode = WEXITSTATUS(*status_);
+  run.out = TempDir::ReadFile(scratch_.Path() / "stdout.txt");
+  run.err = TempDir::ReadFile(scratch_.Path() / "stderr.txt");
   return run;
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
+  CliProcess process(args, options);
+  return process.Wait();
 }
 
 }  // namespace quillon::testing

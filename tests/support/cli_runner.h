@@ -1,8 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 // Runs the built quillon-cli as a separate program, the way a production script does, and collects its standard
 // output, standard error and exit status. Every run gets a settings folder of its own (XDG_CONFIG_HOME), so tests
@@ -10,7 +17,7 @@
 namespace quillon::testing {
 
 struct CliRun {
-  int exitCode = -1;  // -1 when the program could not be run or did not exit normally
+  int exitCode = -1;  // -1 when the program could not be run or did not exit normally (killed, crashed)
   std::string out;
   std::string err;
 };
@@ -18,6 +25,31 @@ struct CliRun {
 struct CliRunOptions {
   std::filesystem::path workDir;     // the working directory; empty: the test's own
   std::filesystem::path configHome;  // XDG_CONFIG_HOME (and HOME); empty: a fresh folder for this run
+  // The largest file the program may write (RLIMIT_FSIZE, bytes), as a full disk stops it: writes beyond it fail
+  // with EFBIG (SIGXFSZ is ignored). Nothing: no limit.
+  std::optional<std::uint64_t> fileSizeLimit;
+};
+
+// A quillon-cli started and still running, for tests that stop it at a moment of their choosing.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& args, const CliRunOptions& options);
+  ~CliProcess();  // kills and reaps a program still running
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // True while the program has not ended.
+  bool Running();
+  // SIGKILL, as a power cut or a crash stops it: no handler, no flush.
+  void Kill();
+  // Waits for the end and collects what the program printed.
+  CliRun Wait();
+
+ private:
+  TempDir scratch_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
