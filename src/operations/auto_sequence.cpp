@@ -55,7 +55,14 @@ bool DeviceOperations::AutoSequence() {
       // Switched off, the engine's refresh would offer to clear the record area; the code given back is usable
       // again, so burning goes on with it as before this chip (or goes off again when it still cannot be).
       if (!rollnum.RollnumEnabled()) rollnum.SetRollnumEnabled(true);
-      AddStep(kStepGiveBack, rollnum.RollbackRollnum(*stamped));
+      // The journal says the code goes back before the file takes it back: a station that dies in between leaves
+      // a skipped code, never a code the journal shows on a chip while the file hands it out again.
+      AddStep(kStepGiveBack, true);
+      if (!JournalInterim()) {
+        MarkLastStepFailed();
+      } else if (!rollnum.RollbackRollnum(*stamped)) {
+        MarkLastStepFailed();
+      }
     }
   }
   const bool ok = FinishJournal(outer, lastOk_);

@@ -113,6 +113,10 @@ class DeviceOperations {
   void AddStep(std::string_view name, bool ok);
   // Appends the "reserved" line of a stamping burn. False after reporting why it could not be written.
   bool JournalReservation(const RollnumRecord& record);
+  // Appends the record as it stands now, as a final line that a later line of the operation may correct. False
+  // after reporting why it could not be written.
+  bool JournalInterim();
+  void MarkLastStepFailed();
   void NoteImageRange(std::uint32_t start, std::uint32_t count, const std::string& digest);
   void NoteCode(const RollnumRecord& record);
   // Verify's body: the record area is verified too when `verifyRecord`.

@@ -75,6 +75,26 @@ bool DeviceOperations::JournalReservation(const RollnumRecord& record) {
   return false;
 }
 
+void DeviceOperations::MarkLastStepFailed() {
+  if (journal_ && !journal_->steps.empty()) journal_->steps.back().ok = false;
+}
+
+bool DeviceOperations::JournalInterim() {
+  const auto path = JournalOf(seams_.rollnum);
+  if (!journal_ || !path) return true;
+  JournalRecord interim = *journal_;
+  interim.programmer = seams_.device.transport.BoxName();
+  interim.verdict = VerdictOf(interim.steps);
+  interim.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
+  std::string error;
+  if (AppendJournalRecord(*path, interim, error)) return true;
+  const std::string warning = StrFormat("警告！ 生产记录写入失败：%s：%s", path->string().c_str(), error.c_str());
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, warning + "\r\n");
+  seams_.device.prompter.ShowMessage(warning);
+  return false;
+}
+
 bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   if (!outer || !journal_) return ok;
   JournalRecord record = std::move(*journal_);

@@ -29,24 +29,27 @@ void AppendUses(std::string& text, const char* title, const std::vector<CodeUse>
 
 JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeRangeState& file) {
   JournalCheck check;
-  std::set<std::string> finished;
-  for (const JournalRecord& record : records) {
-    if (!record.Reserved()) finished.insert(record.operation);
+  // The last final line of each operation is its verdict; earlier ones were written on the way.
+  std::map<std::string, std::size_t> lastFinal;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!records[i].Reserved()) lastFinal[records[i].operation] = i;
   }
   // The last thing that happened to each code: given back, or used (reserved, stamped).
   std::map<std::uint32_t, bool> lastEventGaveBack;
   std::map<std::uint32_t, std::vector<CodeUse>> passedByCode;
   std::set<std::uint32_t> recordVerified;  // codes whose record a passed verify compared
   std::set<std::uint32_t> seen;
-  for (const JournalRecord& record : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const JournalRecord& record = records[i];
     if (!record.rollnum) continue;
     const std::uint32_t code = *record.rollnum;
     seen.insert(code);
     if (record.Reserved()) {
       lastEventGaveBack[code] = false;
-      if (finished.count(record.operation) == 0) check.interrupted.push_back(UseOf(record, kVerdictInterrupted));
+      if (lastFinal.count(record.operation) == 0) check.interrupted.push_back(UseOf(record, kVerdictInterrupted));
       continue;
     }
+    if (lastFinal[record.operation] != i) continue;
     if (record.Passed() && record.StepOk(kStepRecordVerify)) recordVerified.insert(code);
     if (!StampedAChip(record)) continue;
     const bool gaveBack = record.StepOk(kStepGiveBack);
@@ -66,8 +69,12 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
       check.duplicateUses.insert(check.duplicateUses.end(), uses.begin(), uses.end());
     }
   }
-  for (const JournalRecord& record : records) {
-    if (!record.rollnum || record.Reserved() || !record.Passed() || !StampedAChip(record)) continue;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const JournalRecord& record = records[i];
+    if (!record.rollnum || record.Reserved() || lastFinal[record.operation] != i || !record.Passed() ||
+        !StampedAChip(record)) {
+      continue;
+    }
     if (!record.StepOk(kStepRecordVerify) && recordVerified.count(*record.rollnum) == 0) {
       check.unverified.push_back(UseOf(record, record.verdict));
     }
