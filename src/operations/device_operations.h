@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -43,6 +44,9 @@ struct ProductionTally {
   unsigned interrupted = 0;  // codes this station reserved in an operation that never finished
 };
 
+// "本站：合格 3  不合格 1  中断 0", as the window shows the tally.
+std::string ProductionTallyText(const ProductionTally& tally);
+
 class DeviceOperations {
  public:
   explicit DeviceOperations(const DeviceOperationSeams& seams) : seams_(seams) {}
@@ -51,6 +55,8 @@ class DeviceOperations {
 
   bool LastOk() const { return lastOk_; }
   const ProductionTally& Tally() const { return tally_; }
+  // Called whenever the tally changed (after every journaled operation), so a window can show it.
+  void SetTallyListener(std::function<void(const ProductionTally&)> listener) { tallyListener_ = std::move(listener); }
   // Counts the operations of this station that the journal shows interrupted (a crash before this start).
   void CountInterruptedFromJournal();
   // The ChipType code last chosen (0 until a selection was made).
@@ -133,6 +139,7 @@ class DeviceOperations {
   std::uint64_t journalStartMs_ = 0;
   unsigned operationCount_ = 0;
   ProductionTally tally_;
+  std::function<void(const ProductionTally&)> tallyListener_;
 };
 
 }  // namespace quillon

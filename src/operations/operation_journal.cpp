@@ -21,6 +21,10 @@ std::optional<std::filesystem::path> JournalOf(const RollnumEngine& rollnum) {
 
 }  // namespace
 
+std::string ProductionTallyText(const ProductionTally& tally) {
+  return StrFormat("本站：合格 %u  不合格 %u  中断 %u", tally.passed, tally.failed, tally.interrupted);
+}
+
 bool DeviceOperations::BeginJournal(const char* kind) {
   if (journal_) return false;
   Clock& clock = seams_.log.TimeSource();
@@ -109,6 +113,7 @@ bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   } else {
     ++tally_.failed;
   }
+  if (tallyListener_) tallyListener_(tally_);
   const auto path = JournalOf(seams_.rollnum);
   if (!path) return ok;
   std::string error;
@@ -137,6 +142,7 @@ void DeviceOperations::CountInterruptedFromJournal() {
       ++tally_.interrupted;
     }
   }
+  if (tallyListener_) tallyListener_(tally_);
 }
 
 }  // namespace quillon

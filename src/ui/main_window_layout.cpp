@@ -63,6 +63,7 @@ constexpr std::array kControls{
     ControlSpec{id::kLeaveOtpSpi, K::Button, "退出 OTP SPI 模式", 66, 324, 72, 14, kStyleHidden},
     ControlSpec{id::kEnterOtpSpi, K::Button, "进入 OTP SPI 模式", 90, 324, 70, 14, kStyleHidden},
     ControlSpec{0, K::Label, "缓冲区", 168, 54, 22, 8, 0},
+    ControlSpec{id::kProductionTally, K::Label, "", 306, 55, 186, 8, 0},
     ControlSpec{id::kGrid, K::ListView, "", 168, 66, 324, 180, 0},
     ControlSpec{0, K::Label, "输出", 168, 252, 15, 8, 0},
     ControlSpec{id::kProgress, K::ProgressBar, "", 306, 252, 186, 7, 0},

@@ -50,6 +50,8 @@ inline constexpr int kRollnumSpin = 1053;
 inline constexpr int kRollnumBurning = 1083;
 inline constexpr int kFind = 1084;
 inline constexpr int kFill = 1085;
+// This station's passed / failed / interrupted chips since the start, under the rolling-code group.
+inline constexpr int kProductionTally = 1090;
 // Commands of the split buttons' drop-down menus.
 inline constexpr int kMenuRollnumBurning = 32771;
 inline constexpr int kMenuCpConfig = 32772;

@@ -86,6 +86,12 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
   // Last step of the initialisation: the CP directory and the rolling-code switch from the settings; with the switch
   // on, the configuration is read and the code shown at once.
   rollnum_->StartUp();
+  auto* tally = ControlAs<QLabel>(id::kProductionTally);
+  device_->SetTallyListener([tally](const ProductionTally& counts) {
+    tally->setText(QString::fromUtf8(ProductionTallyText(counts)));
+  });
+  // Codes this station reserved before a crash show up at once.
+  device_->CountInterruptedFromJournal();
 }
 
 CQuillonDlg::~CQuillonDlg() {
