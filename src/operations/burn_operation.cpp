@@ -2,6 +2,7 @@
 
 #include "device/block_transfer.h"
 #include "operations/device_operations.h"
+#include "operations/writability_check.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -61,6 +62,14 @@ bool DeviceOperations::BurnStampingRecord() {
   const std::uint32_t address = rollnum.OtpAddress();
   if (stamping) ZeroRecordAreaInRange(copy, range->start, range->count, address);
 
+  const RollnumRecordBytes record = rollnum.RecordBytes();
+  const WritabilityRequest check{CellKindOfChipType(chipType_), uncheckedBurn_, copy, range->start, range->count,
+                                 stamping ? std::optional<std::uint32_t>(address) : std::nullopt, record};
+  if (CheckWritability(seams_.device, log, check) != BurnGate::Proceed) {
+    lastOk_ = false;
+    return false;
+  }
+
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
   std::uint32_t written = WriteBlock(seams_.device, copy, range->start, range->count);
   lastOk_ = written == range->count && range->count != 0;
@@ -69,7 +78,6 @@ bool DeviceOperations::BurnStampingRecord() {
   if (!stamping || !lastOk_) return false;
 
   // The record goes out by itself, with its own end marker, only after the image was acknowledged in full.
-  const RollnumRecordBytes record = rollnum.RecordBytes();
   copy.Write(address, record.data(), kRollnumRecordSize);
   log.AppendTimestamp();
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", kRollnumRecordSize));

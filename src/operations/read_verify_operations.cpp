@@ -17,7 +17,8 @@ bool DeviceOperations::ReadBack() {
   const std::optional<Range> range = ReadRange(0);
   if (!range) return false;
   log.Append(0, "读取 ... ");
-  const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count);
+  bool complete = false;
+  const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count, &complete);
   log.Append(kWorkingTextLength, StrFormat("实际读取字节数：%u\r\n", received));
   seams_.grid.RefreshCells(range->start, range->count);
   // The digest covers the whole used part of the image, not only the range read.
@@ -25,7 +26,7 @@ bool DeviceOperations::ReadBack() {
   const std::string digest = hasher.HashBuffer(seams_.image.Data(), seams_.image.UsedSize());
   log.AppendTimestamp();
   log.Append(0, StrFormat("md5(buffer) = %s\r\n", digest.c_str()));
-  return received == range->count;
+  return complete && received == range->count;
 }
 
 bool DeviceOperations::VerifyChip() { return Verify(seams_.rollnum.RollnumEnabled()); }
@@ -51,10 +52,12 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   if (!lastOk_ || !verifyRecord) return lastOk_;
 
-  // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there).
+  // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there). The
+  // record is compared byte for byte whatever the skip window says: the default window 1FF0-1FFF is where records
+  // usually sit, and a record check that compares nothing must not pass.
   log.AppendTimestamp();
   log.Append(0, "滚码校验 ... ");
-  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, window);
+  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, std::nullopt);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   return lastOk_;
 }
