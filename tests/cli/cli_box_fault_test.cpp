@@ -101,7 +101,7 @@ const FaultCase kFaultCases[] = {
      "校验成功！\r\n", ""},
     // A KV5520 selected over a larger chip: the box serves 20 of the 52 bytes asked for, then ends the read.
     {"FewerBytesThanAskedFail", "", ChipState::Blank, "verify a.hex --chip KV5520 --start 3FEC --length 52", 1,
-     "校验失败！\r\n", "Read fails at 00003FF4"},
+     "校验失败！\r\n", "Read fails at 00004000: the box ended the read after 20 of 52 bytes."},
     // Answers of one byte: nothing the box says is taken, the burn writes nothing.
     {"ShortAnswersFailTheBurn", "short_answers = 1\n", ChipState::Blank, "burn a.hex", 1,
      "警告！ 读取芯片失败，无法检查能否写入，不烧写。\r\n", "Short report: 1 of 64 bytes."},
