@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "device/programmer_connection.h"
@@ -26,16 +27,71 @@ std::uint32_t CutBackToCommitted(std::uint32_t acknowledged) {
   return acknowledged == 0 ? 0 : acknowledged - kCommitUnit;
 }
 
-// True when the answer holds a data count one report can carry; prints why not otherwise.
-bool DataCountValid(Console& console, const HidReport& answer) {
-  if (answer.Count() <= kMaxChunk) return true;
-  ConsolePrintf(console, "Invalid data count in answer: %u\n", answer.Count());
-  return false;
-}
-
 bool Exchange(DeviceContext& context, HidReport& report) {
   return SendReport(context.transport, context.console, report) > 0 &&
          ReceiveReport(context.transport, context.console, report) == ExchangeStatus::Ok;
+}
+
+// How one MemRead on the open connection ended.
+enum class StreamEnd {
+  Complete,  // every byte asked for arrived, in order, and then the end answer
+  Stopped,   // the caller's handler stopped it (a difference, or an image that cannot take the bytes)
+  Denied,    // the box refused the request
+  Failed,    // no answer, a wrong answer, or answers that do not continue the range exactly
+};
+
+struct StreamResult {
+  StreamEnd end = StreamEnd::Failed;
+  std::uint32_t received = 0;  // data bytes accepted before the read ended
+};
+
+// Sends one MemRead request for [start, start + count) and takes its answers. Only what was asked for is accepted:
+// every data answer must carry the address right after the previous one, a count of 1 to 52 that stays inside the
+// range and a length that agrees with it; the end answer (count 0) must come after the whole range and not before.
+// Anything else ends the read as Failed with a console line that says what arrived. `onData` gets every accepted
+// data answer and returns false to stop the read.
+StreamResult StreamRead(DeviceContext& context, std::uint32_t start, std::uint32_t count,
+                        const std::function<bool(const HidReport&)>& onData) {
+  HidReport report;
+  BuildMemReadRequest(report, start, count);
+  StreamResult result;
+  if (SendReport(context.transport, context.console, report) <= 0) return result;
+  while (true) {
+    const ExchangeStatus status = ReceiveReport(context.transport, context.console, report);
+    if (status == ExchangeStatus::Denied && result.received == 0) result.end = StreamEnd::Denied;
+    if (status != ExchangeStatus::Ok) return result;
+    const auto expected = static_cast<std::uint32_t>(start + result.received);
+    const std::uint32_t remaining = count - result.received;
+    const std::uint32_t answered = report.Count();
+    if (answered == 0) {
+      if (remaining == 0) {
+        result.end = StreamEnd::Complete;
+        return result;
+      }
+      ConsolePrintf(context.console, "Read fails at %08X: the box ended the read after %u of %u bytes.\n", expected,
+                    result.received, count);
+      return result;
+    }
+    if (remaining == 0) {
+      ConsolePrintf(context.console,
+                    "Read fails at %08X: the box answered address %08X, count %u after the whole range.\n", expected,
+                    report.Address(), answered);
+      return result;
+    }
+    const std::uint32_t most = std::min(remaining, kMaxChunk);
+    if (report.Address() != expected || answered > most || report.Length() != kOffsetData - 1 + answered) {
+      ConsolePrintf(context.console,
+                    "Read fails at %08X: the box answered address %08X, count %u, length %u; expected address %08X, "
+                    "count 1 to %u.\n",
+                    expected, report.Address(), answered, report.Length(), expected, most);
+      return result;
+    }
+    result.received += answered;
+    if (!onData(report)) {
+      result.end = StreamEnd::Stopped;
+      return result;
+    }
+  }
 }
 
 bool VerifyChunks(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
@@ -43,25 +99,19 @@ bool VerifyChunks(DeviceContext& context, const ImageBuffer& image, std::uint32_
   for (std::uint64_t offset = 0; offset < count; offset += kMaxChunk) {
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - offset, kMaxChunk));
     const auto address = static_cast<std::uint32_t>(start + offset);
-    HidReport data;
-    BuildMemReadRequest(data, address, chunk);
-    if (!Exchange(context, data)) return false;
-    if (data.Count() == 0) return true;  // the box has nothing more to give
-    if (!DataCountValid(context.console, data)) return false;
-    // The answer that ends this read is checked against a MemRead request of its own.
-    HidReport end;
-    BuildMemReadRequest(end, address, kMaxChunk);
-    if (ReceiveReport(context.transport, context.console, end) != ExchangeStatus::Ok) return false;
-
-    if (const auto index = CompareAnswer(data, image, window)) {
-      const std::uint32_t differing = address + *index;
+    // The box may answer a chunk in several data answers; each is compared as it arrives.
+    const auto compare = [&](const HidReport& data) {
+      const auto index = CompareAnswer(data, image, window);
+      if (!index) return true;
+      const std::uint32_t differing = data.Address() + *index;
       const std::string text =
           StrFormat("Verification fails!\r\n (addr | mem_data | buffer_data): %08X | %02X | %02X\r\n", differing,
                     data.bytes[kOffsetData + *index], image.ByteAt(differing));
       context.console.Print(text);
       context.prompter.ShowMessage(text);
       return false;
-    }
+    };
+    if (StreamRead(context, address, chunk, compare).end != StreamEnd::Complete) return false;
     context.progress.SetPosition(Percent(offset, count));
     if (window) context.progress.Repaint();
     context.sleeper.SleepMs(kVerifyPauseMs);
@@ -127,33 +177,59 @@ std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::
   return offset;
 }
 
-std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
+std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+                        bool* complete) {
+  if (complete != nullptr) *complete = false;
   if (!OpenProgrammer(context.transport)) {
     context.console.Print("unable to open device\n");
     return 0;
   }
-  HidReport report;
-  BuildMemReadRequest(report, start, count);
-  std::uint32_t total = 0;
-  if (Exchange(context, report)) {
-    while (true) {
-      const std::uint32_t received = report.Count();
-      if (received == 0) {
-        context.progress.SetPosition(100);
-        break;
-      }
-      if (!DataCountValid(context.console, report)) break;
-      if (image.Write(report.Address(), report.bytes.data() + kOffsetData, received) != received) {
-        ConsolePrintf(context.console, "Answer address %08X lies beyond the image.\n", report.Address());
-        break;
-      }
-      total += received;
-      context.progress.SetPosition(Percent(total, count));
-      if (ReceiveReport(context.transport, context.console, report) != ExchangeStatus::Ok) break;
+  std::uint32_t stored = 0;
+  const auto store = [&](const HidReport& data) {
+    if (image.Write(data.Address(), data.bytes.data() + kOffsetData, data.Count()) != data.Count()) {
+      ConsolePrintf(context.console, "Answer address %08X lies beyond the image.\n", data.Address());
+      return false;
     }
+    stored += data.Count();
+    context.progress.SetPosition(Percent(stored, count));
+    return true;
+  };
+  if (StreamRead(context, start, count, store).end == StreamEnd::Complete) {
+    context.progress.SetPosition(100);
+    if (complete != nullptr) *complete = true;
   }
   CloseProgrammer(context.transport);
-  return total;
+  return stored;
+}
+
+ChipRead ReadChip(DeviceContext& context, std::uint32_t start, std::uint32_t count) {
+  ChipRead read;
+  if (!OpenProgrammer(context.transport)) {
+    context.console.Print("unable to open device\n");
+    return read;
+  }
+  read.bytes.reserve(count);
+  const auto keep = [&](const HidReport& data) {
+    read.bytes.insert(read.bytes.end(), data.bytes.begin() + kOffsetData,
+                      data.bytes.begin() + kOffsetData + data.Count());
+    context.progress.SetPosition(Percent(read.bytes.size(), count));
+    return true;
+  };
+  const StreamResult result = StreamRead(context, start, count, keep);
+  CloseProgrammer(context.transport);
+  switch (result.end) {
+    case StreamEnd::Complete:
+      read.outcome = ChipReadOutcome::Complete;
+      context.progress.SetPosition(100);
+      break;
+    case StreamEnd::Denied:
+      read.outcome = ChipReadOutcome::Denied;
+      break;
+    default:
+      read.outcome = ChipReadOutcome::Failed;
+      break;
+  }
+  return read;
 }
 
 bool VerifyBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {

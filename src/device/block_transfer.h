@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "device/device_context.h"
 #include "device/hid_report.h"
@@ -24,14 +25,33 @@ struct AddressWindow {
 // have committed its last unit. Refuses (message box, 0) a count of 0 and an empty image.
 std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
+// Every read below accepts only what was asked for: each data answer must continue exactly where the previous one
+// ended (address), carry 1 to 52 bytes that stay inside the range (count, and a length that agrees), and the answer
+// with count 0 must come after the whole range and not before. Anything else ends the read at that address with a
+// console line "Read fails at ..." that says what arrived.
+
 // Reads `count` bytes from `start` with one MemRead request and stores every data answer at its address with
 // ImageBuffer::Write (growing the image, marking the cells). Returns the data bytes stored; what arrived before a
-// failure stays in the image. An answer claiming more than 52 data bytes cannot be genuine and ends the read.
-std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count);
+// failure stays in the image. `complete` (optional) tells whether the read ended as it must: every byte, then the
+// end answer (a box that sends more after the whole range has stored everything, and still failed).
+std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+                        bool* complete = nullptr);
 
-// Compares the chip's memory with `image` over the range, one MemRead exchange per 52-byte chunk with a 20 ms pause
-// after every matching chunk. The first difference is reported on the console and in a message box. A box that
-// answers a chunk with no data has nothing more to give: the range counts as verified.
+enum class ChipReadOutcome {
+  Complete,  // every byte of the range arrived
+  Denied,    // the box refused the read (a chip locked against read-out, or a range the box does not serve)
+  Failed,    // no box, no answer, or answers that were not what was asked for
+};
+struct ChipRead {
+  ChipReadOutcome outcome = ChipReadOutcome::Failed;
+  std::vector<std::uint8_t> bytes;  // what arrived, from the range's start on
+};
+// Reads `count` bytes from `start` as one connection, without touching any image (the check before a burn).
+ChipRead ReadChip(DeviceContext& context, std::uint32_t start, std::uint32_t count);
+
+// Compares the chip's memory with `image` over the range, one MemRead request per 52-byte chunk with a 20 ms pause
+// after every matching chunk; the box may answer a chunk in several data answers, which together must cover it.
+// The first difference is reported on the console and in a message box.
 bool VerifyBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
 // VerifyBlock that skips the bytes inside `window` and repaints the progress bar after every chunk.

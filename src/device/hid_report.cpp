@@ -115,6 +115,8 @@ ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidRepor
   const std::uint8_t expectedCommand = report.Command();
   transport.SetNonBlocking(false);
   console.Print("Receiving Report ...\n");
+  // Cleared first: a short answer must not leave the request's category and command behind to pass as an echo.
+  std::fill(report.bytes.begin() + 1, report.bytes.end(), std::uint8_t{0});
   const int received = transport.ReadTimeout(report.bytes.data() + 1, kReportBodySize, kAnswerTimeoutMs);
   if (received <= 0) {
     console.Print("Timeout!\n");
@@ -122,6 +124,10 @@ ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidRepor
   }
   console.Print("Received data: ");
   DumpReport(console, report, Direction::DeviceToHost);
+  if (received < static_cast<int>(kReportBodySize)) {
+    ConsolePrintf(console, "\nShort report: %d of %u bytes.\n", received, static_cast<unsigned>(kReportBodySize));
+    return ExchangeStatus::Failed;
+  }
   if (report.Category() == expectedCategory && report.Command() == expectedCommand) {
     if ((report.Flags() & kFlagDenied) != 0) {
       console.Print("\nDevice denied to execute the command.\n");

@@ -110,7 +110,9 @@ void DumpReport(Console& console, const HidReport& report, Direction direction);
 int SendReport(HidTransport& transport, Console& console, const HidReport& report);
 
 // Reads one answer into bytes 1-64 of `report` (waiting at most 30 s) and checks it against what the buffer held
-// before: the request just sent or, during a memory read, the previous answer.
+// before: the request just sent or, during a memory read, the previous answer. Bytes 1-64 are cleared before the
+// read, and an answer shorter than 64 bytes is Failed ("Short report: ..."), so nothing of the request can pass as
+// part of an answer.
 ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidReport& report);
 
 // The numeric result of the answer in the buffer: the result byte of the one-command answers, the 16-bit chip id,

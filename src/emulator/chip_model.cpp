@@ -28,4 +28,13 @@ std::optional<ChipModel> ChipModelByName(std::string_view name) {
 
 bool IsKnownChipTypeCode(std::uint8_t code) { return code == 0x00 || code == 0x01 || code == 0x03 || code == 0x81; }
 
+std::size_t MemorySizeOfChipTypeCode(std::uint8_t code) {
+  switch (code) {
+    case 0x01: return InfoOf(ChipModel::Kv5512).memorySize;
+    case 0x03: return InfoOf(ChipModel::Kv5520).memorySize;
+    case 0x81: return InfoOf(ChipModel::Xf8m01).memorySize;
+    default: return 0;
+  }
+}
+
 }  // namespace quillon::emulator

@@ -34,4 +34,7 @@ inline std::uint8_t BlankValue(MemoryKind kind) { return kind == MemoryKind::Otp
 // ChipType codes the box accepts with SetChipType: none, KV5512 (and its FPGA variant), KV5520, XF8M01.
 bool IsKnownChipTypeCode(std::uint8_t code);
 
+// The memory size of the model a ChipType code selects (1: KV5512, 3: KV5520, 0x81: XF8M01); 0 for none.
+std::size_t MemorySizeOfChipTypeCode(std::uint8_t code);
+
 }  // namespace quillon::emulator

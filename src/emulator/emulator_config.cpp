@@ -97,6 +97,47 @@ bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& prob
     }
     return true;
   }
+  if (key == "split_answers") {
+    std::uint64_t most = 0;
+    if (!ParseIniUnsigned(value, kMaxDataPerReport, most) || most == 0) {
+      problem = "expected the most data bytes per answer, 1 to 52, found \"" + value + "\"";
+      return false;
+    }
+    config.splitAnswers = static_cast<std::uint32_t>(most);
+    return true;
+  }
+  if (key == "short_answers") {
+    std::uint64_t bytes = 0;
+    if (!ParseIniUnsigned(value, kAnswerSize - 1, bytes) || bytes == 0) {
+      problem = "expected the bytes of a short answer, 1 to 63, found \"" + value + "\"";
+      return false;
+    }
+    config.shortAnswers = static_cast<std::uint32_t>(bytes);
+    return true;
+  }
+  if (key == "silent_timeout_ms") {
+    // An hour at most, as report_delay_us.
+    if (!ParseIniUnsigned(value, 3'600'000ULL, config.silentTimeoutMs)) {
+      problem = "expected a time-out in milliseconds (at most 3600000), found \"" + value + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (key == "stuck_bits") {
+    config.stuckBits.clear();
+    for (const std::string& item : SplitIniList(value)) {
+      const std::size_t colon = item.find(':');
+      std::uint64_t address = 0;
+      std::uint64_t mask = 0;
+      if (colon == std::string::npos || !ParseIniUnsigned(item.substr(0, colon), 0xFFFFFFFF, address) ||
+          !ParseIniUnsigned(item.substr(colon + 1), 0xFF, mask)) {
+        problem = "expected ADDRESS:MASK such as 0x1FF4:0x01, found \"" + item + "\"";
+        return false;
+      }
+      config.stuckBits.push_back(StuckBits{static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(mask)});
+    }
+    return true;
+  }
   if (key == "corrupt") {
     config.corrupt.clear();
     for (const std::string& item : SplitIniList(value)) {
@@ -143,6 +184,7 @@ bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, Emu
 
   EmulatorConfig parsed = config;
   std::size_t corruptLine = 0;
+  std::size_t stuckLine = 0;
   for (const IniEntry& entry : entries) {
     std::string problem;
     if (!ApplyEntry(entry, parsed, problem)) {
@@ -150,6 +192,7 @@ bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, Emu
       return false;
     }
     if (entry.key == "corrupt") corruptLine = entry.line;
+    if (entry.key == "stuck_bits") stuckLine = entry.line;
   }
   // Checked once the model is known, wherever the model line stands.
   const std::size_t memorySize = InfoOf(parsed.model).memorySize;
@@ -159,6 +202,14 @@ bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, Emu
                        "corrupt address " + std::to_string(address) + " lies beyond the " +
                            std::string(InfoOf(parsed.model).name) + "'s " + std::to_string(memorySize) +
                            " bytes");
+      return false;
+    }
+  }
+  for (const StuckBits& stuck : parsed.stuckBits) {
+    if (stuck.address >= memorySize) {
+      error = IniError(fileName, stuckLine,
+                       "stuck_bits address " + std::to_string(stuck.address) + " lies beyond the " +
+                           std::string(InfoOf(parsed.model).name) + "'s " + std::to_string(memorySize) + " bytes");
       return false;
     }
   }
@@ -189,6 +240,14 @@ std::string DefaultEmulatorIniText() {
          "# drop_write_end = 0\r\n"
          "# Addresses whose byte reads back inverted, e.g. corrupt = 0x1FF4\r\n"
          "# corrupt =\r\n"
+         "# Answer every read in data answers of at most this many bytes (1 to 52).\r\n"
+         "# split_answers = 52\r\n"
+         "# Hand every answer to the host with only this many bytes (1 to 63) instead of 64.\r\n"
+         "# short_answers = 20\r\n"
+         "# Cells whose masked bits never program, e.g. stuck_bits = 0x0010:0x01, 0x1FF4:0x80\r\n"
+         "# stuck_bits =\r\n"
+         "# How long a read waits for a box that says nothing, in milliseconds (a real box: 30000).\r\n"
+         "# silent_timeout_ms = 30000\r\n"
          "# Time the box takes to answer one report, in microseconds.\r\n"
          "# report_delay_us = 0\r\n"
          "# No box plugged in at all.\r\n"

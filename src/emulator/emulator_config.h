@@ -14,6 +14,12 @@
 // about itself, and the fault plan. src/emulator/README.md documents every key.
 namespace quillon::emulator {
 
+// A cell whose bits in `mask` never take a programmed value: they keep the blank value of the memory.
+struct StuckBits {
+  std::uint32_t address = 0;
+  std::uint8_t mask = 0;
+};
+
 struct EmulatorConfig {
   ChipModel model = ChipModel::Kv5512;
   std::optional<std::uint16_t> chipId;           // when absent, the model's own identifier
@@ -25,6 +31,10 @@ struct EmulatorConfig {
   std::optional<std::uint64_t> unplugAfter;      // reports answered before the box is unplugged
   std::vector<std::uint32_t> corrupt;            // addresses whose byte reads back inverted
   std::uint64_t reportDelayUs = 0;               // time the box takes to answer one report
+  std::optional<std::uint32_t> splitAnswers;     // a read is answered in data answers of at most this many bytes
+  std::optional<std::uint32_t> shortAnswers;     // every answer reaches the host with only this many bytes
+  std::vector<StuckBits> stuckBits;              // cells whose masked bits never program
+  std::uint64_t silentTimeoutMs = 30000;         // how long a read waits for a box that says nothing
   bool dropWriteEnd = false;                     // the end-of-write marker gets no answer
   bool absent = false;                           // no box at all: Open fails
 

@@ -64,11 +64,13 @@ class EmulatorTransport final : public HidTransport {
     if (data == nullptr) return Fail("no buffer to read into");
     if (!box_.HasAnswer()) {
       if (box_.Unplugged()) return Fail("the device was unplugged");
+      WaitInSilence(timeoutMs);
       return 0;
     }
     if (!WaitForAnswer(timeoutMs)) return 0;
     const auto answer = box_.NextAnswer();
-    const std::size_t copied = std::min(length, kAnswerSize);
+    std::size_t copied = std::min(length, kAnswerSize);
+    if (box_.Config().shortAnswers) copied = std::min<std::size_t>(copied, *box_.Config().shortAnswers);
     std::copy_n(answer->begin(), copied, data);
     return static_cast<int>(copied);
   }
@@ -95,6 +97,14 @@ class EmulatorTransport final : public HidTransport {
   int Fail(std::string text) {
     lastError_ = std::move(text);
     return -1;
+  }
+
+  // A box that has nothing to say keeps the host waiting for silent_timeout_ms, or for the caller's time-out when
+  // that is shorter (a negative time-out waits the whole silent_timeout_ms).
+  void WaitInSilence(int timeoutMs) {
+    auto wait = std::chrono::milliseconds(box_.Config().silentTimeoutMs);
+    if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
   }
 
   // The box needs report_delay_us to answer a report. False when the caller's time-out ends first; the answer

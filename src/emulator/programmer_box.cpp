@@ -18,7 +18,9 @@ void ProgrammerBox::Receive(std::span<const std::uint8_t, kRequestSize> request)
   if (unplugged_) return;
   ++reportsReceived_;
   const bool silent = config_.silentAfter && reportsReceived_ > *config_.silentAfter;
-  if (!silent) Carry(request.data() + 1);  // past the report ID: offsets as in an answer
+  // unplug_after = 0: the box is pulled out as the first report arrives and answers nothing at all.
+  const bool pulled = config_.unplugAfter && reportsReceived_ > *config_.unplugAfter;
+  if (!silent && !pulled) Carry(request.data() + 1);  // past the report ID: offsets as in an answer
   if (config_.unplugAfter && reportsReceived_ >= *config_.unplugAfter) unplugged_ = true;
 }
 
@@ -37,7 +39,8 @@ std::optional<Answer> ProgrammerBox::NextAnswer() {
 }
 
 Answer ProgrammerBox::NextReadAnswer(PendingRead& read) {
-  const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(read.remaining, kMaxDataPerReport));
+  const auto most = config_.splitAnswers.value_or(static_cast<std::uint32_t>(kMaxDataPerReport));
+  const auto chunk = std::min(read.remaining, most);
   Answer answer{};
   answer[kLengthAt] = static_cast<std::uint8_t>(kMemHeaderLength + chunk);
   answer[kCategoryAt] = static_cast<std::uint8_t>(Category::Mem);
@@ -54,6 +57,19 @@ Answer ProgrammerBox::NextReadAnswer(PendingRead& read) {
   read.address += chunk;
   read.remaining -= chunk;
   return answer;
+}
+
+std::vector<std::uint8_t> ProgrammerBox::WithStuckBits(std::uint32_t address,
+                                                       std::span<const std::uint8_t> data) const {
+  std::vector<std::uint8_t> cells(data.begin(), data.end());
+  const bool otp = memory_.Info().kind == MemoryKind::Otp;
+  for (const StuckBits& stuck : config_.stuckBits) {
+    if (stuck.address < address || stuck.address - address >= cells.size()) continue;
+    std::uint8_t& cell = cells[stuck.address - address];
+    // An OTP bit that cannot be set stays 0; a flash bit that cannot be cleared stays 1.
+    cell = otp ? static_cast<std::uint8_t>(cell & ~stuck.mask) : static_cast<std::uint8_t>(cell | stuck.mask);
+  }
+  return cells;
 }
 
 std::uint8_t ProgrammerBox::EchoedCommand(BoxCommand command) const {
@@ -111,10 +127,14 @@ void ProgrammerBox::Carry(const std::uint8_t* request) {
   const bool flash = memory_.Info().kind == MemoryKind::Flash;
 
   switch (command) {
+    case BoxCommand::BistBlankTest:
+      // The blank self test looks at the chip: a programmed one fails it.
+      QueueResult(category, echo, ResultFor(command, memory_.IsBlank() ? 1 : 0));
+      return;
+
     case BoxCommand::EnterOtpSpiMode:
     case BoxCommand::ExitOtpSpiMode:
     case BoxCommand::OtpSpiReset:
-    case BoxCommand::BistBlankTest:
     case BoxCommand::BistWordBitLineTest:
     case BoxCommand::BistPreProgramTest:
       QueueResult(category, echo, ResultFor(command, 1));
@@ -150,7 +170,12 @@ void ProgrammerBox::Carry(const std::uint8_t* request) {
         QueueDenied(category, echo);
         return;
       }
-      outbox_.emplace_back(PendingRead{address, count, echo});
+      // The model the host selected ends where its memory ends: the read is served up to there and then ended.
+      std::uint32_t served = count;
+      if (selectedSize_ != 0) {
+        served = address >= selectedSize_ ? 0 : static_cast<std::uint32_t>(std::min<std::size_t>(count, selectedSize_ - address));
+      }
+      outbox_.emplace_back(PendingRead{address, served, echo});
       return;
     }
 
@@ -167,7 +192,10 @@ void ProgrammerBox::Carry(const std::uint8_t* request) {
         if (!config_.dropWriteEnd) QueueTwoNumbers(category, echo, address, 0);
         return;
       }
-      if (!memory_.Program(address, std::span<const std::uint8_t>(request + kDataAt, count))) {
+      const bool pastSelected = selectedSize_ != 0 && std::size_t{address} + count > selectedSize_;
+      const std::vector<std::uint8_t> cells =
+          WithStuckBits(address, std::span<const std::uint8_t>(request + kDataAt, count));
+      if (pastSelected || !memory_.Program(address, cells)) {
         QueueDenied(category, echo);
         return;
       }
@@ -206,6 +234,7 @@ void ProgrammerBox::Carry(const std::uint8_t* request) {
         QueueDenied(category, echo);
         return;
       }
+      selectedSize_ = MemorySizeOfChipTypeCode(payload[0]);
       QueueResult(category, echo, payload[0]);
       return;
     }

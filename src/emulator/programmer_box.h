@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "emulator/chip_memory.h"
 #include "emulator/emulator_config.h"
@@ -65,6 +66,8 @@ class ProgrammerBox {
   std::uint8_t EchoedCommand(BoxCommand command) const;
   std::uint8_t ResultFor(BoxCommand command, std::uint8_t computed) const;
   Answer NextReadAnswer(PendingRead& read);
+  // The bytes a write leaves in the cells once the stuck bits have kept their blank value.
+  std::vector<std::uint8_t> WithStuckBits(std::uint32_t address, std::span<const std::uint8_t> data) const;
 
   EmulatorConfig config_;
   ChipMemory memory_;
@@ -72,6 +75,9 @@ class ProgrammerBox {
   bool changed_ = false;
   bool unplugged_ = false;
   std::uint64_t reportsReceived_ = 0;
+  // The memory size of the model the host last selected with set-chip-type (0: none selected). The box serves no
+  // more of the chip than that model has.
+  std::size_t selectedSize_ = 0;
   std::deque<std::variant<Answer, PendingRead>> outbox_;
 };
 

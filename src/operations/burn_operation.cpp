@@ -3,6 +3,7 @@
 #include "device/block_transfer.h"
 #include "operations/device_operations.h"
 #include "operations/range_digest.h"
+#include "operations/writability_check.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -85,6 +86,15 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   const std::uint32_t address = rollnum.OtpAddress();
   if (stamping) ZeroRecordAreaInRange(copy, range->start, range->count, address);
   NoteImageRange(range->start, range->count, RangeDigest(copy, range->start, range->count, seams_.codePage));
+
+  const RollnumRecordBytes expectedRecord = rollnum.RecordBytes();
+  const WritabilityRequest check{CellKindOfChipType(chipType_), uncheckedBurn_, copy, range->start, range->count,
+                                 stamping ? std::optional<std::uint32_t>(address) : std::nullopt, expectedRecord};
+  if (CheckWritability(seams_.device, log, check) != BurnGate::Proceed) {
+    AddStep(kStepCheck, false);
+    lastOk_ = false;
+    return false;
+  }
 
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
   std::uint32_t written = WriteBlock(seams_.device, copy, range->start, range->count);

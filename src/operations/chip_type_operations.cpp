@@ -31,7 +31,8 @@ bool DeviceOperations::SelectChipType() {
   chipType_ = code;
   const bool set = SetChipType(seams_.device, code);
   seams_.log.Append(0, StrFormat("设定芯片型号: %s%s", entry.c_str(), set ? " -- 成功！\r\n" : " -- 失败！\r\n"));
-  if (code == kChipTypeKv5520) ReadChipId();
+  // A KV5520 is told apart by its chip id: a selection whose id cannot be read has not found the chip.
+  if (code == kChipTypeKv5520) return ReadChipId() && set;
   return set;
 }
 
@@ -43,8 +44,16 @@ bool DeviceOperations::DetectChipType() {
     return false;
   }
   seams_.log.Append(0, "检测芯片型号成功！\r\n");
-  seams_.fields.SelectChipTypeEntry(std::string(EntryOfModelCode(model)));
-  return SelectChipType();
+  const std::string entry(EntryOfModelCode(model));
+  seams_.fields.SelectChipTypeEntry(entry);
+  const bool selected = SelectChipType();
+  if (entry.empty()) {
+    // The box named a model this tool does not know: nothing may be burnt as if it were a known one.
+    seams_.log.AppendTimestamp();
+    seams_.log.Append(0, StrFormat("未知芯片型号：0x%02X\r\n", model));
+    return false;
+  }
+  return selected;
 }
 
 bool DeviceOperations::ReadChipId() {

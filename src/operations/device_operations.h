@@ -13,6 +13,7 @@
 #include "operations/operation_fields.h"
 #include "operations/operation_log.h"
 #include "operations/range_fields.h"
+#include "operations/writability_check.h"
 #include "platform/code_page.h"
 #include "production/journal_record.h"
 #include "rollnum/rollnum_engine.h"
@@ -59,14 +60,18 @@ class DeviceOperations {
   void SetTallyListener(std::function<void(const ProductionTally&)> listener) { tallyListener_ = std::move(listener); }
   // Counts the operations of this station that the journal shows interrupted (a crash before this start).
   void CountInterruptedFromJournal();
+  // What a burn does with a chip that refuses read-out, so that the check before the burn cannot look at it
+  // (writability_check.h); the window asks the operator, the command line burns only with --force.
+  void SetUncheckedBurn(UncheckedBurn unchecked) { uncheckedBurn_ = unchecked; }
   // The ChipType code last chosen (0 until a selection was made).
   std::uint8_t ChipType() const { return chipType_; }
 
   // Selection change of the chip-type list: sends the code of the selected entry; "KV5520" also sets the range
-  // fields to "0000" and 128 (decimal) and reads the chip id. True when the box took the chip type.
+  // fields to "0000" and 128 (decimal) and reads the chip id. True when the box took the chip type and, for
+  // "KV5520", answered the chip id.
   bool SelectChipType();
   // "芯片检测": detects the model, selects its entry (none for an unknown code) and runs SelectChipType.
-  // True when the detection succeeded and the chip type was set.
+  // True when the detection named a model this tool knows and SelectChipType succeeded.
   bool DetectChipType();
   // Logs the 16-bit chip identifier. True when the box answered it.
   bool ReadChipId();
@@ -74,6 +79,7 @@ class DeviceOperations {
   bool ShowVersions();
 
   // "烧写": refuses an empty image and, with rolling-code burning on, a code out of range or a missing sync code;
+  // reads what it would write over and refuses a chip that cannot take the image (skips one that holds it already);
   // writes the range from a working copy with the record area zeroed, then the record by itself, then advances the
   // rolling code. Sets and returns lastOk.
   bool Burn();
@@ -81,7 +87,7 @@ class DeviceOperations {
   // Leaves lastOk alone; true when every byte asked for arrived.
   bool ReadBack();
   // "校验": compares the range (less the skip window when "校验忽略" is checked) and, with rolling-code burning
-  // on, the record area. Sets and returns lastOk.
+  // on, the record area byte for byte (the skip window never hides the record). Sets and returns lastOk.
   bool VerifyChip();
   // One of the labelled single commands: judged by its result byte, logged with its label. Sets and returns lastOk.
   bool RunLabelledCommand(const LabelledCommand& command);
@@ -140,6 +146,7 @@ class DeviceOperations {
   unsigned operationCount_ = 0;
   ProductionTally tally_;
   std::function<void(const ProductionTally&)> tallyListener_;
+  UncheckedBurn uncheckedBurn_ = UncheckedBurn::Ask;
 };
 
 }  // namespace quillon

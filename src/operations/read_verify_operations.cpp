@@ -18,7 +18,8 @@ bool DeviceOperations::ReadBack() {
   const std::optional<Range> range = ReadRange(0);
   if (!range) return false;
   log.Append(0, "读取 ... ");
-  const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count);
+  bool complete = false;
+  const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count, &complete);
   log.Append(kWorkingTextLength, StrFormat("实际读取字节数：%u\r\n", received));
   seams_.grid.RefreshCells(range->start, range->count);
   // The digest covers the whole used part of the image, not only the range read.
@@ -26,7 +27,7 @@ bool DeviceOperations::ReadBack() {
   const std::string digest = hasher.HashBuffer(seams_.image.Data(), seams_.image.UsedSize());
   log.AppendTimestamp();
   log.Append(0, StrFormat("md5(buffer) = %s\r\n", digest.c_str()));
-  return received == range->count;
+  return complete && received == range->count;
 }
 
 bool DeviceOperations::VerifyChip() {
@@ -59,13 +60,17 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   if (!lastOk_ || !verifyRecord) return lastOk_;
 
-  // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there).
+  // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there). The
+  // record is compared byte for byte whatever the skip window says: the default window 1FF0-1FFF is where records
+  // usually sit, and a record check that compares nothing must not pass.
   log.AppendTimestamp();
   log.Append(0, "滚码校验 ... ");
   RollnumRecordBytes expected{};
-  for (std::uint32_t i = 0; i < kRollnumRecordSize; ++i) expected[i] = seams_.image.ByteAt(seams_.rollnum.OtpAddress() + i);
+  for (std::uint32_t i = 0; i < kRollnumRecordSize; ++i) {
+    expected[i] = seams_.image.ByteAt(seams_.rollnum.OtpAddress() + i);
+  }
   NoteCode(RollnumRecord::FromBytes(expected));
-  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, window);
+  lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, std::nullopt);
   AddStep(kStepRecordVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
   return lastOk_;

@@ -25,6 +25,7 @@ inline constexpr const char* kVerdictFailedAt = "failed at ";
 inline constexpr const char* kVerdictInterrupted = "interrupted";
 
 // Step names, each written as "<name>=ok" or "<name>=failed" in the order the steps ran, separated by "; ".
+inline constexpr const char* kStepCheck = "check";  // the chip read before the burn could not take it
 inline constexpr const char* kStepBurn = "burn";
 inline constexpr const char* kStepReserve = "reserve";
 inline constexpr const char* kStepRecord = "record";

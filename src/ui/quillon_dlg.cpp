@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -82,6 +83,7 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
   CreateMenus();
   InitialiseControls();
   ConnectWindowHandlers();
+  guard_ = new OperationGuard(*this);
   ConnectOperations();
   // Last step of the initialisation: the CP directory and the rolling-code switch from the settings; with the switch
   // on, the configuration is read and the code shown at once.
@@ -398,6 +400,14 @@ void CQuillonDlg::keyPressEvent(QKeyEvent* event) {
   }
   // Enter presses the focused push button or else the default button 1004; Escape closes the window.
   QDialog::keyPressEvent(event);
+}
+
+void CQuillonDlg::closeEvent(QCloseEvent* event) {
+  if (guard_ != nullptr && guard_->DeferClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void CQuillonDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -26,6 +26,7 @@
 #include "rollnum/rollnum_engine.h"
 #include "ui/console_window.h"
 #include "ui/image_file_dialog.h"
+#include "ui/operation_guard.h"
 #include "ui/option_dialog.h"
 
 class QAction;
@@ -112,6 +113,8 @@ class CQuillonDlg final : public QDialog {
   const FindState& Find() const { return find_; }
   // The device operations with what they keep between runs: lastOk and the chip-type code.
   DeviceOperations& Device() { return *device_; }
+  // True while an operation started from the window runs (its input is dropped, the wait cursor shows).
+  bool OperationRunning() const { return guard_->Busy(); }
 
   // What the controls start; each runs one operation of the core to its end.
   // 1004 "打开文件": the file dialog, the load, and with rolling-code burning on the refreshed rolling code.
@@ -168,6 +171,8 @@ class CQuillonDlg final : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // A close during an operation waits for it and is carried out after it.
+  void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -218,6 +223,7 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<DeviceOperations> device_;
   QTimer findTimer_;
   QTimer fillTimer_;
+  OperationGuard* guard_ = nullptr;  // a child of the window
 };
 
 // The title of the main window: "Brellmont Quillon", with the emulated programmer's folder when one is used.

@@ -24,13 +24,18 @@ void CQuillonDlg::ConnectOperations() {
   // Also attached, in ConnectWindowHandlers: 1039 ToggleLengthRadix, 1033 options dialog and console, the grid's
   // cell commit, the 10 ms timers of 1038 and 1031, the drop-down menus' states, the About box of the window menu,
   // the OK command of 1051 (RollnumEditConfirmed).
-  const auto onClick = [this](int controlId, void (CQuillonDlg::*handler)()) {
+  // Every operation runs through the guard: one at a time, and nothing the operator did meanwhile is carried out
+  // after it.
+  const auto guarded = [this](void (CQuillonDlg::*handler)()) {
+    return [this, handler] { guard_->Run([this, handler] { (this->*handler)(); }); };
+  };
+  const auto onClick = [this, guarded](int controlId, void (CQuillonDlg::*handler)()) {
     QWidget* control = Control(controlId);
     if (auto* button = qobject_cast<QAbstractButton*>(control))
-      connect(button, &QAbstractButton::clicked, this, handler);
+      connect(button, &QAbstractButton::clicked, this, guarded(handler));
   };
-  const auto onCommand = [this](int commandId, void (CQuillonDlg::*handler)()) {
-    connect(Command(commandId), &QAction::triggered, this, handler);
+  const auto onCommand = [this, guarded](int commandId, void (CQuillonDlg::*handler)()) {
+    connect(Command(commandId), &QAction::triggered, this, guarded(handler));
   };
 
   // Image files.
@@ -39,22 +44,23 @@ void CQuillonDlg::ConnectOperations() {
 
   // Buffer search, fill and statistics.
   onClick(id::kFind, &CQuillonDlg::FindNextPattern);
-  connect(this, &CQuillonDlg::FindTimerFired, this, &CQuillonDlg::FindNextPattern);
+  connect(this, &CQuillonDlg::FindTimerFired, this, guarded(&CQuillonDlg::FindNextPattern));
   onCommand(id::kMenuClearFind, &CQuillonDlg::ClearFindPattern);
   onClick(id::kFill, &CQuillonDlg::FillBufferWindow);
-  connect(this, &CQuillonDlg::FillTimerFired, this, &CQuillonDlg::FillBufferWindow);
+  connect(this, &CQuillonDlg::FillTimerFired, this, guarded(&CQuillonDlg::FillBufferWindow));
   onCommand(id::kMenuClearBuffer, &CQuillonDlg::ClearBufferWindow);
   onClick(id::kOverview, &CQuillonDlg::ShowDataOverview);
 
   // Rolling code.
   onClick(id::kRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
   onCommand(id::kMenuRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
-  connect(this, &CQuillonDlg::RollnumEditConfirmed, this, [this] { ApplyRollnumEdit(0); });
-  connect(ControlAs<CSpinButton>(id::kRollnumSpin), &CSpinButton::Stepped, this, &CQuillonDlg::ApplyRollnumEdit);
+  connect(this, &CQuillonDlg::RollnumEditConfirmed, this, [this] { guard_->Run([this] { ApplyRollnumEdit(0); }); });
+  connect(ControlAs<CSpinButton>(id::kRollnumSpin), &CSpinButton::Stepped, this,
+          [this](int delta) { guard_->Run([this, delta] { ApplyRollnumEdit(delta); }); });
 
   // Chip type, detection and versions. Only the operator's choices in 1002 set the chip type; a selection the
   // detection makes runs it itself.
-  connect(ControlAs<QComboBox>(id::kChipType), &QComboBox::activated, this, &CQuillonDlg::SelectChipType);
+  connect(ControlAs<QComboBox>(id::kChipType), &QComboBox::activated, this, guarded(&CQuillonDlg::SelectChipType));
   onClick(id::kDetectChip, &CQuillonDlg::DetectChipType);
   onClick(id::kVersions, &CQuillonDlg::ShowVersions);
 
@@ -66,7 +72,8 @@ void CQuillonDlg::ConnectOperations() {
   onClick(id::kAuto, &CQuillonDlg::AutoSequence);
   for (const LabelledCommand* command : kLabelledCommands) {
     auto* button = ControlAs<QPushButton>(command->buttonId);
-    connect(button, &QPushButton::clicked, this, [this, command] { RunLabelledCommand(*command); });
+    connect(button, &QPushButton::clicked, this,
+            [this, command] { guard_->Run([this, command] { RunLabelledCommand(*command); }); });
   }
 
   // Dialogs of their own.

@@ -62,10 +62,14 @@ TEST_F(CliOperationsTest, BurnVerifyAndAutoExitCodes) {
   EXPECT_TRUE(Has(differs.out, "校验失败！\r\n"));
   EXPECT_TRUE(Has(differs.err, "Verification fails!\r\n (addr | mem_data | buffer_data): 00000010 | 00 | 11"))
       << differs.err;
-  // The same 16 bytes again set no new bit: the OTP chip verifies; 20 bytes over them do not.
-  EXPECT_EQ(Run("auto a.hex --emulate box --chip KV5512").exitCode, 0);
-  const RunResult autoRun = Run("auto b.hex --emulate box --chip FPGA_KV5512");
-  EXPECT_EQ(autoRun.exitCode, 0) << autoRun.out;  // bytes 17 to 20 were blank
+  // The chip holds these 16 bytes already: a second burn is not made, and the blank self test sees a used chip.
+  const RunResult again = Run("burn a.hex --emulate box");
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_TRUE(Has(again.out, "芯片已有此映像，不再烧写。\r\n")) << again.out;
+  EXPECT_EQ(Run("auto a.hex --emulate box --chip KV5512").exitCode, 1);
+  // 20 bytes over them can be written (bytes 17 to 20 are blank) and verify.
+  const RunResult autoRun = Run("auto b.hex --emulate box");
+  EXPECT_EQ(autoRun.exitCode, 0) << autoRun.out;
 
   dir.WriteFile("box2/emulator.ini", "result.bist-blank-test = 0\n");
   const RunResult failedTest = Run("--emulate box2 auto a.hex --chip KV5512");

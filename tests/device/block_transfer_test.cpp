@@ -298,12 +298,22 @@ TEST_F(VerifyTest, PositionsAtOrAboveTheUsedSizeCompareWithZero) {
             "Verification fails!\r\n (addr | mem_data | buffer_data): 0000000C | 77 | 00\r\n");
 }
 
-TEST_F(VerifyTest, AnswerWithoutDataEndsTheVerifyAsPassed) {
-  image = PatternImage(0x100);
-  box.memory.clear();  // the chip gives nothing: every read ends at once
-  EXPECT_TRUE(VerifyBlock(rig.context, image, 0, 0x100));
-  EXPECT_EQ(rig.transport.written.size(), 1u);
-  EXPECT_EQ(rig.progress.positions, std::vector<int>{100});
+TEST_F(VerifyTest, ChunkAnsweredInPiecesIsComparedInFull) {
+  SameContents(0x100);
+  // The box answers every chunk in pieces of 26 bytes that continue one another: accepted, and every byte compared.
+  rig.transport.onWrite = [this](testing::ScriptedTransport& transport, const HidReport& request) {
+    const std::uint32_t address = request.Address();
+    for (std::uint32_t done = 0; done < request.Count(); done += 26) {
+      const std::uint32_t piece = std::min<std::uint32_t>(26, request.Count() - done);
+      transport.QueueAnswer(DataAnswer(address + done, std::span(box.memory.data() + address + done, piece)));
+    }
+    transport.QueueAnswer(DataAnswer(address + request.Count(), {}));
+  };
+  EXPECT_TRUE(VerifyBlock(rig.context, image, 0, 104));
+  box.memory[52 + 40] ^= 0x10;  // in the second piece of the second chunk
+  EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 104));
+  ASSERT_EQ(rig.prompter.messages.size(), 1u);
+  EXPECT_NE(rig.prompter.messages[0].find(": 0000005C | "), std::string::npos);
 }
 
 TEST_F(VerifyTest, RefusalsAndCountZero) {
@@ -323,34 +333,76 @@ TEST_F(VerifyTest, RefusalsAndCountZero) {
   EXPECT_EQ(rig.console.text, "unable to open device\n");
 }
 
-TEST(VerifyFaultTest, BrokenAnswersFail) {
+// Answers that are not what was asked for fail the read or verify at that address, saying what arrived; before, a
+// second data answer could pass as the end of a chunk, and an early end as "nothing more to compare".
+TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
   ImageBuffer image = PatternImage(0x100);
   const std::array<std::uint8_t, 52> chip{};
   std::array<std::uint8_t, 52> same{};
   std::copy_n(image.Data(), 52, same.begin());
+  const auto first = std::span<const std::uint8_t>(same).first(26);
+  const auto second = std::span<const std::uint8_t>(same).subspan(26);
+  HidReport denied = DataAnswer(0, same);
+  denied.bytes[kOffsetFlags] = kFlagDenied;
+  HidReport badLength = DataAnswer(0, same);
+  badLength.bytes[kOffsetLength] = 20;
   struct Case {
     const char* name;
     std::vector<HidReport> answers;
+    const char* console;  // the line that says what arrived
   };
   const Case cases[] = {
-      {"no data answer", {}},
-      {"no answer ending the read", {DataAnswer(0, same)}},
-      {"count above 52", {DataAnswer(0, chip, 53), DataAnswer(52, {})}},
-      {"denied", {[&] {
-                    HidReport denied = DataAnswer(0, same);
-                    denied.bytes[kOffsetFlags] = kFlagDenied;
-                    return denied;
-                  }()}},
+      {"no data answer", {}, "Timeout!"},
+      {"no answer ending the read", {DataAnswer(0, same)}, "Timeout!"},
+      {"count above 52", {DataAnswer(0, chip, 53), DataAnswer(52, {})}, "address 00000000, count 53"},
+      {"denied", {denied}, "Device denied"},
+      {"end before any data", {DataAnswer(0, {})}, "Read fails at 00000000: the box ended the read after 0 of 52"},
+      {"fewer bytes than asked", {DataAnswer(0, first), DataAnswer(26, {})},
+       "Read fails at 0000001A: the box ended the read after 26 of 52"},
+      {"second piece taken as the end", {DataAnswer(0, first), DataAnswer(26, second)}, "Timeout!"},
+      {"piece at the wrong address", {DataAnswer(0, first), DataAnswer(30, second), DataAnswer(52, {})},
+       "Read fails at 0000001A: the box answered address 0000001E, count 26"},
+      {"piece past the chunk", {DataAnswer(0, first), DataAnswer(26, same), DataAnswer(78, {})},
+       "Read fails at 0000001A: the box answered address 0000001A, count 52"},
+      {"data after the whole chunk", {DataAnswer(0, same), DataAnswer(52, first)},
+       "Read fails at 00000034: the box answered address 00000034, count 26 after the whole range"},
+      {"length disagrees with the count", {badLength, DataAnswer(52, {})}, "length 20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeviceRig rig;
     for (const HidReport& answer : c.answers) rig.transport.QueueAnswer(answer);
     EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 52));
+    EXPECT_NE(rig.console.text.find(c.console), std::string::npos) << rig.console.text;
     EXPECT_TRUE(rig.prompter.messages.empty());
     EXPECT_TRUE(rig.progress.positions.empty());
     EXPECT_EQ(rig.transport.calls.back(), "exit");
+
+    // The same answers to a read of the chunk: only what continued the range exactly is stored.
+    DeviceRig readRig;
+    for (const HidReport& answer : c.answers) readRig.transport.QueueAnswer(answer);
+    ImageBuffer read;
+    bool complete = true;
+    ReadBlock(readRig.context, read, 0, 52, &complete);
+    EXPECT_FALSE(complete);
   }
+}
+
+// A receive that returns fewer bytes than a report fails: what is left of the request in the buffer must never
+// pass as the echo (a box answering every write with one byte was taken as having written everything).
+TEST(VerifyFaultTest, ShortReceiveFails) {
+  DeviceRig rig;
+  HidReport request;
+  BuildMemWriteRequest(request, 0x10, std::array<std::uint8_t, 4>{1, 2, 3, 4});
+  rig.transport.reads.push_back({1, testing::EchoOf(request)});
+  HidReport buffer = request;
+  EXPECT_EQ(ReceiveReport(rig.transport, rig.console, buffer), ExchangeStatus::Failed);
+  EXPECT_NE(rig.console.text.find("Short report: 1 of 64 bytes."), std::string::npos) << rig.console.text;
+  EXPECT_EQ(buffer.Category(), 0);  // cleared before the read: nothing of the request is left
+
+  DeviceRig writeRig;
+  for (int i = 0; i < 4; ++i) writeRig.transport.reads.push_back({1, testing::EchoOf(request)});
+  EXPECT_EQ(WriteBlock(writeRig.context, PatternImage(0x100), 0, 0x100), 0u);
 }
 
 TEST(CompareAnswerTest, FirstDifferenceOutsideTheWindow) {

@@ -19,7 +19,7 @@ class DeviceEmulatorTest : public ::testing::Test {
  protected:
   // A box whose emulator.ini holds `ini`.
   void Plug(const std::string& ini) {
-    dir.WriteFile("box/emulator.ini", ini);
+    dir.WriteFile("box/emulator.ini", "silent_timeout_ms = 0\n" + ini);
     std::string error;
     transport = MakeEmulatorTransport(dir.Path() / "box", error);
     ASSERT_NE(transport, nullptr) << error;

@@ -27,7 +27,11 @@ int ScriptedTransport::ReadTimeout(std::uint8_t* data, std::size_t length, int t
   if (reads.empty()) return 0;
   const ReadStep step = reads.front();
   reads.pop_front();
-  if (step.result > 0) std::memcpy(data, step.answer.bytes.data() + 1, std::min(length, kReportBodySize));
+  // A short read hands over only the bytes it returns, as hidapi does.
+  if (step.result > 0) {
+    std::memcpy(data, step.answer.bytes.data() + 1,
+                std::min({length, kReportBodySize, static_cast<std::size_t>(step.result)}));
+  }
   return step.result;
 }
 
@@ -68,6 +72,9 @@ HidReport DataAnswer(std::uint32_t address, std::span<const std::uint8_t> data,
 }
 
 void MemoryBox::Respond(ScriptedTransport& transport, const HidReport& request) {
+  // A new request abandons the answers of an earlier one that the host stopped reading (a verify that found a
+  // difference), as closing a real connection does.
+  transport.reads.clear();
   if (request.Is(ReportCategory::Mem, static_cast<std::uint8_t>(MemCommand::MemWrite))) {
     const std::uint32_t address = request.Address();
     const std::uint32_t count = request.Count();

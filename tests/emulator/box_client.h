@@ -92,10 +92,14 @@ class BoxClient {
 
   int Send(const Request& request) { return transport_->Write(request.data(), request.size()); }
 
-  // One read as the host does it: 64 bytes, 30 s time-out. Nothing when the read returns 0 or less.
+  // The read's time-out. The host waits 30 s; the box answers at once, so the tests wait no longer than it takes
+  // to see that nothing more comes (the box's silent_timeout_ms, 30 s by default, is cut short by it).
+  int readTimeoutMs = 50;
+
+  // One read as the host does it: 64 bytes. Nothing when the read returns 0 or less.
   std::optional<Answer> Receive(int* status = nullptr) {
     Answer answer{};
-    const int got = transport_->ReadTimeout(answer.data(), answer.size(), 30000);
+    const int got = transport_->ReadTimeout(answer.data(), answer.size(), readTimeoutMs);
     if (status) *status = got;
     if (got <= 0) return std::nullopt;
     EXPECT_EQ(got, 64);

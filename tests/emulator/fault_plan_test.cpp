@@ -51,8 +51,9 @@ TEST_F(FaultPlan, WrongEchoChangesOnlyTheCommandByte) {
   EXPECT_EQ(box->Exchange(BuildRequest(kMem, 0x0C))[kAnsCommand], 0x0C);
 }
 
-TEST_F(FaultPlan, SilentAfterAnswersThatManyReportsThenReadsTimeOutAtOnce) {
-  auto box = BoxWith("silent_after = 3\n");
+TEST_F(FaultPlan, SilentAfterAnswersThatManyReportsThenReadsWaitTheSilentTimeOut) {
+  auto box = BoxWith("silent_after = 3\nsilent_timeout_ms = 150\n");
+  box->readTimeoutMs = 30000;  // as the host reads
   ASSERT_TRUE(box->Write(0, {0x01, 0x02}));  // reports 1 (data) and 2 (end marker)
   EXPECT_EQ(box->Read(0, 2), (Bytes{0x01, 0x02}));  // report 3: a whole read stream
   ASSERT_EQ(box->Send(BuildRequest(kCmd, 0x02)), 65);  // report 4 is taken but never answered
@@ -60,7 +61,10 @@ TEST_F(FaultPlan, SilentAfterAnswersThatManyReportsThenReadsTimeOutAtOnce) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(box->Receive(&status).has_value());
   EXPECT_EQ(status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));  // not the 30 s time-out
+  // A silent box keeps the host waiting silent_timeout_ms (not the host's whole 30 s here).
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::seconds(10));
   // Silence lasts for the rest of this load of the folder, across connections.
   box->Transport().Close();
   ASSERT_TRUE(box->Transport().Open(kProgrammerVendorId, kProgrammerProductId));

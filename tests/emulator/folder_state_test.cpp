@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"CorruptNotAnAddress", "corrupt = 0x10, zz\n", 1, "zz"},
         MalformedCase{"CorruptBeyondMemory", "corrupt = 0x8000\nmodel = KV5512\n", 1, "32768"},
         MalformedCase{"DelayNotANumber", "report_delay_us = 1e6\n", 1, "1e6"},
+        MalformedCase{"SplitOfZero", "split_answers = 0\n", 1, "1 to 52"},
+        MalformedCase{"SplitAboveOneReport", "split_answers = 53\n", 1, "53"},
+        MalformedCase{"ShortOfAWholeReport", "short_answers = 64\n", 1, "1 to 63"},
+        MalformedCase{"StuckBitsWithoutMask", "stuck_bits = 0x10\n", 1, "ADDRESS:MASK"},
+        MalformedCase{"StuckBitsBeyondMemory", "stuck_bits = 0x8000:1\n", 1, "32768"},
+        MalformedCase{"SilentTimeOutTooLong", "silent_timeout_ms = 3600001\n", 1, "3600001"},
         MalformedCase{"VersionTooLong", "\nfirmware_version = 0123456789012345678901234567890123456789012345678901234567890\n",
                       2, "61 bytes"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -53,7 +53,7 @@ struct ModelCase {
   const char* model;
   const char* announcement;
   std::vector<const char*> selfTests;  // their verdict lines
-  std::vector<int> memCommands;        // the Mem commands sent, repeats folded
+  std::vector<int> memCommands;        // the Mem commands sent, repeats folded (the burn reads the chip first)
   char blank;
 };
 void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.model; }
@@ -94,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"KV5512",
                   "自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
                   {"查空测试成功！\r\n", "字位线完整性测试成功！\r\n", "预编程测试成功！\r\n"},
-                  {kBlankTest, kWordBitLine, kPreProgram, kWrite, kRead},
+                  {kBlankTest, kWordBitLine, kPreProgram, kRead, kWrite, kRead},
                   '\0'},
         ModelCase{"FPGA_KV5512", "自动 ＝ 查空测试 + 烧写 + 校验\r\n", {"查空测试成功！\r\n"},
-                  {kBlankTest, kWrite, kRead}, '\0'},
-        ModelCase{"KV5520", "自动 ＝ 烧写 + 校验\r\n", {}, {kWrite, kRead}, '\0'},
-        ModelCase{"XF8M01", "自动 ＝ 烧写 + 校验\r\n", {}, {kWrite, kRead}, '\xFF'}));
+                  {kBlankTest, kRead, kWrite, kRead}, '\0'},
+        ModelCase{"KV5520", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\0'},
+        ModelCase{"XF8M01", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\xFF'}));
 
 TEST_F(AutoSequenceTest, NoSelectionBurnsAndVerifiesOnly) {
   UseBox();
@@ -143,12 +143,13 @@ TEST_F(AutoSequenceTest, TwoRunsAreSeparatedByAnEmptyLine) {
   SetRange("0000", "52");
   ASSERT_TRUE(ops->AutoSequence());
   const std::size_t mark = log.Text().size();
+  NewChip();
   ASSERT_TRUE(ops->AutoSequence());
   EXPECT_TRUE(log.Text().substr(0, mark).ends_with("校验成功！\r\n\r\n"));
   EXPECT_TRUE(LogSince(mark).starts_with("\r\n" + Ts("自动")));
 }
 
-TEST_F(AutoSequenceTest, ProgrammedOtpChipIsCaughtByTheVerify) {
+TEST_F(AutoSequenceTest, ProgrammedOtpChipIsRefusedBeforeTheBurn) {
   UseBox();
   fields.chipTypeEntry = "KV5520";
   LoadPattern(0x1000);
@@ -158,21 +159,27 @@ TEST_F(AutoSequenceTest, ProgrammedOtpChipIsCaughtByTheVerify) {
   SetChipBytes(0, earlier);
   const std::size_t mark = log.Text().size();
   EXPECT_FALSE(ops->AutoSequence());
-  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Burnt(4096) + Ts("校验失败！\r\n") + "\r\n");
-  // The first byte whose bits the earlier image had set differs.
-  std::uint32_t first = 0;
-  while ((image.ByteAt(first) | 0x81) == image.ByteAt(first)) ++first;
-  const auto byte = image.ByteAt(first);
-  ASSERT_EQ(prompter.messages.size(), 1U);
-  EXPECT_EQ(prompter.messages[0],
-            StrFormat("Verification fails!\r\n (addr | mem_data | buffer_data): %08X | %02X | %02X\r\n", first,
-                      byte | 0x81, byte));
-  EXPECT_EQ(Count(log.Text(), "滚码自增回撤"), 0U);  // rolling-code burning off: no rollback
+  // Every byte whose bits the earlier image had set beyond the new one's cannot be written; the first is named.
+  std::uint32_t first = 0x1000;
+  std::uint32_t cells = 0;
+  for (std::uint32_t a = 0; a < 0x1000; ++a) {
+    if ((image.ByteAt(a) | 0x81) == image.ByteAt(a)) continue;
+    first = std::min(first, a);
+    ++cells;
+  }
+  const std::string refusal = StrFormat(
+      "警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（OTP 单元已为 1 而映像要 0）；芯片已有其他内容，不烧写。", first,
+      cells);
+  EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Ts(refusal + "\r\n") + "\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{refusal});
+  EXPECT_EQ(ChipBytes(0, 0x1000), earlier);  // nothing was written
+  EXPECT_TRUE(box->Sent(MemCommand::MemWrite).empty());
 }
 
 TEST_F(AutoSequenceTest, ProgrammerThatStopsAnsweringMidBurn) {
-  // The three self tests are answered, then 30 data reports of the burn; then the box falls silent.
-  UseBox("silent_after = 33\n");
+  // The three self tests and the check's two reads are answered, then 30 data reports of the burn; then the box
+  // falls silent.
+  UseBox("silent_after = 35\n");
   RollnumOn();
   fields.chipTypeEntry = "KV5512";
   LoadPattern(0x1000);
@@ -184,7 +191,7 @@ TEST_F(AutoSequenceTest, ProgrammerThatStopsAnsweringMidBurn) {
                                 Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") + Ts("预编程测试成功！\r\n") +
                                 Ts("需要写入字节数：4096\r\n") + Ts("实际写入字节数：0，失败！\r\n") + "\r\n");
   EXPECT_EQ(Transfers().size(), 1U);
-  EXPECT_TRUE(box->Sent(MemCommand::MemRead).empty());
+  EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 2U);  // the check's reads only: no verify
   EXPECT_EQ(sleeper.pauses, std::vector<unsigned>{200});
   EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
   EXPECT_TRUE(engine.RollnumEnabled());
@@ -218,21 +225,21 @@ TEST_F(AutoSequenceTest, RollingCodeProductionRun) {
 
     EXPECT_EQ(ops->AutoSequence(), chip.good);
     const std::string text = LogSince(mark);
-    const std::string burnt = "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
-                              Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") +
-                              Ts("预编程测试成功！\r\n") + Burnt(4096) + RecordBurnt(chip.code);
-    EXPECT_TRUE(text.starts_with(burnt)) << text;
+    const std::string announced = "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n");
     const std::uint32_t next = chip.good ? chip.code + 1 : chip.code;
     if (chip.good) {
+      EXPECT_TRUE(text.starts_with(announced + Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") +
+                                   Ts("预编程测试成功！\r\n") + Burnt(4096) + RecordBurnt(chip.code)))
+          << text;
       EXPECT_TRUE(text.ends_with(Ts("校验成功！\r\n") + Ts("滚码校验成功！\r\n") + "\r\n")) << text;
-      EXPECT_EQ(Count(text, "滚码自增回撤"), 0U);
     } else {
-      EXPECT_TRUE(text.ends_with(Ts("滚码自增回撤。\r\n") + "\r\n")) << text;
-      EXPECT_EQ(Count(text, "校验失败！"), 1U);
+      // The blank self test sees the programmed cell: nothing is burnt, no code is used.
+      EXPECT_EQ(text, announced + Ts("查空测试失败！\r\n") + "\r\n");
     }
-    // The chip holds the firmware and its record (a bad chip keeps what went wrong).
-    std::string expectedChip = firmware;
-    std::string expectedRecord = Record(chip.code);
+    EXPECT_EQ(Count(text, "滚码自增回撤"), 0U);
+    // A good chip holds the firmware and its record; a bad one only what it had.
+    std::string expectedChip = chip.good ? firmware : std::string(0x1000, '\0');
+    std::string expectedRecord = chip.good ? Record(chip.code) : std::string(16, '\0');
     if (chip.preset == 0x0800) expectedChip[0x800] = '\xFF';
     if (chip.preset == 0x1FF5) expectedRecord[5] = '\xFF';
     EXPECT_EQ(ChipBytes(0, 0x1000), expectedChip);
@@ -253,11 +260,10 @@ TEST_F(AutoSequenceTest, LastCodeOfTheRangeIsVerifiedAndGivenBack) {
   // verify fails, the code is given back and burning is on again for it.
   files.values[10] = "0x00001FFF";
   files.values[11] = "0x00001FFF";
-  UseBox();
+  UseBox("stuck_bits = 0x1FF0:0x01\n");  // the code's low byte 0xFF cannot take its bit 0
   RollnumOn();
   LoadPattern(0x1000);
   SetRange("0000", "4096");
-  SetChipBytes(0x1FFC, Bytes({0x80}));  // the record area was programmed before
   const std::size_t mark = log.Text().size();
   EXPECT_FALSE(ops->AutoSequence());
   const std::string text = LogSince(mark);

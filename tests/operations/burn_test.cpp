@@ -196,7 +196,8 @@ TEST_F(BurnTest, NoProgrammer) {
   LoadPattern(0x100);
   SetRange("0000", "256");
   EXPECT_FALSE(ops->Burn());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "需要写入字节数：256\r\n" + kTs + "实际写入字节数：0，失败！\r\n");
+  // The check before the burn cannot read the chip: nothing is written.
+  EXPECT_EQ(log.Text(), std::string(kTs) + "警告！ 读取芯片失败，无法检查能否写入，不烧写。\r\n");
   EXPECT_NE(console.text.find("unable to open device\n"), std::string::npos);
 }
 
@@ -279,8 +280,9 @@ TEST_F(BurnTest, RecordOutsideTheRangeLeavesTheImageTransferWhole) {
 }
 
 TEST_F(BurnTest, FailedRecordWriteUsesTheCodeUpAndKeepsTheImage) {
-  // 104 bytes: two data reports and the marker are answered; the record's reports are not.
-  UseBox("silent_after = 3\n");
+  // The check's two reads (range and record area), two data reports and the marker are answered; the record's
+  // reports are not.
+  UseBox("silent_after = 5\n");
   RollnumOn();
   LoadPattern(104);
   SetRange("0000", "104");
@@ -299,8 +301,8 @@ TEST_F(BurnTest, FailedRecordWriteUsesTheCodeUpAndKeepsTheImage) {
 }
 
 TEST_F(BurnTest, ProgrammerThatStopsAnsweringMidBurn) {
-  // 4096 bytes are 79 data reports; the box answers 40 of them and then falls silent.
-  UseBox("silent_after = 40\n");
+  // 4096 bytes are 79 data reports; after the check's two reads the box answers 40 of them and then falls silent.
+  UseBox("silent_after = 42\n");
   RollnumOn();
   LoadPattern(0x1000);
   SetRange("0000", "4096");

@@ -108,11 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Models, DetectTest,
 TEST_F(ChipTypeTest, UnknownModelLeavesNoEntrySelectedAndSendsZero) {
   UseBox("result.detect-chip = 0x22\n");
   fields.chipTypeEntry = "KV5512";
-  EXPECT_TRUE(ops->DetectChipType());
+  // A model the tool does not know is a failed detection: nothing may go on as if a known chip were there.
+  EXPECT_FALSE(ops->DetectChipType());
   EXPECT_EQ(fields.chipTypeEntry, "");
   EXPECT_EQ(SentChipTypes(), std::vector<int>{0});
-  EXPECT_EQ(log.Text(),
-            std::string(kTs) + "检测芯片型号成功！\r\n" + kTs + "设定芯片型号:  -- 成功！\r\n");
+  EXPECT_EQ(log.Text(), std::string(kTs) + "检测芯片型号成功！\r\n" + kTs + "设定芯片型号:  -- 成功！\r\n" + kTs +
+                            "未知芯片型号：0x22\r\n");
 }
 
 TEST_F(ChipTypeTest, Kv5520DetectionLogsDetectionTypeAndIdInOrder) {

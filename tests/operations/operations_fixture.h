@@ -80,9 +80,9 @@ class OperationsFixture : public RollnumFixture {
   PlainOperationFields fields;
   std::unique_ptr<DeviceOperations> ops;
 
-  // Writes emulator.ini (read once, here) and connects the box.
+  // Writes emulator.ini (read once, here) and connects the box. A silent box keeps the host waiting no time.
   void UseBox(const std::string& ini = "") {
-    boxDir.WriteFile("emulator.ini", ini);
+    boxDir.WriteFile("emulator.ini", "silent_timeout_ms = 0\n" + ini);
     std::string error;
     auto emulator = MakeEmulatorTransport(boxDir.Path(), error);
     ASSERT_TRUE(emulator) << error;

@@ -82,9 +82,9 @@ class CrashConsistencyTest : public ::testing::Test {
   // A new chip in a box of its own; the box takes 3 ms per report, so a run lasts long enough to be stopped.
   fs::path NewBox(bool faulty) {
     const fs::path box = root.Path() / ("box" + std::to_string(++boxes));
-    // The record reads back with one byte inverted: the verify fails and the code is given back.
+    // A record cell that never programs: the verify fails and the code is given back.
     root.WriteFile(box.filename().string() + "/emulator.ini",
-                   std::string("model = KV5512\nreport_delay_us = 3000\n") + (faulty ? "corrupt = 0x1FF4\n" : ""));
+                   std::string("model = KV5512\nreport_delay_us = 3000\n") + (faulty ? "stuck_bits = 0x1FF4:0xFF\n" : ""));
     return box;
   }
   std::vector<std::string> AutoArgs(const fs::path& box) const {
@@ -167,6 +167,7 @@ TEST_F(CrashConsistencyTest, NoCodeOnTwoChipsWhateverHappens) {
       RunChip(random, "disk full", std::nullopt, std::nullopt, limits[random() % 3]);
     } else {
       // The folder cannot take a new file 2 between runs: the chip burnt meanwhile gets no code.
+      fs::remove_all(Blocker());  // a replacement left half-made by a killed run
       fs::create_directory(Blocker());
       RunChip(random, "file 2 unwritable", std::nullopt, std::nullopt);
       EXPECT_FALSE(chips.back().code) << "a code went out that the file could not take";

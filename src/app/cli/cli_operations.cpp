@@ -86,6 +86,7 @@ struct OperationOptions {
   std::optional<std::string> cpDirectory;
   std::optional<std::string> codePage;
   bool eraseAll = false;
+  bool force = false;  // burn, auto: burn a chip that refuses read-out without the check before the burn
   std::optional<std::string> word;  // IMAGE, OUT or RANGE
 };
 
@@ -124,6 +125,8 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
       options.global.trace = true;
     } else if (word == "--yes") {
       options.global.yes = true;
+    } else if (word == "--force" && (spec.operation == Operation::Burn || spec.operation == Operation::Auto)) {
+      options.force = true;
     } else if (word == "--all" && spec.operation == Operation::Erase) {
       options.eraseAll = true;
     } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
@@ -184,6 +187,7 @@ std::string Usage(const OperationSpec& spec) {
   } else if (spec.argument != nullptr) {
     usage += std::string(" ") + spec.argument;
   }
+  if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) usage += " [--force]";
   return usage +
          " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
          "[--code-page NAME] [--emulate DIR] [--trace] [--yes]";
@@ -351,6 +355,7 @@ constexpr const char* kOptionsHelp =
     "  --cp DIR           the CP directory (default: the operator's setting)\n"
     "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
     "  --emulate DIR, --trace, --yes   as before the command name\n"
+    "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
 int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& args) {
@@ -371,10 +376,14 @@ int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& 
     return kExitFailed;
   }
   OperationSession session(env, *options, *transport);
+  // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
+  session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
   if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;
   // A script asked for this chip type: a box that did not take it must not go on to burn as another model.
   if (options->chip && !session.SelectChip(*options->chip)) {
-    std::fprintf(stderr, "quillon-cli: the programmer did not accept the chip type %s; nothing else was done\n",
+    std::fprintf(stderr,
+                 "quillon-cli: the programmer did not accept the chip type %s (or, for a KV5520, its chip id could "
+                 "not be read); nothing else was done\n",
                  options->chip->c_str());
     return kExitFailed;
   }

@@ -1,0 +1,174 @@
+// The check before every burn against the emulated box: a chip that cannot end up holding the image is refused
+// before anything is written, one that holds it already is not burnt again, and a locked one is burnt only when the
+// operator (or --force) says so. OTP and flash alike.
+#include <gtest/gtest.h>
+
+#include "operations/chip_type.h"
+#include "operations_fixture.h"
+
+namespace quillon {
+namespace {
+
+class WritabilityCheckTest : public OperationsFixture {
+ protected:
+  // A box of `model` with the chip type selected as the operator does, and a 200-byte image at 0.
+  void Prepare(const std::string& model, const std::string& ini = "") {
+    UseBox("model = " + model + "\n" + ini);
+    fields.SelectChipTypeEntry(model);
+    ASSERT_TRUE(ops->SelectChipType()) << log.Text();
+    LoadPattern(200);
+    SetRange("0000", "200");
+  }
+  std::size_t Writes() const { return box->Sent(MemCommand::MemWrite).size(); }
+};
+
+enum class Chip { Blank, SameImage, OtherWritable, OtherConflicting, Locked };
+
+struct CheckCase {
+  const char* name;
+  const char* model;
+  Chip chip;
+  UncheckedBurn unchecked;
+  bool operatorSaysOk;   // the answer to the locked-chip question
+  bool burns;            // image data reaches the box
+  const char* logLine;   // in the log after the burn's timestamp (empty: only the usual lines)
+};
+
+class WritabilityTableTest : public WritabilityCheckTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(WritabilityTableTest, ChipIsReadBeforeAnythingIsWritten) {
+  const CheckCase& c = GetParam();
+  const bool flash = std::string(c.model) == "XF8M01";
+  Prepare(c.model);
+  const char blank = flash ? '\xFF' : '\0';
+  std::string cells(200, blank);
+  switch (c.chip) {
+    case Chip::Blank:
+    case Chip::Locked:
+      break;
+    case Chip::SameImage:
+      cells = ImageBytes(0, 200);
+      break;
+    case Chip::OtherWritable:
+      // OTP: some of the image's bits already set; flash: extra bits set that the image clears.
+      for (std::uint32_t i = 0; i < 200; ++i) {
+        const auto wanted = static_cast<std::uint8_t>(ImageBytes(i, 1)[0]);
+        cells[i] = static_cast<char>(flash ? (wanted | 0x80) : (wanted & 0x0F));
+      }
+      cells[150] = flash ? '\xFF' : '\0';
+      break;
+    case Chip::OtherConflicting:
+      // The image, but cells 0x40 and 0x90 hold a bit the image does not want and programming cannot undo: an
+      // OTP bit set where the image has 0, a flash bit cleared where it has 1.
+      cells = ImageBytes(0, 200);
+      for (const std::size_t at : {std::size_t{0x40}, std::size_t{0x90}}) {
+        const auto wanted = static_cast<std::uint8_t>(cells[at]);
+        const auto bit = static_cast<std::uint8_t>(flash ? (wanted & -wanted) : (~wanted & (wanted + 1)));
+        ASSERT_NE(bit, 0) << at;
+        cells[at] = static_cast<char>(wanted ^ bit);
+      }
+      break;
+  }
+  SetChipBytes(0, cells);
+  if (c.chip == Chip::Locked) boxDir.WriteFile("state.ini", "locked = 1\n");
+  ops->SetUncheckedBurn(c.unchecked);
+  prompter.answers = {c.operatorSaysOk};
+  const std::size_t mark = log.Text().size();
+
+  const bool burnt = ops->Burn();
+  const std::string text = log.Text().substr(mark);
+  EXPECT_EQ(burnt, c.burns) << text;
+  EXPECT_EQ(Writes() > 0, c.burns) << text;
+  // A burn leaves the image; a refused or skipped one leaves the chip as it was.
+  EXPECT_EQ(ChipBytes(0, 200), c.burns ? ImageBytes(0, 200) : cells);
+  if (*c.logLine != '\0') {
+    EXPECT_NE(text.find(c.logLine), std::string::npos) << text;
+  }
+  // The check costs one read of the range.
+  EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 1U);
+}
+
+const CheckCase kCheckCases[] = {
+    {"OtpBlank", "KV5512", Chip::Blank, UncheckedBurn::Ask, false, true, ""},
+    {"OtpSameImage", "KV5512", Chip::SameImage, UncheckedBurn::Ask, false, false, "芯片已有此映像，不再烧写。\r\n"},
+    {"OtpPartlyWritten", "KV5512", Chip::OtherWritable, UncheckedBurn::Ask, false, true, ""},
+    {"OtpOtherImage", "KV5512", Chip::OtherConflicting, UncheckedBurn::Ask, false, false,
+     "警告！ 芯片不能写成此映像：自 00000040 起共 2 个单元写不成（OTP 单元已为 1 而映像要 0）；芯片已有其他内容，不烧写。"},
+    {"OtpLockedCancelled", "KV5512", Chip::Locked, UncheckedBurn::Ask, false, false,
+     "警告！ 芯片拒绝读出（已加密），无法检查能否写入，不烧写。\r\n"},
+    {"OtpLockedConfirmed", "KV5512", Chip::Locked, UncheckedBurn::Ask, true, true,
+     "警告！ 芯片拒绝读出（已加密），无法检查能否写入，不经检查烧写。\r\n"},
+    {"OtpLockedRefused", "KV5512", Chip::Locked, UncheckedBurn::Refuse, true, false, "不烧写。"},
+    {"OtpLockedForced", "KV5512", Chip::Locked, UncheckedBurn::Force, false, true, "不经检查烧写。"},
+    {"FlashBlank", "XF8M01", Chip::Blank, UncheckedBurn::Ask, false, true, ""},
+    {"FlashSameImage", "XF8M01", Chip::SameImage, UncheckedBurn::Ask, false, false, "芯片已有此映像，不再烧写。\r\n"},
+    {"FlashPartlyCleared", "XF8M01", Chip::OtherWritable, UncheckedBurn::Ask, false, true, ""},
+    {"FlashOtherImage", "XF8M01", Chip::OtherConflicting, UncheckedBurn::Ask, false, false,
+     "自 00000040 起共 2 个单元写不成（Flash 单元为 0 而映像要 1，须先擦除）；芯片已有其他内容，不烧写。"},
+    {"FlashLockedCancelled", "XF8M01", Chip::Locked, UncheckedBurn::Ask, false, false, "无法检查能否写入，不烧写。"},
+    {"FlashLockedForced", "XF8M01", Chip::Locked, UncheckedBurn::Force, false, true, "不经检查烧写。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chips, WritabilityTableTest, ::testing::ValuesIn(kCheckCases),
+                         [](const ::testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+
+// A second press of "烧写" with rolling-code burning on used to write a second record over the first (an OTP record
+// became the OR of two codes) and consume two codes. The chip that holds the image and a record is left alone.
+TEST_F(WritabilityCheckTest, RepeatedBurnWithRollingCodeLeavesTheChipAndTheCode) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x2000);
+  SetRange("0000", "8192");
+  ASSERT_TRUE(ops->Burn()) << log.Text();
+  const std::uint32_t next = engine.NextRollnum();
+  const std::string chip = ChipBytes(0, 0x2000);
+  const std::size_t writes = Writes();
+
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_TRUE(log.Text().substr(mark).ends_with("芯片已有此映像，不再烧写。\r\n")) << log.Text().substr(mark);
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(ChipBytes(0, 0x2000), chip);
+  EXPECT_EQ(engine.NextRollnum(), next);
+
+  // The automatic sequence reaches the check through the burn: nothing is written, no verify, no rollback.
+  EXPECT_FALSE(ops->AutoSequence());
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(engine.NextRollnum(), next);
+  EXPECT_EQ(log.Text().find("滚码自增回撤"), std::string::npos);
+}
+
+// The record's cells count even when the record lies outside the range: a chip whose record area holds an old
+// record cannot take a new one.
+TEST_F(WritabilityCheckTest, OldRecordOutsideTheRangeIsRefused) {
+  UseBox();
+  RollnumOn();
+  LoadPattern(0x100);
+  SetRange("0000", "256");
+  SetChipBytes(0x1FF0, std::string(16, '\xFF'));
+  EXPECT_FALSE(ops->Burn());
+  EXPECT_NE(log.Text().find("自 00001FF0 起共"), std::string::npos) << log.Text();
+  EXPECT_EQ(Writes(), 0U);
+  EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 2U);  // the range, then the record area
+}
+
+// The record area is verified byte for byte whatever the skip window says; before, the default window 1FF0-1FFF
+// hid the whole record and the record check passed having compared nothing.
+TEST_F(WritabilityCheckTest, RecordIsVerifiedWhateverTheSkipWindowSays) {
+  UseBox("stuck_bits = 0x1FF0:0x01\n");  // the rolling code's low byte 0x2B cannot take its bit 0
+  RollnumOn();
+  LoadPattern(0x2000);
+  SetRange("0000", "8192");
+  ASSERT_TRUE(ops->Burn()) << log.Text();
+  fields.verifySkip = true;  // 1FF0 to 1FFF
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->VerifyChip());
+  const std::string text = log.Text().substr(mark);
+  EXPECT_NE(text.find("校验成功！\r\n"), std::string::npos) << text;  // the image outside the window
+  EXPECT_TRUE(text.ends_with("滚码校验失败！\r\n")) << text;
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_NE(prompter.messages.back().find(": 00001FF0 | 2A | 2B"), std::string::npos) << prompter.messages.back();
+}
+
+}  // namespace
+}  // namespace quillon
