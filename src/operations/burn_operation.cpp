@@ -10,14 +10,17 @@ namespace quillon {
 
 namespace {
 
-// Sets to 0x00 the cells of `copy` where the record area [address, address + 16) lies inside the written range
-// [start, start + count). The chip's record area stays unprogrammed by the image transfer, so that the record
-// transfer alone decides what it holds. Cells beyond the copy's size already go out as 0x00.
-void ZeroRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_t count, std::uint32_t address) {
+// Sets to the chip's blank value the cells of `copy` where the record area [address, address + 16) lies inside the
+// written range [start, start + count). The chip's record area stays unprogrammed by the image transfer, so that the
+// record transfer alone decides what it holds: 0x00 leaves an OTP cell unprogrammed, but would clear every bit of a
+// flash cell, and a flash record could then never be written; a flash cell is left alone by 0xFF.
+void BlankRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_t count, std::uint32_t address,
+                            CellKind kind) {
+  const std::uint8_t blank = kind == CellKind::Flash ? 0xFF : 0x00;
   const std::uint64_t first = std::max<std::uint64_t>(start, address);
   const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{start} + count, std::uint64_t{address} + 16);
   for (std::uint64_t position = first; position < end && position < copy.Size(); ++position) {
-    copy.MutableData()[position] = 0x00;
+    copy.MutableData()[position] = blank;
   }
 }
 
@@ -84,11 +87,12 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
 
   ImageBuffer copy = seams_.image.Snapshot();
   const std::uint32_t address = rollnum.OtpAddress();
-  if (stamping) ZeroRecordAreaInRange(copy, range->start, range->count, address);
+  const CellKind cells = CellKindOfChipType(chipType_);
+  if (stamping) BlankRecordAreaInRange(copy, range->start, range->count, address, cells);
   NoteImageRange(range->start, range->count, RangeDigest(copy, range->start, range->count, seams_.codePage));
 
   const RollnumRecordBytes expectedRecord = rollnum.RecordBytes();
-  const WritabilityRequest check{CellKindOfChipType(chipType_), uncheckedBurn_, copy, range->start, range->count,
+  const WritabilityRequest check{cells, uncheckedBurn_, copy, range->start, range->count,
                                  stamping ? std::optional<std::uint32_t>(address) : std::nullopt, expectedRecord};
   if (CheckWritability(seams_.device, log, check) != BurnGate::Proceed) {
     AddStep(kStepCheck, false);

@@ -152,6 +152,22 @@ TEST_F(WritabilityCheckTest, OldRecordOutsideTheRangeIsRefused) {
   EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 2U);  // the range, then the record area
 }
 
+// On flash the record area is left erased by the image transfer (0xFF, not 0x00, which would clear its bits), so the
+// record can be written over it and verifies.
+TEST_F(WritabilityCheckTest, FlashChipTakesItsRecord) {
+  Prepare("XF8M01");
+  RollnumOn();
+  LoadPattern(0x2000);
+  SetRange("0000", "8192");
+  ASSERT_TRUE(ops->AutoSequence()) << log.Text();
+  const RollnumRecordBytes record =
+      RollnumRecord{0x1A2B, testing::CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7),
+                    testing::CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7), 0}
+          .Bytes();
+  EXPECT_EQ(ChipBytes(0x1FF0, 16), std::string(record.begin(), record.end()));
+  EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
+}
+
 // The record area is verified byte for byte whatever the skip window says; before, the default window 1FF0-1FFF
 // hid the whole record and the record check passed having compared nothing.
 TEST_F(WritabilityCheckTest, RecordIsVerifiedWhateverTheSkipWindowSays) {
