@@ -123,6 +123,9 @@ class DeviceOperations {
   bool BeginJournal(const char* kind);
   bool FinishJournal(bool outer, bool ok);
   void AddStep(std::string_view name, bool ok);
+  // Appends `record` with `verdict`, the box's name and the time so far. False after reporting why it could not be
+  // written (a log line and a message box beginning with `warningPrefix`, then the journal's path and the reason).
+  bool WriteJournalLine(JournalRecord record, const std::string& verdict, const std::string& warningPrefix);
   // Appends the "reserved" line of a stamping burn. False after reporting why it could not be written.
   bool JournalReservation(const RollnumRecord& record);
   // Appends the record as it stands now, as a final line that a later line of the operation may correct. False

@@ -19,6 +19,8 @@ std::optional<std::filesystem::path> JournalOf(const RollnumEngine& rollnum) {
   return JournalPath(directory);
 }
 
+constexpr const char* kJournalFailure = "警告！ 生产记录写入失败：";
+
 }  // namespace
 
 std::string ProductionTallyText(const ProductionTally& tally) {
@@ -61,22 +63,27 @@ void DeviceOperations::NoteCode(const RollnumRecord& record) {
   journal_->sync3 = record.sync3;
 }
 
-bool DeviceOperations::JournalReservation(const RollnumRecord& record) {
-  NoteCode(record);
+bool DeviceOperations::WriteJournalLine(JournalRecord record, const std::string& verdict,
+                                        const std::string& warningPrefix) {
   const auto path = JournalOf(seams_.rollnum);
-  if (!journal_ || !path) return true;
-  JournalRecord reserved = *journal_;
-  reserved.programmer = seams_.device.transport.BoxName();
-  reserved.verdict = kVerdictReserved;
-  reserved.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
+  if (!path) return true;
+  record.programmer = seams_.device.transport.BoxName();
+  record.verdict = verdict;
+  record.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
   std::string error;
-  if (AppendJournalRecord(*path, reserved, error)) return true;
-  const std::string warning =
-      StrFormat("警告！ 生产记录写入失败，不写入滚码 %08X：%s：%s", record.rollnum, path->string().c_str(), error.c_str());
+  if (AppendJournalRecord(*path, record, error)) return true;
+  const std::string warning = warningPrefix + path->string() + "：" + error;
   seams_.log.AppendTimestamp();
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
   return false;
+}
+
+bool DeviceOperations::JournalReservation(const RollnumRecord& record) {
+  NoteCode(record);
+  if (!journal_) return true;
+  return WriteJournalLine(*journal_, kVerdictReserved,
+                          StrFormat("警告！ 生产记录写入失败，不写入滚码 %08X：", record.rollnum));
 }
 
 void DeviceOperations::MarkLastStepFailed() {
@@ -84,19 +91,8 @@ void DeviceOperations::MarkLastStepFailed() {
 }
 
 bool DeviceOperations::JournalInterim() {
-  const auto path = JournalOf(seams_.rollnum);
-  if (!journal_ || !path) return true;
-  JournalRecord interim = *journal_;
-  interim.programmer = seams_.device.transport.BoxName();
-  interim.verdict = VerdictOf(interim.steps);
-  interim.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
-  std::string error;
-  if (AppendJournalRecord(*path, interim, error)) return true;
-  const std::string warning = StrFormat("警告！ 生产记录写入失败：%s：%s", path->string().c_str(), error.c_str());
-  seams_.log.AppendTimestamp();
-  seams_.log.Append(0, warning + "\r\n");
-  seams_.device.prompter.ShowMessage(warning);
-  return false;
+  if (!journal_) return true;
+  return WriteJournalLine(*journal_, VerdictOf(journal_->steps), kJournalFailure);
 }
 
 bool DeviceOperations::FinishJournal(bool outer, bool ok) {
@@ -105,23 +101,14 @@ bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   journal_.reset();
   // An operation refused before anything was sent touched no chip: nothing to record.
   if (record.steps.empty()) return ok;
-  record.programmer = seams_.device.transport.BoxName();
-  record.verdict = VerdictOf(record.steps);
-  record.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
-  if (record.Passed()) {
+  const std::string verdict = VerdictOf(record.steps);
+  if (verdict == kVerdictPassed) {
     ++tally_.passed;
   } else {
     ++tally_.failed;
   }
   if (tallyListener_) tallyListener_(tally_);
-  const auto path = JournalOf(seams_.rollnum);
-  if (!path) return ok;
-  std::string error;
-  if (AppendJournalRecord(*path, record, error)) return ok;
-  const std::string warning = StrFormat("警告！ 生产记录写入失败：%s：%s", path->string().c_str(), error.c_str());
-  seams_.log.AppendTimestamp();
-  seams_.log.Append(0, warning + "\r\n");
-  seams_.device.prompter.ShowMessage(warning);
+  if (WriteJournalLine(std::move(record), verdict, kJournalFailure)) return ok;
   // A chip without its record in the journal is not called good.
   lastOk_ = false;
   return false;
