@@ -1,6 +1,7 @@
 #include "ui/console_window.h"
 
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "ui/log_pane.h"
@@ -16,6 +17,9 @@ ConsoleWindow::ConsoleWindow() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Quillon console"));
   setReadOnly(true);
+  // Read-only, yet the operator moves about with the keys, selects and copies the trace (Ctrl+C).
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFocusPolicy(Qt::StrongFocus);
   setUndoRedoEnabled(false);
   setMaximumBlockCount(kMaxLines);
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -25,11 +29,14 @@ ConsoleWindow::ConsoleWindow() {
 }
 
 void ConsoleWindow::AppendText(std::string_view text) {
+  // New lines follow the end only while the operator looks at the end; reading further up, the view and the
+  // selection stay where the operator put them.
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(PaneText(text));
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  if (atEnd) bar->setValue(bar->maximum());
   if (sincePaint_.elapsed() >= kPaintIntervalMs) {
     viewport()->repaint();
     sincePaint_.restart();
