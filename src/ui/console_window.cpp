@@ -33,10 +33,31 @@ void ConsoleWindow::AppendText(std::string_view text) {
   // selection stay where the operator put them.
   QScrollBar* bar = verticalScrollBar();
   const bool atEnd = bar->value() == bar->maximum();
+  const int scrolled = bar->value();
+  // A selection that reaches the end would grow with every line written there; it keeps its old end. The mark
+  // stands one character before the end, where the new text does not move it.
+  const QTextCursor selection = textCursor();
+  QTextCursor mark(document());
+  mark.movePosition(QTextCursor::End);
+  const int oldEnd = mark.position();
+  const bool anchorAtEnd = selection.hasSelection() && selection.anchor() == oldEnd;
+  const bool positionAtEnd = selection.hasSelection() && selection.position() == oldEnd;
+  mark.movePosition(QTextCursor::PreviousCharacter);
+
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(PaneText(text));
-  if (atEnd) bar->setValue(bar->maximum());
+
+  if (anchorAtEnd || positionAtEnd) {
+    QTextCursor kept = textCursor();
+    const int end = mark.position() + 1;
+    const int anchor = anchorAtEnd ? end : kept.anchor();
+    const int position = positionAtEnd ? end : kept.position();
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+  }
+  bar->setValue(atEnd ? bar->maximum() : scrolled);
   if (sincePaint_.elapsed() >= kPaintIntervalMs) {
     viewport()->repaint();
     sincePaint_.restart();
