@@ -33,9 +33,9 @@ expected_files="-rwxr-xr-x ./usr/bin/quillon
 -rw-r--r-- ./usr/lib/udev/rules.d/70-quillon-programmer.rules
 -rw-r--r-- ./usr/share/applications/quillon.desktop
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/quillon.svg"
-if [ "$(sort <<< "$files")" != "$expected_files" ]; then
+if [ "$(LC_ALL=C sort -k2 <<< "$files")" != "$(LC_ALL=C sort -k2 <<< "$expected_files")" ]; then
   fail "file list"
-  diff <(echo "$expected_files") <(sort <<< "$files") || true
+  diff <(LC_ALL=C sort -k2 <<< "$expected_files") <(LC_ALL=C sort -k2 <<< "$files") || true
 fi
 
 # The desktop entry starts a program of the package.
@@ -53,8 +53,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
+depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<< "$depends")
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libstdc++6 libc6 qt6-qpa-plugins; do
-  grep -Eq "(^|, )$package( |,|$)" <<< "$depends" || fail "Depends lacks $package: $depends"
+  grep -Fqx "$package" <<< "$depends_names" || fail "Depends lacks $package: $depends"
 done
 
 # The maintainer scripts that apply the udev rule at once and forget it on removal, executable.
