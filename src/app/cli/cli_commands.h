@@ -22,7 +22,7 @@ struct CliCommand {
   int (*run)(CliEnvironment& env, const CommandArgs& args);
   // The command's own options, besides the common ones (--emulate, --trace, --yes) that every command takes.
   // Given before the command name they are handed to the command all the same.
-  std::vector<CliOption> options;
+  std::vector<CliOption> options = {};
 };
 
 // Every command, in the order the help text lists them.
