@@ -71,7 +71,6 @@ if [ -z "$reason" ]; then
   "$top/scripts/window-demo.sh" "$build" "${window_options[@]}"
 elif [ "$screenshot" = true ]; then
   echo "== nobody watches ($reason): the window takes its picture and ends"
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
   "$top/scripts/window-demo.sh" "$build" "${window_options[@]}"
 else
   echo "== nobody watches a display ($reason): the command-line demo instead of the window"

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/quillon_app.h"
 #include "app/window_arguments.h"
@@ -26,6 +27,17 @@ int main(int argc, char** argv) {
       return 2;
     case quillon::WindowCommandLine::Action::Run:
       break;
+  }
+  // Without any display Qt would end the program with a signal. A picture needs none: it is drawn offscreen.
+  const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+  const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!platformChosen && !display) {
+    if (!line.arguments.screenshot) {
+      std::fprintf(stderr, "quillon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillon-cli runs the "
+                           "same operations without one\n");
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   quillon::CQuillonApp app(argc, argv);
   return app.Run(line.arguments);

@@ -26,7 +26,9 @@ std::string WindowHelpText() {
          "  IMAGE              an image file (Intel HEX, binary, HEXBIN) opened at start\n"
          "  -h, --help         this text\n"
          "  -v, --version      the program's version\n\n"
-         "exit status: 0, 1 when the emulated programmer's folder or the picture is unusable, 2 for a usage error\n";
+         "Without a display, --screenshot draws the window offscreen.\n"
+         "exit status: 0; 1 without a display, or when the emulated programmer's folder or the picture is unusable;\n"
+         "2 for a usage error\n";
 }
 
 WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {

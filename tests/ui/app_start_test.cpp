@@ -55,6 +55,8 @@ TEST_F(AppStartTest, HelpVersionAndUsageErrorsNeedNoDisplay) {
       {{"--emulate"}, 2, ""},
       {{"--press", "burn"}, 2, ""},
       {{"one.hex", "two.hex"}, 2, ""},
+      // No usage error, but no display either: said so, instead of a signal.
+      {{"--emulate", QString::fromStdString((home.Path() / "chip").string())}, 1, ""},
   };
   for (const Case& c : cases) {
     QProcess program;
@@ -68,7 +70,7 @@ TEST_F(AppStartTest, HelpVersionAndUsageErrorsNeedNoDisplay) {
     EXPECT_EQ(program.exitCode(), c.status) << c.arguments.join(' ').toStdString();
     const QByteArray out = program.readAllStandardOutput();
     EXPECT_TRUE(out.startsWith(c.output)) << c.arguments.join(' ').toStdString() << ": " << out.toStdString();
-    if (c.status == 2) {
+    if (c.status != 0) {
       EXPECT_TRUE(program.readAllStandardError().startsWith("quillon: ")) << c.arguments.join(' ').toStdString();
     }
   }
