@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The main job against the emulated programmer, so that a newcomer sees the tool work with no box attached.
+# The main job against the emulated programmer, so that a newcomer sees the tool work with no box attached. The
+# emulated programmer's folder is removed at the end.
+#   scripts/demo.sh [BUILD]
 set -euo pipefail
 build=${1:-build}
 cli="$build/src/quillon-cli"
 box=$(mktemp -d /tmp/quillon-demo.XXXXXX)
+trap 'rm -rf "$box"' EXIT
 echo "== emulated programmer in $box"
 echo "== quillon-cli --version"
 "$cli" --version

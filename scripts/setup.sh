@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Quillon and builds it.
-#   scripts/setup.sh demo   install what is missing, build, and start the window against the emulated programmer
-#                           with a sample image (without a display: the main job on the command line instead)
+#   scripts/setup.sh demo [--headless] [WINDOW-OPTIONS...]
+#       install what is missing, build the two programs only (an earlier build in the build folder is reused), and
+#       start the window against the emulated programmer with a sample image; WINDOW-OPTIONS go to the window
+#       (--press ID, --screenshot FILE). Where nobody watches a display (neither DISPLAY nor WAYLAND_DISPLAY set,
+#       --headless, CI=true, or the display of xvfb-run) the command-line demo runs instead and ends; with
+#       --screenshot FILE the window runs all the same, since it ends by itself (without any display on Qt's
+#       offscreen platform).
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite
 set -euo pipefail
 
 mode=${1:-}
-case "$mode" in demo|test) ;; *) echo "usage: $0 demo|test" >&2; exit 2 ;; esac
+case "$mode" in demo|test) ;; *) echo "usage: $0 demo [--headless] [WINDOW-OPTIONS...] | test" >&2; exit 2 ;; esac
+shift
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+# dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with.
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
-          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils)
+          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,14 +34,48 @@ fi
 
 build=${QUILLON_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON
-cmake --build "$build" -j 2
 
 if [ "$mode" = test ]; then
+  cmake --build "$build" -j 2
   cd "$build"
   ctest -j 2 --output-on-failure
-elif [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$top/scripts/window-demo.sh" "$build"
+  exit 0
+fi
+
+# The demo: the two programs are all it runs.
+cmake --build "$build" -j 2 --target quillon quillon-cli
+headless=false
+window_options=()
+screenshot=false
+for word in "$@"; do
+  case "$word" in
+    --headless) headless=true ;;
+    --screenshot) screenshot=true; window_options+=("$word") ;;
+    *) window_options+=("$word") ;;
+  esac
+done
+
+# Why nobody is expected to watch the window; nothing when somebody is.
+unwatched_reason() {
+  if [ "$headless" = true ]; then echo "--headless"
+  elif [ "${CI:-}" = true ]; then echo "CI=true"
+  elif [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then echo "neither DISPLAY nor WAYLAND_DISPLAY is set"
+  else
+    # xvfb-run keeps the display's authority file in a folder of its own.
+    case "${XAUTHORITY:-}" in */xvfb-run.*/Xauthority) echo "the display of xvfb-run" ;; esac
+  fi
+}
+
+reason=$(unwatched_reason)
+if [ -z "$reason" ]; then
+  "$top/scripts/window-demo.sh" "$build" "${window_options[@]}"
+elif [ "$screenshot" = true ]; then
+  echo "== nobody watches ($reason): the window takes its picture and ends"
+  "$top/scripts/window-demo.sh" "$build" "${window_options[@]}"
 else
-  echo "== no display (neither DISPLAY nor WAYLAND_DISPLAY is set): the command-line demo instead of the window"
+  echo "== nobody watches a display ($reason): the command-line demo instead of the window"
+  if [ ${#window_options[@]} -gt 0 ]; then
+    echo "== (the window options ${window_options[*]} are for the window; without --screenshot it is not shown)"
+  fi
   "$top/scripts/demo.sh" "$build"
 fi

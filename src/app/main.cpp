@@ -1,8 +1,44 @@
 // quillon: the desktop window of the tool.
 
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/quillon_app.h"
+#include "app/window_arguments.h"
+#include "build_version.h"
 
 int main(int argc, char** argv) {
+  // The command line is read before the application object exists: that one needs a display, and help, the
+  // version and usage errors must not.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
+  const quillon::WindowCommandLine line = quillon::ParseWindowCommandLine(arguments);
+  switch (line.action) {
+    case quillon::WindowCommandLine::Action::Help:
+      std::fputs(quillon::WindowHelpText().c_str(), stdout);
+      return 0;
+    case quillon::WindowCommandLine::Action::Version:
+      std::printf("Quillon %s\n", quillon::kVersionText);
+      return 0;
+    case quillon::WindowCommandLine::Action::UsageError:
+      std::fprintf(stderr, "quillon: %s (quillon --help lists the options)\n", line.error.c_str());
+      return 2;
+    case quillon::WindowCommandLine::Action::Run:
+      break;
+  }
+  // Without any display Qt would end the program with a signal. A picture needs none: it is drawn offscreen.
+  const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+  const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!platformChosen && !display) {
+    if (!line.arguments.screenshot) {
+      std::fprintf(stderr, "quillon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillon-cli runs the "
+                           "same operations without one\n");
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
   quillon::CQuillonApp app(argc, argv);
-  return app.Run();
+  return app.Run(line.arguments);
 }

@@ -2,8 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "build_version.h"
 #include "device/hidapi_transport.h"
 #include "emulator/emulator_transport.h"
+#include "ui/main_window_loop.h"
 #include "ui/quillon_dlg.h"
 
 namespace quillon {
@@ -56,51 +55,11 @@ CQuillonApp::CQuillonApp(int& argc, char** argv) : qapp_(argc, argv) {
   settings_ = MakeUserSettingsStore();
 }
 
-int CQuillonApp::Run() {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption emulate(QStringLiteral("emulate"),
-                                   QStringLiteral("Use the emulated programmer whose state lives in <DIR>."),
-                                   QStringLiteral("DIR"));
-  const QCommandLineOption press(
-      QStringLiteral("press"),
-      QStringLiteral("Once the window is shown, press the button or menu command with control id <ID> "
-                     "(repeatable, in order)."),
-      QStringLiteral("ID"));
-  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                      QStringLiteral("Show the window, save a picture of it to <FILE> (PNG), end."),
-                                      QStringLiteral("FILE"));
-  parser.addOption(emulate);
-  parser.addOption(press);
-  parser.addOption(screenshot);
-  parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("An image file to open at start."),
-                               QStringLiteral("[IMAGE]"));
-  parser.process(qapp_);  // ends the program on --help, --version and unknown options
-
-  const QStringList positional = parser.positionalArguments();
-  if (positional.size() > 1) {
-    std::fprintf(stderr, "quillon: one image file at most\n");
-    return 2;
-  }
-  std::vector<int> presses;
-  for (const QString& value : parser.values(press)) {
-    bool isNumber = false;
-    const int id = value.toInt(&isNumber);
-    if (!isNumber) {
-      std::fprintf(stderr, "quillon: --press needs a control id, not %s\n", value.toLocal8Bit().constData());
-      return 2;
-    }
-    presses.push_back(id);
-  }
-
+int CQuillonApp::Run(const WindowArguments& arguments) {
   // The emulated box only when asked for; a production run never ends up on it by accident.
-  std::optional<std::filesystem::path> emulateDir;
+  const std::optional<std::filesystem::path>& emulateDir = arguments.emulateDir;
   std::unique_ptr<HidTransport> transport;
-  if (parser.isSet(emulate)) {
-    emulateDir = std::filesystem::path(parser.value(emulate).toStdU16String());
+  if (emulateDir) {
     std::string error;
     transport = MakeEmulatorTransport(*emulateDir, error);
     if (!transport) {
@@ -115,8 +74,8 @@ int CQuillonApp::Run() {
   ui::CQuillonDlg window(services);
 
   int status = 0;
-  std::optional<std::filesystem::path> image;
-  if (!positional.isEmpty()) image = std::filesystem::path(positional.front().toStdU16String());
+  const std::optional<std::filesystem::path>& image = arguments.image;
+  const std::vector<int>& presses = arguments.presses;
   bool started = false;  // the image is open and every --press was handled
   QTimer::singleShot(0, &window, [&window, &status, &started, image, presses] {
     if (image) window.OpenImageFileAt(*image);
@@ -129,8 +88,8 @@ int CQuillonApp::Run() {
     started = true;
   });
   QTimer screenshotTimer;
-  if (parser.isSet(screenshot)) {
-    const QString file = parser.value(screenshot);
+  if (arguments.screenshot) {
+    const QString file = *arguments.screenshot;
     screenshotTimer.setInterval(kScreenshotDelayMs);
     QObject::connect(&screenshotTimer, &QTimer::timeout, &window, [&] {
       if (!started) {
@@ -147,7 +106,7 @@ int CQuillonApp::Run() {
     });
     screenshotTimer.start();
   }
-  window.exec();
+  ui::RunMainWindow(window);
   return status;
 }
 

@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/window_arguments.h"
 #include "image/image_buffer.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
 
 // The application object of the desktop program: the Qt application ("Brellmont", "Quillon"), the one
-// program-wide image buffer, the operator's settings, the programmer box, and the main window shown modally until
-// it closes. The program lives exactly as long as that window.
+// program-wide image buffer, the operator's settings, the programmer box, and the main window shown until it closes
+// (not modal, so that the console window beside it stays usable). The program lives exactly as long as that window.
 namespace quillon {
 
 class CQuillonApp {
@@ -19,14 +20,8 @@ class CQuillonApp {
   CQuillonApp(const CQuillonApp&) = delete;
   CQuillonApp& operator=(const CQuillonApp&) = delete;
 
-  // Reads the command line, shows the main window and returns the exit status when it has closed.
-  //   --emulate DIR      the emulated programmer whose state lives in DIR stands in for the real one (without it,
-  //                      the real one through hidapi; there is no fallback from one to the other)
-  //   --press ID         once the window is shown, presses the button or menu command with this id (repeatable,
-  //                      in order; for demonstrations and screenshots)
-  //   --screenshot FILE  shows the window, saves a picture of it as PNG and ends (documentation and checks)
-  //   IMAGE              an image file opened at start, as "打开文件" opens it
-  int Run();
+  // Shows the main window as `arguments` ask and returns the exit status when it has closed.
+  int Run(const WindowArguments& arguments);
 
  private:
   QApplication qapp_;

@@ -1,6 +1,7 @@
 #include "ui/console_window.h"
 
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "ui/log_pane.h"
@@ -16,6 +17,9 @@ ConsoleWindow::ConsoleWindow() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Quillon console"));
   setReadOnly(true);
+  // Read-only, yet the operator moves about with the keys, selects and copies the trace (Ctrl+C).
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFocusPolicy(Qt::StrongFocus);
   setUndoRedoEnabled(false);
   setMaximumBlockCount(kMaxLines);
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -25,11 +29,35 @@ ConsoleWindow::ConsoleWindow() {
 }
 
 void ConsoleWindow::AppendText(std::string_view text) {
+  // New lines follow the end only while the operator looks at the end; reading further up, the view and the
+  // selection stay where the operator put them.
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const int scrolled = bar->value();
+  // A selection that reaches the end would grow with every line written there; it keeps its old end. The mark
+  // stands one character before the end, where the new text does not move it.
+  const QTextCursor selection = textCursor();
+  QTextCursor mark(document());
+  mark.movePosition(QTextCursor::End);
+  const int oldEnd = mark.position();
+  const bool anchorAtEnd = selection.hasSelection() && selection.anchor() == oldEnd;
+  const bool positionAtEnd = selection.hasSelection() && selection.position() == oldEnd;
+  mark.movePosition(QTextCursor::PreviousCharacter);
+
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(PaneText(text));
-  setTextCursor(cursor);
-  ensureCursorVisible();
+
+  if (anchorAtEnd || positionAtEnd) {
+    QTextCursor kept = textCursor();
+    const int end = mark.position() + 1;
+    const int anchor = anchorAtEnd ? end : kept.anchor();
+    const int position = positionAtEnd ? end : kept.position();
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+  }
+  bar->setValue(atEnd ? bar->maximum() : scrolled);
   if (sincePaint_.elapsed() >= kPaintIntervalMs) {
     viewport()->repaint();
     sincePaint_.restart();

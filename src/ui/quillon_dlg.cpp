@@ -24,6 +24,7 @@
 #include "ui/log_pane.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box_prompter.h"
+#include "ui/readable_value_edit.h"
 #include "ui/spin_button.h"
 #include "ui/split_button.h"
 #include "ui/tarn_combo_box.h"
@@ -159,6 +160,7 @@ QWidget* CQuillonDlg::CreateControl(const ControlSpec& spec) {
       auto* edit = new QLineEdit(this);
       if ((spec.style & kStyleRightAligned) != 0) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if ((spec.style & kStyleUpperCase) != 0) edit->setValidator(new UpperCaseValidator(edit));
+      if ((spec.style & kStyleDisabled) != 0) ShowAsReadOnlyValue(*edit);
       return edit;
     }
     case ControlKind::Spin:
@@ -217,6 +219,15 @@ void CQuillonDlg::CreateControls() {
                                                *ControlAs<QComboBox>(id::kLength),
                                                *ControlAs<QCheckBox>(id::kLengthHex));
   progress_ = std::make_unique<BarProgress>(*ControlAs<QProgressBar>(id::kProgress));
+  // Controls keep their places when the window is resized: it never gets smaller than what shows all of them.
+  QRect used = units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight);
+  for (const auto& [controlId, control] : controls_) used |= control->geometry();
+  for (const QObject* child : children()) {
+    if (const auto* widget = qobject_cast<const QWidget*>(child); widget != nullptr && !widget->isWindow()) {
+      used |= widget->geometry();
+    }
+  }
+  setMinimumSize(used.right() + 1, used.bottom() + 1);
   resize(units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight).size());
 }
 
@@ -291,6 +302,22 @@ void CQuillonDlg::InitialiseControls() {
 }
 
 void CQuillonDlg::ConnectWindowHandlers() {
+  // Every operation starts its progress bar at 0, so that the bar shows the running operation and never the end of
+  // the one before (a verify that fails before it sends anything would leave the last burn's 100 %). Connected
+  // before the operations themselves (ConnectOperations), so the bar is reset first.
+  auto* bar = ControlAs<QProgressBar>(id::kProgress);
+  const auto resetBar = [bar] { bar->setValue(0); };
+  for (const auto& [controlId, control] : controls_) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button != nullptr && qobject_cast<QCheckBox*>(control) == nullptr) {
+      connect(button, &QAbstractButton::clicked, bar, resetBar);
+    }
+  }
+  for (const auto& [commandId, command] : commands_) connect(command, &QAction::triggered, bar, resetBar);
+  connect(ControlAs<QComboBox>(id::kChipType), &QComboBox::activated, bar, resetBar);
+  connect(this, &CQuillonDlg::FindTimerFired, bar, resetBar);
+  connect(this, &CQuillonDlg::FillTimerFired, bar, resetBar);
+
   connect(ControlAs<QCheckBox>(id::kLengthHex), &QCheckBox::clicked, this, &CQuillonDlg::ToggleLengthRadix);
   connect(ControlAs<QPushButton>(id::kOptions), &QPushButton::clicked, this, &CQuillonDlg::RunOptionsDialog);
   connect(grid_, &CTarnListCtrl::CellEditCommitted, this, &CQuillonDlg::CommitCellEdit);

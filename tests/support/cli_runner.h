@@ -27,7 +27,7 @@ struct CliRunOptions {
   std::filesystem::path configHome;  // XDG_CONFIG_HOME (and HOME); empty: a fresh folder for this run
   // The largest file the program may write (RLIMIT_FSIZE, bytes), as a full disk stops it: writes beyond it fail
   // with EFBIG (SIGXFSZ is ignored). Nothing: no limit.
-  std::optional<std::uint64_t> fileSizeLimit;
+  std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.

@@ -39,7 +39,42 @@ TEST_F(AppStartTest, ShowsTheWindowAndEndsWhenItCloses) {
   EXPECT_GT(image.height(), 300);
 }
 
-TEST_F(AppStartTest, RefusesAnUnknownOption) { EXPECT_NE(Run({"--no-such-option"}), 0); }
+// Help, the version and usage errors are answered before anything of the window system is touched: they work where
+// no display can be opened at all (a window there would end the program with a signal).
+TEST_F(AppStartTest, HelpVersionAndUsageErrorsNeedNoDisplay) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    const char* output;  // what standard output starts with
+  };
+  const Case cases[]{
+      {{"--help"}, 0, "usage: quillon [--emulate DIR]"},
+      {{"-h"}, 0, "usage: quillon [--emulate DIR]"},
+      {{"--version"}, 0, "Quillon 1.1.0.4\n"},
+      {{"--no-such-option"}, 2, ""},
+      {{"--emulate"}, 2, ""},
+      {{"--press", "burn"}, 2, ""},
+      {{"one.hex", "two.hex"}, 2, ""},
+      // No usage error, but no display either: said so, instead of a signal.
+      {{"--emulate", QString::fromStdString((home.Path() / "chip").string())}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.Path().string()));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLON_GUI_PATH), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(30000)) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(program.exitCode(), c.status) << c.arguments.join(' ').toStdString();
+    const QByteArray out = program.readAllStandardOutput();
+    EXPECT_TRUE(out.startsWith(c.output)) << c.arguments.join(' ').toStdString() << ": " << out.toStdString();
+    if (c.status != 0) {
+      EXPECT_TRUE(program.readAllStandardError().startsWith("quillon: ")) << c.arguments.join(' ').toStdString();
+    }
+  }
+}
 
 TEST_F(AppStartTest, OpensTheImageGivenAndPressesTheButtonsAskedForAgainstTheEmulatedChip) {
   const std::filesystem::path chip = home.Path() / "chip";

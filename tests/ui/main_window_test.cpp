@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QPointer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "operations/range_fields.h"
 #include "ui/dialog_units.h"
@@ -19,6 +24,7 @@
 #include "ui/option_dialog.h"
 #include "ui/split_button.h"
 #include "ui/tarn_combo_box.h"
+#include "ui/main_window_loop.h"
 #include "window_fixture.h"
 
 namespace quillon::ui::testing {
@@ -298,6 +304,84 @@ TEST_F(WindowTest, ConsoleOptionOpensAndClosesTheConsoleWindow) {
   EXPECT_EQ(window->OpenConsoleWindow(), nullptr);
   EXPECT_FALSE(window->Options().consoleOutput);
   window->console().Print("dropped\r\n");
+}
+
+// The program runs its window through RunMainWindow. A main window that ran application-modal would block the
+// console window beside it: no keys, no selection, no copy, and its close box would never get through.
+TEST_F(WindowTest, ConsoleWindowIsUsableBesideTheRunningMainWindow) {
+  bool checked = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    window->Options().consoleOutput = true;
+    window->ApplyOptions();
+    QPointer<ConsoleWindow> console = window->OpenConsoleWindow();
+    if (console != nullptr) {
+      window->console().Print("Send: 01 A5\r\nRecv: 01 5A\r\n");
+      QApplication::setActiveWindow(console);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(console));
+      // Keys from the window system, as the operator types them: select everything, copy.
+      QTest::keyClick(console->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(console->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Send: 01 A5\nRecv: 01 5A\n");
+      // More trace while the operator reads: the selection stays.
+      window->console().Print("Send: 02 A5\r\n");
+      EXPECT_EQ(console->textCursor().selectedText().size(), QStringLiteral("Send: 01 A5\nRecv: 01 5A\n").size());
+
+      console->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(console.isNull());
+      EXPECT_FALSE(window->Options().consoleOutput);
+      EXPECT_TRUE(window->isVisible());
+      checked = true;
+    }
+    window->reject();
+  });
+  window->hide();  // shown by RunMainWindow, as the program shows it
+  RunMainWindow(*window);
+  EXPECT_TRUE(checked);
+}
+
+// WCAG 2 contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto channel = [](double value) {
+      return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(WindowTest, SyncCodeBoxesCannotBeEditedYetReadWell) {
+  const QColor editWhite = Get<QLineEdit>(id::kNextRollnum).palette().color(QPalette::Active, QPalette::Base);
+  for (const int boxId : {id::kSync4, id::kSync3, id::kReserved}) {
+    auto& box = Get<QLineEdit>(boxId);
+    EXPECT_FALSE(box.isEnabled()) << boxId;
+    box.setText(QStringLiteral("8A8A8A"));
+    // What is drawn: the background inside the frame on the left (the text is right-aligned) against the pixel of
+    // the text that stands out most from it.
+    const QImage picture = box.grab().toImage();
+    const QColor background = picture.pixelColor(4, picture.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = picture.width() / 3; x < picture.width() - 3; ++x) {
+        best = std::max(best, Contrast(background, picture.pixelColor(x, y)));
+      }
+    }
+    EXPECT_GE(best, 4.5) << boxId;
+    // Still unlike a box that takes input.
+    EXPECT_NE(background.rgb(), editWhite.rgb()) << boxId;
+  }
+}
+
+TEST_F(WindowTest, NeverShrinksBelowWhatShowsEveryControl) {
+  window->resize(120, 80);
+  const QRect shown(QPoint(0, 0), window->size());
+  for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isWindow()) continue;
+    EXPECT_TRUE(shown.contains(control->geometry())) << control->objectName().toStdString();
+  }
 }
 
 TEST_F(WindowTest, OptionsButtonRunsTheDialogAndAppliesIt) {

@@ -92,6 +92,24 @@ TEST_F(WindowDeviceTest, BurnReadBackAndVerifyFromTheButtons) {
   EXPECT_EQ(PaneLog().find(std::string(kStamp) + "实际读取字节数：3\r\n", before), before) << LogText();
 }
 
+// The bar shows the running operation: one that ends before it moves the bar (a verify refused for its start
+// address, a lock that never uses it) must not show the burn's 100 % before it.
+TEST_F(WindowDeviceTest, EveryOperationStartsItsProgressBarAtZero) {
+  auto& bar = Get<QProgressBar>(id::kProgress);
+  OpenImage("three.bin", std::string("\x12\x34\x56", 3));
+  for (const int buttonId : {id::kVerify, id::kLock}) {
+    Get<QComboBox>(id::kStartAddress).setEditText(QStringLiteral("0000"));
+    // A blank chip in the socket, so the burn is not skipped as one already done.
+    std::filesystem::remove(programmerDir.Path() / "memory.bin");
+    std::filesystem::remove(programmerDir.Path() / "state.ini");
+    Press(id::kBurn);
+    ASSERT_EQ(bar.value(), 100);
+    if (buttonId == id::kVerify) Get<QComboBox>(id::kStartAddress).setEditText(QStringLiteral("XYZ"));
+    Press(buttonId);
+    EXPECT_EQ(bar.value(), 0) << buttonId;
+  }
+}
+
 TEST_F(WindowDeviceTest, AutoSequenceStampsTheRollingCodeAndAdvancesIt) {
   CpDirectoryBuilder cpFiles;
   cpFiles.values[7] = "0x1FF0";

@@ -10,13 +10,31 @@ namespace quillon::cli {
 
 using CommandArgs = std::vector<std::string>;
 
+// An option a command reads among its words; `value` names the word that follows it ("DIR"), nullptr for a switch.
+struct CliOption {
+  const char* name;
+  const char* value;
+};
+
 struct CliCommand {
   const char* name;
   const char* usage;  // one line for the help text
   int (*run)(CliEnvironment& env, const CommandArgs& args);
+  // The command's own options, besides the common ones (--emulate, --trace, --yes) that every command takes.
+  // Given before the command name they are handed to the command all the same.
+  std::vector<CliOption> options = {};
 };
 
 // Every command, in the order the help text lists them.
 const std::vector<CliCommand>& AllCommands();
+
+// The command called `name`; nullptr for none.
+const CliCommand* FindCommand(const std::string& name);
+
+// The option `name` as the commands declare it (the first that does); nullptr when no command takes it.
+const CliOption* FindCommandOption(const std::string& name);
+
+// The option `name` as `command` declares it; nullptr when the command does not take it.
+const CliOption* FindOptionOf(const CliCommand& command, const std::string& name);
 
 }  // namespace quillon::cli

@@ -122,7 +122,11 @@ std::string CommandList() {
 }  // namespace
 
 int RunDeviceCommand(CliEnvironment& env, const CommandArgs& args) {
-  if (args.empty()) return UsageError("command needs a NAME:" + CommandList());
+  if (args.empty()) {
+    // The list is the answer asked for, not a mistake.
+    std::printf("programmer commands (quillon-cli command NAME [ARGS]):%s\n", CommandList().c_str());
+    return kExitOk;
+  }
   const std::string& name = args[0];
   const DeviceCommand* command = nullptr;
   for (const auto& candidate : kDeviceCommands) {

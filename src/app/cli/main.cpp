@@ -3,16 +3,17 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/cli/cli_arguments.h"
 #include "app/cli/cli_commands.h"
 #include "app/cli/cli_environment.h"
 #include "build_version.h"
 
 namespace {
 
+using quillon::cli::CommandLine;
 using quillon::cli::kExitOk;
 using quillon::cli::kExitUsage;
 
@@ -22,8 +23,18 @@ void PrintHelp(std::FILE* out) {
                "       quillon-cli --version\n\n"
                "  --emulate DIR  talk to the emulated programmer whose state lives in DIR (see emulator.ini)\n"
                "  --trace        write the console trace (report dumps, time-outs) to standard error\n"
-               "  --yes          answer questions with Yes/OK (otherwise No/Cancel)\n\ncommands:\n");
+               "  --yes          answer questions with Yes/OK (otherwise No/Cancel)\n"
+               "These and a command's own options (--cp DIR, --chip MODEL, --rollnum, ...) may stand before or after\n"
+               "the command name.\n\ncommands:\n");
   for (const auto& command : quillon::cli::AllCommands()) std::fprintf(out, "  %s\n", command.usage);
+  std::fprintf(out,
+               "\nexit status: 0 success, 1 failure, 2 usage error\n\n"
+               "production line, one chip per run (the CP directory /srv/cp holds the rolling codes):\n"
+               "  quillon-cli detect                                  # the chip's model, set in the programmer\n"
+               "  quillon-cli --cp /srv/cp auto firmware.hex --chip KV5512 --rollnum\n"
+               "                                                      # self tests, burn with the next rolling code,\n"
+               "                                                      # verify (the code is taken back if it fails)\n"
+               "  quillon-cli journal check --cp /srv/cp              # the production journal matches the CP files\n");
 }
 
 }  // namespace
@@ -31,41 +42,22 @@ void PrintHelp(std::FILE* out) {
 int main(int argc, char** argv) {
   // "ANSI" text follows the locale's character set, as the operator's machine is set up.
   std::setlocale(LC_ALL, "");
-  quillon::cli::GlobalOptions options;
-  int index = 1;
-  for (; index < argc; ++index) {
-    const std::string word = argv[index];
-    if (word == "--version") {
+  std::string error;
+  const auto line = quillon::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!line) return quillon::cli::UsageError(error);
+  switch (line->action) {
+    case CommandLine::Action::Version:
       std::printf("%s\n", quillon::kVersionText);
       return kExitOk;
-    }
-    if (word == "--help" || word == "-h") {
+    case CommandLine::Action::Help:
       PrintHelp(stdout);
       return kExitOk;
-    }
-    if (word == "--trace") {
-      options.trace = true;
-    } else if (word == "--yes") {
-      options.yes = true;
-    } else if (word == "--emulate") {
-      if (index + 1 >= argc) return quillon::cli::UsageError("--emulate needs a folder");
-      options.emulateDir = argv[++index];
-    } else {
+    case CommandLine::Action::NoCommand:
+      PrintHelp(stderr);
+      return kExitUsage;
+    case CommandLine::Action::Run:
       break;
-    }
   }
-  if (index >= argc) {
-    PrintHelp(stderr);
-    return kExitUsage;
-  }
-  const std::string name = argv[index];
-  for (const auto& command : quillon::cli::AllCommands()) {
-    if (name == command.name) {
-      // Options after the command name are the command's own (each command reads the ones it knows).
-      quillon::cli::CommandArgs args(argv + index + 1, argv + argc);
-      quillon::cli::CliEnvironment env(options);
-      return command.run(env, args);
-    }
-  }
-  return quillon::cli::UsageError("unknown command: " + name);
+  quillon::cli::CliEnvironment env(line->global);
+  return line->command->run(env, line->args);
 }

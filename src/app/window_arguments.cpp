@@ -1,0 +1,80 @@
+#include "app/window_arguments.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace quillon {
+
+namespace {
+
+// Qt's own options with a value, and without one, which the application object takes out of the command line.
+const char* const kQtValueOptions[]{"platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
+                                    "qwindowicon", "qwindowtitle",     "style",         "stylesheet", "session",
+                                    "display",  "geometry",            "title",         "name",     "qmljsdebugger"};
+const char* const kQtSwitches[]{"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+}  // namespace
+
+std::string WindowHelpText() {
+  return "usage: quillon [--emulate DIR] [--press ID]... [--screenshot FILE] [IMAGE]\n"
+         "       quillon --version\n\n"
+         "Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer.\n\n"
+         "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one)\n"
+         "  --press ID         once the window is shown, press the button or menu command with control id ID\n"
+         "                     (repeatable, in order; --press 1006 burns, --press 1009 verifies)\n"
+         "  --screenshot FILE  show the window, save a picture of it to FILE (PNG) and end\n"
+         "  IMAGE              an image file (Intel HEX, binary, HEXBIN) opened at start\n"
+         "  -h, --help         this text\n"
+         "  -v, --version      the program's version\n\n"
+         "Without a display, --screenshot draws the window offscreen.\n"
+         "exit status: 0; 1 without a display, or when the emulated programmer's folder or the picture is unusable;\n"
+         "2 for a usage error\n";
+}
+
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  // -platform, -style and the other options of Qt are written with one dash.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+  const QCommandLineOption emulate(QStringLiteral("emulate"), QString(), QStringLiteral("DIR"));
+  const QCommandLineOption press(QStringLiteral("press"), QString(), QStringLiteral("ID"));
+  const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
+  for (const auto& option : {help, version, emulate, press, screenshot}) parser.addOption(option);
+  for (const char* name : kQtValueOptions) {
+    parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+  }
+  for (const char* name : kQtSwitches) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+
+  WindowCommandLine line;
+  const auto usageError = [&line](const QString& text) {
+    line.action = WindowCommandLine::Action::UsageError;
+    line.error = text.toStdString();
+    return line;
+  };
+  if (!parser.parse(arguments)) return usageError(parser.errorText());
+  if (parser.isSet(help)) {
+    line.action = WindowCommandLine::Action::Help;
+    return line;
+  }
+  if (parser.isSet(version)) {
+    line.action = WindowCommandLine::Action::Version;
+    return line;
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1) return usageError(QStringLiteral("one image file at most"));
+  if (!positional.isEmpty()) line.arguments.image = std::filesystem::path(positional.front().toStdU16String());
+  for (const QString& value : parser.values(press)) {
+    bool isNumber = false;
+    const int id = value.toInt(&isNumber);
+    if (!isNumber) return usageError(QStringLiteral("--press needs a control id, not %1").arg(value));
+    line.arguments.presses.push_back(id);
+  }
+  if (parser.isSet(emulate)) {
+    line.arguments.emulateDir = std::filesystem::path(parser.value(emulate).toStdU16String());
+  }
+  if (parser.isSet(screenshot)) line.arguments.screenshot = parser.value(screenshot);
+  return line;
+}
+
+}  // namespace quillon
