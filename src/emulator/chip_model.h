@@ -5,36 +5,32 @@
 #include <optional>
 #include <string_view>
 
-// The chip models the emulated box can hold in its socket, with the memory each one has.
+#include "device/chip_models.h"
+
+// The chip models the emulated box can hold in its socket: the rows of the chip model table that have memory.
 namespace quillon::emulator {
 
-enum class ChipModel { Kv5512, FpgaKv5512, Kv5520, Xf8m01 };
+// A row of the chip model table (never the "None" entry).
+using ChipModel = const ChipModelSpec*;
+using ChipModelInfo = ChipModelSpec;
+using MemoryKind = CellKind;
 
-enum class MemoryKind {
-  Otp,    // blank cells read 0x00; programming can only set bits; nothing erases
-  Flash,  // erased cells read 0xFF; programming can only clear bits; erased block by block
-};
+inline const ChipModelInfo& InfoOf(ChipModel model) { return *model; }
 
-struct ChipModelInfo {
-  ChipModel model;
-  std::string_view name;      // as emulator.ini names it
-  std::uint8_t detectCode;    // what DetectChip answers
-  MemoryKind kind;
-  std::size_t memorySize;     // bytes
-  std::size_t blockSize;      // erase block of a flash; the whole memory for an OTP
-  std::uint16_t defaultChipId;
-};
-
-const ChipModelInfo& InfoOf(ChipModel model);
+// The chip in a new box's socket: a KV5512.
+ChipModel DefaultChipModel();
+// The model emulator.ini names (exactly as the table spells it); nothing for "None" and unknown names.
 std::optional<ChipModel> ChipModelByName(std::string_view name);
+// The names emulator.ini takes, "KV5512, KV5520, ...", for its messages.
+std::string_view SocketModelNames();
 
 // The value a cell holds when nothing was ever programmed into it (or after an erase).
-inline std::uint8_t BlankValue(MemoryKind kind) { return kind == MemoryKind::Otp ? 0x00 : 0xFF; }
+inline std::uint8_t BlankValue(MemoryKind kind) { return BlankCell(kind); }
 
-// ChipType codes the box accepts with SetChipType: none, KV5512 (and its FPGA variant), KV5520, XF8M01.
+// ChipType codes the box accepts with SetChipType: those of the table, "None" included.
 bool IsKnownChipTypeCode(std::uint8_t code);
 
-// The memory size of the model a ChipType code selects (1: KV5512, 3: KV5520, 0x81: XF8M01); 0 for none.
+// The memory size of the model a ChipType code selects; 0 for none.
 std::size_t MemorySizeOfChipTypeCode(std::uint8_t code);
 
 }  // namespace quillon::emulator

@@ -59,7 +59,7 @@ bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& prob
     }
     const auto model = ChipModelByName(upper);
     if (!model) {
-      problem = "unknown model \"" + value + "\" (known: KV5512, FPGA_KV5512, KV5520, XF8M01)";
+      problem = "unknown model \"" + value + "\" (known: " + std::string(SocketModelNames()) + ")";
       return false;
     }
     config.model = *model;

@@ -21,7 +21,7 @@ struct StuckBits {
 };
 
 struct EmulatorConfig {
-  ChipModel model = ChipModel::Kv5512;
+  ChipModel model = DefaultChipModel();
   std::optional<std::uint16_t> chipId;           // when absent, the model's own identifier
   std::string firmwareVersion = "QPB-EMU 1.0";   // 8-bit text, at most 60 bytes
   std::array<bool, kBoxCommandCount> denied{};     // answered with the denied flag

@@ -19,7 +19,7 @@ inline constexpr const char* kStateFileName = "state.ini";
 
 struct LoadedBox {
   EmulatorConfig config;
-  ChipMemory memory{ChipModel::Kv5512};
+  ChipMemory memory{DefaultChipModel()};
   bool locked = false;
 };
 

@@ -16,11 +16,16 @@ struct AutoPlan {
 };
 
 AutoPlan PlanFor(const std::string& entry) {
-  if (entry == kEntryKv5512) {
-    return {"自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
-            {&kBistBlankTestCommand, &kBistWordBitLineTestCommand, &kBistPreProgramTestCommand}};
+  const ChipModelSpec* model = ChipModelOfEntry(entry);
+  switch (model == nullptr ? AutoSelfTests::None : model->autoSelfTests) {
+    case AutoSelfTests::All:
+      return {"自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
+              {&kBistBlankTestCommand, &kBistWordBitLineTestCommand, &kBistPreProgramTestCommand}};
+    case AutoSelfTests::BlankTest:
+      return {"自动 ＝ 查空测试 + 烧写 + 校验\r\n", {&kBistBlankTestCommand}};
+    case AutoSelfTests::None:
+      break;
   }
-  if (entry == kEntryFpgaKv5512) return {"自动 ＝ 查空测试 + 烧写 + 校验\r\n", {&kBistBlankTestCommand}};
   return {"自动 ＝ 烧写 + 校验\r\n", {}};
 }
 

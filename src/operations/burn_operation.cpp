@@ -16,7 +16,7 @@ namespace {
 // flash cell, and a flash record could then never be written; a flash cell is left alone by 0xFF.
 void BlankRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_t count, std::uint32_t address,
                             CellKind kind) {
-  const std::uint8_t blank = kind == CellKind::Flash ? 0xFF : 0x00;
+  const std::uint8_t blank = BlankCell(kind);
   const std::uint64_t first = std::max<std::uint64_t>(start, address);
   const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{start} + count, std::uint64_t{address} + 16);
   for (std::uint64_t position = first; position < end && position < copy.Size(); ++position) {

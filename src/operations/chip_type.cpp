@@ -1,37 +1,30 @@
 #include "operations/chip_type.h"
 
-#include <algorithm>
+#include <string>
 
 #include "operations/operation_fields.h"
 
 namespace quillon {
 
 std::uint8_t ChipTypeOfEntry(std::string_view entry) {
-  if (entry == kEntryKv5512) return kChipTypeKv5512;
-  if (entry == kEntryXf8m01) return kChipTypeXf8m01;
-  if (entry == kEntryFpgaKv5512) return kChipTypeKv5512;
-  if (entry == kEntryKv5520) return kChipTypeKv5520;
-  return kChipTypeNone;
+  const ChipModelSpec* model = ChipModelOfEntry(entry);
+  return model == nullptr ? kChipTypeNone : model->chipType;
 }
 
 std::string_view EntryOfModelCode(std::uint32_t modelCode) {
-  switch (modelCode) {
-    case 0x01:
-      return kEntryKv5512;
-    case 0x03:
-      return kEntryKv5520;
-    case 0x41:
-      return kEntryFpgaKv5512;
-    case 0x81:
-      return kEntryXf8m01;
-    default:
-      return {};
-  }
+  const ChipModelSpec* model = ChipModelOfDetectCode(modelCode);
+  return model == nullptr ? std::string_view() : model->name;
 }
 
-bool IsChipTypeEntry(std::string_view entry) {
-  return std::any_of(kChipTypeEntries.begin(), kChipTypeEntries.end(),
-                     [entry](const char* known) { return entry == known; });
+bool IsChipTypeEntry(std::string_view entry) { return ChipModelOfEntry(entry) != nullptr; }
+
+std::string ChipTypeEntryList() {
+  std::string text;
+  for (const ChipModelSpec& model : kChipModels) {
+    if (!text.empty()) text += ", ";
+    text += model.name;
+  }
+  return text;
 }
 
 void PlainOperationFields::SelectChipTypeEntry(const std::string& entry) {

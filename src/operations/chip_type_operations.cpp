@@ -22,7 +22,9 @@ bool DeviceOperations::SelectChipType() {
   seams_.log.AppendTimestamp();
   const std::string entry = seams_.fields.ChipTypeEntry();
   const std::uint8_t code = ChipTypeOfEntry(entry);
-  if (entry == kEntryKv5520) {
+  const ChipModelSpec* model = ChipModelOfEntry(entry);
+  const bool readsChipId = model != nullptr && model->readsChipIdOnSelect;
+  if (readsChipId) {
     // The model's own range; the box is unchecked without converting the text, so 128 reads as decimal.
     seams_.range.SetLengthIsHex(false);
     seams_.range.SetStartAddressText("0000");
@@ -32,7 +34,7 @@ bool DeviceOperations::SelectChipType() {
   const bool set = SetChipType(seams_.device, code);
   seams_.log.Append(0, StrFormat("设定芯片型号: %s%s", entry.c_str(), set ? " -- 成功！\r\n" : " -- 失败！\r\n"));
   // A KV5520 is told apart by its chip id: a selection whose id cannot be read has not found the chip.
-  if (code == kChipTypeKv5520) return ReadChipId() && set;
+  if (readsChipId) return ReadChipId() && set;
   return set;
 }
 

@@ -11,7 +11,6 @@ namespace quillon {
 
 namespace {
 
-std::uint8_t BlankCell(CellKind kind) { return kind == CellKind::Otp ? 0x00 : 0xFF; }
 
 std::uint8_t Programmed(CellKind kind, std::uint8_t old, std::uint8_t written) {
   return kind == CellKind::Otp ? static_cast<std::uint8_t>(old | written) : static_cast<std::uint8_t>(old & written);
@@ -53,7 +52,8 @@ BurnGate LockedChip(DeviceContext& device, OperationLog& log, UncheckedBurn unch
 }  // namespace
 
 CellKind CellKindOfChipType(std::uint8_t chipType) {
-  return chipType == kChipTypeXf8m01 ? CellKind::Flash : CellKind::Otp;
+  const ChipModelSpec* model = ChipModelOfChipType(chipType);
+  return model == nullptr ? CellKind::Otp : model->kind;
 }
 
 WritabilityVerdict JudgeWritability(CellKind kind, const BurnWrites& writes, const CellSpan& chipRange,

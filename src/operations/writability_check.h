@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "device/chip_models.h"
 #include "device/device_context.h"
 #include "image/image_buffer.h"
 #include "operations/operation_log.h"
@@ -17,9 +18,8 @@
 // press does no harm.
 namespace quillon {
 
-// How the chip's cells take a write. The host knows it from the chip type it selected: XF8M01 is a flash, every
-// other model (and no selection) an OTP.
-enum class CellKind { Otp, Flash };
+// How the chip's cells take a write, from the chip type the host selected (the chip model table); no selection is
+// taken as an OTP.
 CellKind CellKindOfChipType(std::uint8_t chipType);
 
 // What to do when the chip refuses read-out (locked) so that nothing can be checked.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "device/chip_models.h"
+
 namespace quillon::ui {
 
 namespace {
@@ -76,7 +78,12 @@ constexpr std::array<const char*, 1> kSkipFromEntries{"1FF0"};
 constexpr std::array<const char*, 1> kSkipToEntries{"1FFF"};
 constexpr std::array<const char*, 2> kFillEntries{"00", "FF"};
 constexpr std::array<const char*, 5> kFindEntries{"<清除查找>", "00", "00 00", "FF", "FF FF"};
-constexpr std::array<const char*, 5> kChipTypeEntries{"None", "KV5512", "KV5520", "XF8M01", "FPGA_KV5512"};
+// The chip model table's names, in its order (the names are literals, so each view ends in a NUL).
+constexpr auto kChipTypeEntries = [] {
+  std::array<const char*, kChipModels.size()> names{};
+  for (std::size_t i = 0; i < kChipModels.size(); ++i) names[i] = kChipModels[i].name.data();
+  return names;
+}();
 
 constexpr std::array kListEntries{
     ListEntriesSpec{id::kChipType, kChipTypeEntries},  ListEntriesSpec{id::kStartAddress, kStartEntries},

@@ -92,8 +92,8 @@ struct OperationOptions {
 
 // The chip-type list's entry for MODEL, in any case; nothing when the list has no such entry.
 std::optional<std::string> ChipEntry(const std::string& model) {
-  for (const char* entry : kChipTypeEntries) {
-    const std::string known = entry;
+  for (const ChipModelSpec& row : kChipModels) {
+    const std::string known(row.name);
     if (known.size() == model.size() &&
         std::equal(known.begin(), known.end(), model.begin(), [](char a, char b) {
           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
@@ -136,7 +136,7 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
       if (word == "--chip") {
         options.chip = ChipEntry(*text);
         if (!options.chip) {
-          error = "--chip takes one of None, KV5512, KV5520, XF8M01, FPGA_KV5512, not \"" + *text + "\"";
+          error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
           return std::nullopt;
         }
       } else if (word == "--start") {
