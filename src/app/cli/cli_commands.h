@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct CliOption {
 struct CliCommand {
   const char* name;
   const char* usage;  // one line for the help text
-  int (*run)(CliEnvironment& env, const CommandArgs& args);
+  std::function<int(CliEnvironment& env, const CommandArgs& args)> run;
   // The command's own options, besides the common ones (--emulate, --trace, --yes) that every command takes.
   // Given before the command name they are handed to the command all the same.
   std::vector<CliOption> options = {};

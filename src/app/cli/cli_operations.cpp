@@ -46,29 +46,60 @@ enum class Operation {
   Version,
 };
 
+// Which options a command takes besides the common ones (see OptionsOf).
+enum class OptionSet { Operation, Burn, Erase };
+
+// One row per command: everything the parser, the help text and the dispatch need to know of it.
 struct OperationSpec {
   Operation operation;
   const char* name;
   const char* argument;  // the one word it takes ("IMAGE", "OUT", "RANGE"), or nullptr for none
   const LabelledCommand* labelled;
+  OptionSet options;
+  const char* help;  // the line of `quillon-cli --help`
 };
 
 constexpr OperationSpec kSpecs[]{
-    {Operation::Burn, "burn", "IMAGE", nullptr},
-    {Operation::Verify, "verify", "IMAGE", nullptr},
-    {Operation::Read, "read", "OUT", nullptr},
-    {Operation::Auto, "auto", "IMAGE", nullptr},
-    {Operation::Erase, "erase", "RANGE", nullptr},
-    {Operation::Lock, "lock", nullptr, &kLockCommand},
-    {Operation::BlankCheck, "blank-check", nullptr, &kBlankCheckCommand},
-    {Operation::BistBlankTest, "bist-blank-test", nullptr, &kBistBlankTestCommand},
-    {Operation::BistWordBitLineTest, "bist-word-bit-line-test", nullptr, &kBistWordBitLineTestCommand},
-    {Operation::BistPreProgramTest, "bist-pre-program-test", nullptr, &kBistPreProgramTestCommand},
-    {Operation::OtpSpiReset, "otp-spi-reset", nullptr, &kOtpSpiResetCommand},
-    {Operation::Detect, "detect", nullptr, nullptr},
-    {Operation::ChipId, "chip-id", nullptr, nullptr},
-    {Operation::Version, "version", nullptr, nullptr},
+    {Operation::Burn, "burn", "IMAGE", nullptr, OptionSet::Burn,
+     "burn IMAGE            open IMAGE and burn it (\"烧写\"); options: burn --help"},
+    {Operation::Verify, "verify", "IMAGE", nullptr, OptionSet::Operation,
+     "verify IMAGE          open IMAGE and verify the chip against it (\"校验\")"},
+    {Operation::Read, "read", "OUT", nullptr, OptionSet::Operation,
+     "read OUT              read the chip (\"读取\") and save the image as OUT"},
+    {Operation::Auto, "auto", "IMAGE", nullptr, OptionSet::Burn,
+     "auto IMAGE            open IMAGE and run the automatic sequence (\"自动\")"},
+    {Operation::Erase, "erase", "RANGE", nullptr, OptionSet::Erase,
+     "erase RANGE | erase --all   erase flash blocks FIRST[-LAST] (\"擦除\")"},
+    {Operation::Lock, "lock", nullptr, &kLockCommand, OptionSet::Operation,
+     "lock                  lock the chip against read-out (\"加密\")"},
+    {Operation::BlankCheck, "blank-check", nullptr, &kBlankCheckCommand, OptionSet::Operation,
+     "blank-check           check that the chip is blank (\"查空\")"},
+    {Operation::BistBlankTest, "bist-blank-test", nullptr, &kBistBlankTestCommand, OptionSet::Operation,
+     "bist-blank-test       OTP self test \"查空测试\""},
+    {Operation::BistWordBitLineTest, "bist-word-bit-line-test", nullptr, &kBistWordBitLineTestCommand,
+     OptionSet::Operation, "bist-word-bit-line-test   OTP self test \"字位线测试\""},
+    {Operation::BistPreProgramTest, "bist-pre-program-test", nullptr, &kBistPreProgramTestCommand,
+     OptionSet::Operation, "bist-pre-program-test OTP self test \"预编程测试\""},
+    {Operation::OtpSpiReset, "otp-spi-reset", nullptr, &kOtpSpiResetCommand, OptionSet::Operation,
+     "otp-spi-reset         \"OTP SPI 复位\""},
+    {Operation::Detect, "detect", nullptr, nullptr, OptionSet::Operation,
+     "detect                detect the chip model and set it (\"芯片检测\")"},
+    {Operation::ChipId, "chip-id", nullptr, nullptr, OptionSet::Operation,
+     "chip-id               log the chip identifier"},
+    {Operation::Version, "version", nullptr, nullptr, OptionSet::Operation,
+     "version               log the versions of tool and firmware (\"版本信息\")"},
 };
+
+// The options of the commands that run an operation against the programmer (see `burn --help`).
+std::vector<CliOption> OptionsOf(OptionSet set) {
+  std::vector<CliOption> options{{"--chip", "MODEL"},      {"--start", "HEX"},      {"--length", "N"},
+                                 {"--hex", nullptr},        {"--skip", "FIRST-LAST"}, {"--rollnum", nullptr},
+                                 {"--cp", "DIR"},           {"--code-page", "NAME"}};
+  // burn and auto: burn a chip that refuses read-out without the check before the burn.
+  if (set == OptionSet::Burn) options.push_back({"--force", nullptr});
+  if (set == OptionSet::Erase) options.push_back({"--all", nullptr});
+  return options;
+}
 
 const OperationSpec& SpecOf(Operation operation) {
   return *std::find_if(std::begin(kSpecs), std::end(kSpecs),
@@ -398,37 +429,17 @@ int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& 
 
 }  // namespace
 
-int RunBurnCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Burn, env, args); }
-int RunVerifyCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::Verify, env, args);
-}
-int RunReadCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Read, env, args); }
-int RunAutoCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Auto, env, args); }
-int RunEraseCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Erase, env, args); }
-int RunLockCommand(CliEnvironment& env, const CommandArgs& args) { return RunOperation(Operation::Lock, env, args); }
-int RunBlankCheckCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::BlankCheck, env, args);
-}
-int RunBistBlankTestCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::BistBlankTest, env, args);
-}
-int RunBistWordBitLineTestCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::BistWordBitLineTest, env, args);
-}
-int RunBistPreProgramTestCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::BistPreProgramTest, env, args);
-}
-int RunOtpSpiResetCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::OtpSpiReset, env, args);
-}
-int RunDetectCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::Detect, env, args);
-}
-int RunChipIdCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::ChipId, env, args);
-}
-int RunVersionCommand(CliEnvironment& env, const CommandArgs& args) {
-  return RunOperation(Operation::Version, env, args);
+std::vector<CliCommand> OperationCommands() {
+  std::vector<CliCommand> commands;
+  for (const OperationSpec& spec : kSpecs) {
+    const Operation operation = spec.operation;
+    commands.push_back(CliCommand{spec.name, spec.help,
+                                  [operation](CliEnvironment& env, const CommandArgs& args) {
+                                    return RunOperation(operation, env, args);
+                                  },
+                                  OptionsOf(spec.options)});
+  }
+  return commands;
 }
 
 }  // namespace quillon::cli

@@ -3,6 +3,8 @@
 #include "app/cli/cli_commands.h"
 #include "app/cli/cli_environment.h"
 
+#include <vector>
+
 // The device operations of quillon-cli: the window's buttons, run by the same core code with the window's fields
 // taken from options. The operation log goes to standard output as the window's pane shows it; the exit status is
 // 0 when the operation succeeded (lastOk, or the operation's own result), 1 when it failed, 2 for a usage error.
@@ -23,19 +25,8 @@
 // unless --start or --length is given; the order is: --rollnum, --chip, IMAGE, then the explicit fields.
 namespace quillon::cli {
 
-int RunBurnCommand(CliEnvironment& env, const CommandArgs& args);        // burn IMAGE
-int RunVerifyCommand(CliEnvironment& env, const CommandArgs& args);      // verify IMAGE
-int RunReadCommand(CliEnvironment& env, const CommandArgs& args);        // read OUT (saved by its extension)
-int RunAutoCommand(CliEnvironment& env, const CommandArgs& args);        // auto IMAGE
-int RunEraseCommand(CliEnvironment& env, const CommandArgs& args);       // erase RANGE | erase --all
-int RunLockCommand(CliEnvironment& env, const CommandArgs& args);        // lock
-int RunBlankCheckCommand(CliEnvironment& env, const CommandArgs& args);  // blank-check
-int RunBistBlankTestCommand(CliEnvironment& env, const CommandArgs& args);
-int RunBistWordBitLineTestCommand(CliEnvironment& env, const CommandArgs& args);
-int RunBistPreProgramTestCommand(CliEnvironment& env, const CommandArgs& args);
-int RunOtpSpiResetCommand(CliEnvironment& env, const CommandArgs& args);
-int RunDetectCommand(CliEnvironment& env, const CommandArgs& args);   // detect: the chip type from the box
-int RunChipIdCommand(CliEnvironment& env, const CommandArgs& args);   // chip-id
-int RunVersionCommand(CliEnvironment& env, const CommandArgs& args);  // version: tool and firmware
+// The device commands, one row each (burn, verify, read, auto, erase, lock, blank-check, the self tests,
+// otp-spi-reset, detect, chip-id, version), in the order the help text lists them.
+std::vector<CliCommand> OperationCommands();
 
 }  // namespace quillon::cli
