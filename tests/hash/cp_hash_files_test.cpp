@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "hash/md5_hasher.h"
 #include "support/cp_fixture.h"
 

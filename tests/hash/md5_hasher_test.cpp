@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

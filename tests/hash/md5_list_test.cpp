@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "hash/md5_hasher.h"
 #include "platform/text_format.h"
 #include "support/fakes.h"

@@ -1,48 +1,71 @@
 // The labelled single commands and the flash erase against the emulated box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "operations/labelled_commands.h"
 #include "operations_fixture.h"
 
 namespace quillon {
-namespace {
 
-}  // namespace
+// One command as the operator sees it, written out here rather than taken from the product's table: the button, the
+// request the box receives, and the label of the verdict line.
+struct LabelCase {
+  const LabelledCommand* command;
+  int buttonId;
+  std::uint8_t request;  // the Mem command byte
+  const char* label;
+};
 
 // Named by their labels in the test list.
-void PrintTo(const LabelledCommand* command, std::ostream* out) { *out << command->caption; }
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.label; }
 
 namespace {
 
-class LabelledCommandTest : public OperationsFixture, public ::testing::WithParamInterface<const LabelledCommand*> {};
+const LabelCase kLabelCases[]{
+    {&kLockCommand, 1010, 0x09, "加密"},
+    {&kBlankCheckCommand, 1011, 0x0C, "查空"},
+    {&kBistBlankTestCommand, 1015, 0x30, "查空测试"},
+    {&kBistWordBitLineTestCommand, 1025, 0x31, "字位线完整性测试"},
+    {&kBistPreProgramTestCommand, 1026, 0x32, "预编程测试"},
+    {&kOtpSpiResetCommand, 1027, 0x20, "OTP SPI 复位"},
+    {&kEnterOtpSpiModeCommand, 1028, 0x01, "进入 OTP SPI 操作模式"},
+    {&kExitOtpSpiModeCommand, 1029, 0x02, "退出 OTP SPI 操作模式"},
+};
+
+class LabelledCommandTest : public OperationsFixture, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(LabelledCommandTest, SuccessIsLoggedWithTheLabelAndSetsLastOk) {
-  const LabelledCommand& command = *GetParam();
+  const LabelCase& c = GetParam();
   UseBox();
-  EXPECT_TRUE(ops->RunLabelledCommand(command));
+  EXPECT_EQ(c.command->buttonId, c.buttonId);
+  EXPECT_TRUE(ops->RunLabelledCommand(*c.command));
   EXPECT_TRUE(ops->LastOk());
-  EXPECT_EQ(log.Text(), std::string(kTs) + command.label + "成功！\r\n");
+  EXPECT_EQ(log.Text(), std::string(kTs) + c.label + "成功！\r\n");
   ASSERT_EQ(box->requests.size(), 1U);
   EXPECT_EQ(box->requests[0].category, static_cast<int>(ReportCategory::Mem));
+  EXPECT_EQ(box->requests[0].command, c.request);
 }
 
 TEST_P(LabelledCommandTest, FailureWithoutProgrammerSetsLastOkFalse) {
-  const LabelledCommand& command = *GetParam();
+  const LabelCase& c = GetParam();
   UseBox("unplug_after = 1\n");  // the first command is answered, then the box is gone
-  ASSERT_TRUE(ops->RunLabelledCommand(command));
+  ASSERT_TRUE(ops->RunLabelledCommand(*c.command));
   const std::size_t mark = log.Text().size();
-  EXPECT_FALSE(ops->RunLabelledCommand(command));
+  EXPECT_FALSE(ops->RunLabelledCommand(*c.command));
   EXPECT_FALSE(ops->LastOk());
-  EXPECT_EQ(log.Text().substr(mark), std::string(kTs) + command.label + "失败！\r\n");
+  EXPECT_EQ(log.Text().substr(mark), std::string(kTs) + c.label + "失败！\r\n");
   EXPECT_TRUE(prompter.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEight, LabelledCommandTest, ::testing::ValuesIn(kLabelledCommands));
+INSTANTIATE_TEST_SUITE_P(AllEight, LabelledCommandTest, ::testing::ValuesIn(kLabelCases));
 
-TEST(LabelledCommandTableTest, LabelsThatDifferFromTheirCaptions) {
-  EXPECT_STREQ(kBistWordBitLineTestCommand.label, "字位线完整性测试");
-  EXPECT_STREQ(kEnterOtpSpiModeCommand.label, "进入 OTP SPI 操作模式");
-  EXPECT_STREQ(kExitOtpSpiModeCommand.label, "退出 OTP SPI 操作模式");
+TEST(LabelledCommandTableTest, EveryButtonHasItsCommand) {
+  EXPECT_EQ(kLabelledCommands.size(), std::size(kLabelCases));
+  for (const LabelCase& c : kLabelCases) {
+    EXPECT_NE(std::find(kLabelledCommands.begin(), kLabelledCommands.end(), c.command), kLabelledCommands.end())
+        << c.label;
+  }
 }
 
 class SingleCommandTest : public OperationsFixture {};

@@ -11,7 +11,7 @@
 #include "device/hid_report.h"
 #include "emulator/emulator_transport.h"
 #include "operations/device_operations.h"
-#include "rollnum/rollnum_fixture.h"
+#include "support/rollnum_fixture.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rollnum/rollnum_fixture.h"
+#include "support/rollnum_fixture.h"
 
 namespace quillon {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "rollnum/rollnum_fixture.h"
+#include "support/rollnum_fixture.h"
 
 namespace quillon {
 namespace {

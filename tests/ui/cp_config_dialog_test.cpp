@@ -18,7 +18,7 @@
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_directory.h"
 #include "dialog_test_support.h"
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "rollnum/rollnum_engine.h"

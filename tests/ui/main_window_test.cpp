@@ -58,51 +58,96 @@ TEST_F(WindowTest, StartsWithTheInitialStateOfEveryBox) {
   EXPECT_FALSE(window->Options().consoleOutput);
   EXPECT_EQ(window->Options().packetDataLength, 52);
   EXPECT_EQ(window->OpenConsoleWindow(), nullptr);
-  for (const ListEntriesSpec& list : MainWindowListEntries()) {
-    QStringList expected;
-    for (const char* entry : list.entries) expected << QString::fromUtf8(entry);
-    EXPECT_EQ(Entries(Get<QComboBox>(list.id)), expected) << list.id;
-  }
+  // The lists as the operator finds them, written out here rather than read from the window's own table.
+  const std::pair<int, QStringList> lists[]{
+      {1002, {"None", "KV5512", "KV5520", "XF8M01", "FPGA_KV5512"}},
+      {1016, {"0000", "0400", "0800", "1000", "2000", "4000"}},
+      {1017, {"0", "1024", "2048", "4096", "8192", "16384"}},
+      {1018, {"1FF0"}},
+      {1023, {"1FFF"}},
+      {1031, {"00", "FF"}},
+      {1038, {"<清除查找>", "00", "00 00", "FF", "FF FF"}},
+  };
+  for (const auto& [listId, expected] : lists) EXPECT_EQ(Entries(Get<QComboBox>(listId)), expected) << listId;
 }
 
-TEST_F(WindowTest, EveryControlOfTheTableSitsAtItsPlace) {
+// Where each control sits, in dialog units, written out here from the window's template rather than read from the
+// window's own table: 'x' the exact size, 'w' at least this wide (a caption grows its box), 'd' this wide (a drop-down
+// list's height is its own).
+struct Placement {
+  int id;
+  const char* caption;  // for the labels and group boxes, which have no id
+  int x, y, width, height;
+  char size;
+};
+
+constexpr Placement kPlacements[]{
+    {1002, "", 6, 7, 90, 30, 'd'},          {1003, "芯片检测", 102, 6, 50, 14, 'x'},
+    {1033, "选项", 168, 6, 60, 14, 'x'},     {1043, "工具", 240, 6, 60, 14, 'x'},
+    {1016, "", 168, 37, 60, 30, 'd'},        {1039, "Hex", 276, 24, 28, 10, 'w'},
+    {1017, "", 240, 37, 60, 30, 'd'},        {1083, " 滚码烧录 [  ]", 312, 6, 60, 14, 'x'},
+    {1051, "", 312, 36, 42, 14, 'x'},        {1053, "", 354, 36, 10, 14, 'x'},
+    {1040, "", 366, 36, 40, 14, 'x'},        {1041, "", 408, 36, 30, 14, 'x'},
+    {1042, "", 440, 36, 47, 14, 'x'},        {1004, "打开文件", 6, 36, 50, 14, 'x'},
+    {1005, "另存文件", 66, 36, 50, 14, 'x'}, {1006, "烧写", 6, 72, 50, 14, 'x'},
+    {1007, "读取", 66, 72, 50, 14, 'x'},     {1009, "校验", 6, 90, 50, 14, 'x'},
+    {1010, "加密", 66, 90, 50, 14, 'x'},     {1008, "擦除", 6, 108, 50, 14, 'x'},
+    {1013, "", 66, 108, 50, 14, 'x'},        {1014, "全部块", 120, 110, 37, 10, 'w'},
+    {1011, "查空", 6, 126, 50, 14, 'x'},     {1000, "自动", 66, 126, 50, 14, 'x'},
+    {1018, "", 6, 156, 50, 30, 'd'},         {1023, "", 66, 156, 50, 30, 'd'},
+    {1021, "校验忽略", 120, 157, 43, 10, 'w'}, {1015, "查空测试", 6, 193, 50, 14, 'x'},
+    {1025, "字位线测试", 66, 193, 50, 14, 'x'}, {1026, "预编程测试", 6, 210, 50, 14, 'x'},
+    {1027, "OTP SPI 复位", 66, 210, 50, 14, 'x'}, {1085, "填充", 6, 246, 50, 14, 'x'},
+    {1031, "", 66, 247, 48, 30, 'd'},        {1032, "已用单元", 120, 248, 43, 10, 'w'},
+    {1084, "查找", 6, 264, 50, 14, 'x'},     {1038, "", 66, 265, 90, 30, 'd'},
+    {1001, "数据概况", 6, 282, 50, 14, 'x'}, {1036, "版本信息", 6, 324, 50, 14, 'x'},
+    {1029, "退出 OTP SPI 模式", 66, 324, 72, 14, 'x'}, {1028, "进入 OTP SPI 模式", 90, 324, 70, 14, 'x'},
+    {1022, "", 168, 66, 324, 180, 'x'},      {1019, "", 306, 252, 186, 7, 'x'},
+    {1012, "", 168, 264, 324, 78, 'x'},
+    {0, "起始地址(Hex)", 168, 24, 46, 8, 'w'}, {0, "数据长度", 240, 24, 28, 8, 'w'},
+    {0, "下一个滚码", 312, 24, 52, 8, 'w'},   {0, "RF同步码4B", 366, 24, 40, 8, 'w'},
+    {0, "RF同步码3B", 408, 24, 46, 8, 'w'},   {0, "保留", 456, 24, 30, 8, 'w'},
+    {0, "从", 24, 144, 10, 8, 'w'},          {0, "到", 84, 144, 10, 8, 'w'},
+    {0, "－", 58, 158, 8, 8, 'w'},           {0, "缓冲区", 168, 54, 22, 8, 'w'},
+    {0, "输出", 168, 252, 15, 8, 'w'},        {0, "待烧滚码区", 306, 0, 186, 54, 'x'},
+    {0, "OTP/Flash 操作", 0, 60, 162, 114, 'x'}, {0, "OTP 内建自测试", 0, 180, 162, 48, 'x'},
+    {0, "缓冲区操作", 0, 234, 162, 66, 'x'},
+};
+
+TEST_F(WindowTest, EveryControlSitsAtItsPlace) {
   const DialogUnits units = DialogUnits::ForFont(window->font());
-  EXPECT_EQ(window->size(), units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight).size());
-  for (const ControlSpec& spec : MainWindowControls()) {
-    SCOPED_TRACE(spec.id != 0 ? std::to_string(spec.id) : std::string(spec.caption));
-    const QRect expected = units.ToPixels(spec.x, spec.y, spec.width, spec.height);
+  EXPECT_EQ(window->size(), units.ToPixels(0, 0, 498, 342).size());
+  for (const Placement& place : kPlacements) {
+    SCOPED_TRACE(place.id != 0 ? std::to_string(place.id) : std::string(place.caption));
+    const QRect expected = units.ToPixels(place.x, place.y, place.width, place.height);
     QWidget* control = nullptr;
-    if (spec.id != 0) {
-      control = window->Control(spec.id);
+    if (place.id != 0) {
+      control = window->Control(place.id);
       ASSERT_NE(control, nullptr);
-      EXPECT_EQ(control->objectName(), QStringLiteral("id%1").arg(spec.id));
+      EXPECT_EQ(control->objectName(), QStringLiteral("id%1").arg(place.id));
     } else {
       for (QWidget* child : window->findChildren<QWidget*>()) {
         const auto* label = qobject_cast<QLabel*>(child);
         const auto* group = qobject_cast<QGroupBox*>(child);
         const QString caption = label ? label->text() : group ? group->title() : QString();
-        if (caption == QString::fromUtf8(spec.caption) && child->parentWidget() == window.get()) control = child;
+        if (caption == QString::fromUtf8(place.caption) && child->parentWidget() == window.get()) control = child;
       }
       ASSERT_NE(control, nullptr);
     }
     EXPECT_EQ(control->pos(), expected.topLeft());
-    switch (spec.kind) {
-      case ControlKind::Label:
-      case ControlKind::CheckBox:
-        EXPECT_GE(control->width(), expected.width());
-        break;
-      case ControlKind::DropList:
-      case ControlKind::DropCombo:
-        EXPECT_EQ(control->width(), expected.width());
-        break;
-      default:
-        EXPECT_EQ(control->size(), expected.size());
+    if (place.size == 'w') {
+      EXPECT_GE(control->width(), expected.width());
+    } else if (place.size == 'd') {
+      EXPECT_EQ(control->width(), expected.width());
+    } else {
+      EXPECT_EQ(control->size(), expected.size());
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(control); button && spec.caption[0] != '\0') {
-      EXPECT_EQ(button->text(), QString::fromUtf8(spec.caption));
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && place.caption[0] != '\0') {
+      EXPECT_EQ(button->text(), QString::fromUtf8(place.caption));
     }
-    EXPECT_EQ(control->isEnabled(), (spec.style & kStyleDisabled) == 0);
   }
+  // The disabled ones: the sync codes and the reserved field show values the operator does not type.
+  for (const int disabled : {1040, 1041, 1042}) EXPECT_FALSE(window->Control(disabled)->isEnabled()) << disabled;
   // The window keeps the places when it grows.
   const QPoint gridPlace = window->Control(id::kGrid)->pos();
   window->resize(window->size() + QSize(200, 150));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "hash/md5_hasher.h"
 #include "rollnum/sync_code_rule.h"
 #include "support/fakes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hash/cp_hash_files.h"
-#include "hash/hash_fakes.h"
+#include "support/hash_fakes.h"
 #include "hash/md5_list.h"
 #include "cpconfig/cp_numbers.h"
 #include "cpconfig/text_file.h"
