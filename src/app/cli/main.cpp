@@ -10,6 +10,7 @@
 #include "app/cli/cli_commands.h"
 #include "app/cli/cli_environment.h"
 #include "build_version.h"
+#include "platform/durable_file.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ void PrintHelp(std::FILE* out) {
 int main(int argc, char** argv) {
   // "ANSI" text follows the locale's character set, as the operator's machine is set up.
   std::setlocale(LC_ALL, "");
+  // A write that reaches the file size limit must fail and be reported, not end the program half-way.
+  quillon::IgnoreFileSizeLimitSignal();
   quillon::cli::GlobalOptions options;
   int index = 1;
   for (; index < argc; ++index) {
