@@ -2,7 +2,8 @@
 # Sets up a fresh Debian 12 machine for Quillon and builds it.
 #   scripts/setup.sh demo   install what is missing, build, and start the window against the emulated programmer
 #                           with a sample image (without a display: the main job on the command line instead)
-#   scripts/setup.sh test   install what is missing, build, run the whole test suite
+#   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
+#                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh)
 set -euo pipefail
 
 mode=${1:-}
@@ -30,8 +31,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON
 cmake --build "$build" -j 2
 
 if [ "$mode" = test ]; then
-  cd "$build"
-  ctest -j 2 --output-on-failure
+  (cd "$build" && ctest -j 2 --output-on-failure)
+  "$top/scripts/sanitize-test.sh"
 elif [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$top/scripts/window-demo.sh" "$build"
 else
