@@ -172,10 +172,10 @@ TEST_F(Md5DialogTest, WriteTakesTheShownDigestAndTheFileName) {
   SetText(1058, PathText(dir.Path() / "fw.md5"));
   prompter.messages.clear();
   {
-    const testing::FileSizeLimit fullDisk(4);
+    const quillon::testing::FileSizeLimit fullDisk(4);
     Click(1007);
   }
-  EXPECT_EQ(prompter.messages, (Messages{"无法创建MD5文件：\r\n\r\n" + PathText(dir.Path() / "fw.md5")}));
+  EXPECT_EQ(prompter.messages, (Messages{"无法创建MD5文件：\r\n\r\n" + (dir.Path() / "fw.md5").string()}));
   EXPECT_EQ(TempDir::ReadFile(dir.Path() / "fw.md5"), "md5(fw?.bin) = ");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }
