@@ -7,7 +7,8 @@
 #       --headless, CI=true, or the display of xvfb-run) the command-line demo runs instead and ends; with
 #       --screenshot FILE the window runs all the same, since it ends by itself (without any display on Qt's
 #       offscreen platform).
-#   scripts/setup.sh test   install what is missing, build, run the whole test suite
+#   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
+#                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh)
 set -euo pipefail
 
 mode=${1:-}
@@ -37,8 +38,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON
 
 if [ "$mode" = test ]; then
   cmake --build "$build" -j 2
-  cd "$build"
-  ctest -j 2 --output-on-failure
+  (cd "$build" && ctest -j 2 --output-on-failure)
+  "$top/scripts/sanitize-test.sh"
   exit 0
 fi
 

@@ -8,8 +8,11 @@
 #include "app/quillon_app.h"
 #include "app/window_arguments.h"
 #include "build_version.h"
+#include "platform/durable_file.h"
 
 int main(int argc, char** argv) {
+  // A save that reaches the file size limit must fail and be reported, not end the program half-way.
+  quillon::IgnoreFileSizeLimitSignal();
   // The command line is read before the application object exists: that one needs a display, and help, the
   // version and usage errors must not.
   QStringList arguments;

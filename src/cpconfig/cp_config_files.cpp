@@ -1,10 +1,13 @@
 #include "cpconfig/cp_config_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <span>
 
 #include "cpconfig/text_file.h"
 #include "platform/paths.h"
+#include "platform/text_line_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -17,28 +20,53 @@ std::string_view TrimBlanks(std::string_view text) { return TrimChars(text, kBla
 
 bool& FlagOfFile(CpConfig& config, int file) { return file == 1 ? config.cpFile1Ok : config.cpFile2Ok; }
 
+// The longest line read whole. A line the system writes holds a key, ": " and a value of at most 49 characters;
+// anything much longer cannot be a setting, and is not kept in memory.
+constexpr std::size_t kCpMaxLineLength = 1024;
+
+// No line shorter than the shortest key can hold a key.
+constexpr std::size_t ShortestKeyLength() {
+  std::size_t shortest = std::char_traits<char>::length(kCpKeys[0].name);
+  for (const CpKeyInfo& key : kCpKeys) shortest = std::min(shortest, std::char_traits<char>::length(key.name));
+  return shortest;
+}
+constexpr std::size_t kCpShortestKeyLength = ShortestKeyLength();
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Reads one file line by line. False when reading failed after the file was opened (the parse ends then).
 bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file, const char* name,
                   const CpIo& io) {
-  const FileBytes content = ReadFileBytes(path);
-  if (content.status == FileReadStatus::OpenFailed) {
+  const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+  if (!stream) {
     FlagOfFile(config, file) = false;
     io.log.Appendf(0, "Warning: Failed to open file: %s.\r\n", name);
     return true;
   }
   FlagOfFile(config, file) = true;
   ConsolePrintf(io.console, "\r\nRead Chip-Probing Config file: %s\r\n", name);
-  if (content.status == FileReadStatus::ReadFailed) {
-    io.prompter.ShowMessage("Warning: Failed to open file.\r\n");
-    return false;
-  }
-  for (const TextLine& line : SplitTextLines(content.bytes)) {
+  TextLineReader reader(stream.get(), kCpMaxLineLength, EndOfFileMark::EndsText);
+  std::string_view line;
+  while (reader.Next(line)) {
+    if (reader.LastLineCut()) {
+      io.prompter.ShowMessage(StrFormat("Warning: Line %u of %s is longer than %zu characters.\r\n",
+                                        reader.LineNumber(), name, kCpMaxLineLength));
+      FlagOfFile(config, file) = false;
+      continue;
+    }
+    if (line.size() < kCpShortestKeyLength) continue;  // no key fits: nothing to read (and nothing to decode)
     CpLineOrigin origin;
     origin.file = file;
-    origin.endOffset = line.end;
-    origin.storedLine = line.text;
-    origin.terminated = line.terminated;
-    ParseCpConfigLine(config, DecodeLine(io.codePage, line.text), origin, io);
+    origin.endOffset = reader.PositionAfter();
+    origin.storedLine = line;
+    origin.terminated = reader.LastLineTerminated();
+    ParseCpConfigLine(config, DecodeLine(io.codePage, line), origin, io);
+  }
+  if (reader.ReadFailed()) {
+    io.prompter.ShowMessage("Warning: Failed to open file.\r\n");
+    return false;
   }
   return true;
 }

@@ -1,9 +1,11 @@
 #include "cpconfig/text_file.h"
 
+#include "platform/durable_file.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -13,28 +15,6 @@ namespace quillon {
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
-
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Flushes the folder entry of a rename. Some file systems cannot sync a folder (EINVAL); that is no failure.
-bool SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return ok;
-}
 
 }  // namespace
 
@@ -80,6 +60,10 @@ std::vector<TextLine> SplitTextLines(std::string_view bytes) {
 }
 
 std::string DecodeLine(const CodePage& codePage, std::string_view bytes) {
+  // ASCII reads the same in every 8-bit code page: no conversion needed for the common line.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(bytes);
+  }
   if (auto text = codePage.ToUtf8(bytes)) return std::move(*text);
   std::string safe(bytes);
   for (char& c : safe) {
@@ -97,31 +81,8 @@ bool CanOpenForUpdate(const std::filesystem::path& path) {
 
 bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  if (error) return false;
-  struct stat info {};
-  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-
-  std::filesystem::path temporary = target;
-  temporary += ".quillon-new";
-  // The temporary file must be a new file: whatever lies under its name (a link to a file elsewhere, a file left
-  // by a crash) is removed, not written through.
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  // Keep the file's permissions; its owner too where this process may set it.
-  ok = ok && ::fchmod(fd, info.st_mode & 07777) == 0;
-  if (ok && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-    // Not allowed for an ordinary user on someone else's file; the content is what matters.
-  }
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return SyncFolder(target.parent_path());
+  if (!std::filesystem::is_regular_file(path, error)) return false;  // replaces, never creates
+  return WriteFileDurably(path, bytes);
 }
 
 }  // namespace quillon

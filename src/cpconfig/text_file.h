@@ -43,9 +43,9 @@ std::string DecodeLine(const CodePage& codePage, std::string_view bytes);
 bool CanOpenForUpdate(const std::filesystem::path& path);
 
 // Replaces the content of the existing file `path` with `bytes` so that a crash leaves either the old or the new
-// content, never a cut file: the bytes go to a sibling temporary file, which is flushed to disk and renamed over the
-// file (keeping its permissions), and the folder is flushed too. A symbolic link is followed; the file it names
-// is replaced. False when any step fails; the file is then unchanged.
+// content, never a cut file (WriteFileDurably, platform/durable_file.h: a sibling temporary file, flushed and
+// renamed over the file, keeping its permissions; a symbolic link is followed). False when `path` names no
+// regular file or any step fails; the file is then unchanged.
 bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "emulator/ini_text.h"
+#include "platform/durable_file.h"
 
 namespace quillon::emulator {
 
@@ -27,26 +28,12 @@ bool ReadWholeFile(const fs::path& path, std::string& content, std::string& erro
   return true;
 }
 
-// Writes beside the target first and renames it over the target.
+// Writes beside the target first and renames it over the target only when complete.
 bool ReplaceFile(const fs::path& path, std::string_view content, std::string& error) {
-  fs::path temporary = path;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      error = temporary.string() + ": cannot be written";
-      return false;
-    }
-  }
-  std::error_code failure;
-  fs::rename(temporary, path, failure);
-  if (failure) {
-    error = path.string() + ": cannot be replaced: " + failure.message();
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (WriteFileDurably(path, content, &reason)) return true;
+  error = path.string() + ": cannot be written: " + reason;
+  return false;
 }
 
 std::string StateText(bool locked) {

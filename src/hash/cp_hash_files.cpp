@@ -1,5 +1,10 @@
 #include "hash/cp_hash_files.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +13,28 @@
 #include "cpconfig/text_file.h"
 #include "hash/md5_hasher.h"
 #include "hash/md5_list.h"
+#include "platform/durable_file.h"
 #include "platform/paths.h"
+#include "platform/text_line_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {
 
 namespace {
+
+// A code line holds 6 or 8 digits; longer lines are only looked at as far as a message quotes them.
+constexpr std::size_t kMaxCodeLineLength = 64;
+// Messages quote at most this much of a line.
+constexpr std::size_t kQuotedLength = 40;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string QuotedPrefix(std::string_view text, bool cut) {
+  if (text.size() <= kQuotedLength && !cut) return std::string(text);
+  return std::string(text.substr(0, kQuotedLength)) + "...";
+}
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -62,15 +83,74 @@ int CodeBytesOf(CpHashEntry entry) {
   return 0;
 }
 
-// Runs one checked entry: format check where it has one, then the list. True when both succeeded.
+std::string TypedName(CpHashEntry entry, CpHashPanel& panel) {
+  return (entry == CpHashEntry::File1 || entry == CpHashEntry::File2) ? std::string() : panel.FileNameOf(entry);
+}
+
+// How a message names an entry: the fixed file, or the key and the typed name.
+std::string EntryLabel(CpHashEntry entry, const std::string& name) {
+  switch (entry) {
+    case CpHashEntry::File1:
+      return kCpFile1Name;
+    case CpHashEntry::File2:
+      return std::string("SiteInfo\\") + kCpFile2Name;
+    case CpHashEntry::Firmware:
+      return StrFormat("\"%s\" (%s)", KeyName(CpKey::FirmwareFile), name.c_str());
+    case CpHashEntry::Sync4:
+      return StrFormat("\"%s\" (%s)", KeyName(CpKey::Sync4File), name.c_str());
+    case CpHashEntry::Sync3:
+      break;
+  }
+  return StrFormat("\"%s\" (%s)", KeyName(CpKey::Sync3File), name.c_str());
+}
+
+// Hash file names compared as Windows compares them (letter case aside), since the CP set is shared with Windows
+// machines, where "KV5512.md5" and "kv5512.md5" are one file.
+bool SameHashFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+  const std::string a = first.generic_string();
+  const std::string b = second.generic_string();
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+// The earlier entry of the panel whose hash file `entry` would share, if any. The earlier entry keeps the file, so
+// that generation never overwrites a list another entry depends on; entries without a name take no part.
+std::optional<CpHashEntry> ClashingEarlierEntry(const std::filesystem::path& cpDirectory, CpHashEntry entry,
+                                                const std::filesystem::path& hashPath, CpHashPanel& panel) {
+  for (const CpHashEntry earlier : kCpHashEntries) {
+    if (earlier == entry) break;
+    const std::string name = EntryName(earlier, TypedName(earlier, panel));
+    if (name.empty()) continue;
+    const auto earlierPath = CpHashFilePath(cpDirectory, earlier, name);
+    if (earlierPath && SameHashFile(*earlierPath, hashPath)) return earlier;
+  }
+  return std::nullopt;
+}
+
+// Runs one checked entry: refused when its hash file is an earlier entry's, else the format check where it has
+// one, then the list. True when all succeeded.
 bool RunEntry(const std::filesystem::path& cpDirectory, CpHashEntry entry, CpHashPanel& panel, ListMode mode,
               const CpHashSeams& seams) {
   TextTarget& status = panel.StatusOf(entry);
-  const std::string name = EntryName(entry, (entry == CpHashEntry::File1 || entry == CpHashEntry::File2)
-                                                ? std::string()
-                                                : panel.FileNameOf(entry));
+  const std::string name = EntryName(entry, TypedName(entry, panel));
   const std::optional<std::filesystem::path> hashPath = HashFileOrRefuse(cpDirectory, entry, name, status, seams);
   if (!hashPath) return false;
+  if (!name.empty()) {
+    if (const auto earlier = ClashingEarlierEntry(cpDirectory, entry, *hashPath, panel)) {
+      ShowText(status, "X, 0s");
+      const std::string later = EntryLabel(entry, name);
+      seams.prompter.ShowMessage(StrFormat(
+          "Hash file clash: %s and %s map to the same hash file: \r\n\r\n%s\r\n\r\n%s", 
+          EntryLabel(*earlier, EntryName(*earlier, TypedName(*earlier, panel))).c_str(), later.c_str(),
+          hashPath->string().c_str(),
+          (mode == ListMode::Generate ? "No hash file was written for " + later + "; rename one of the two files."
+                                      : later + " cannot be verified; rename one of the two files.")
+              .c_str()));
+      return false;
+    }
+  }
   const std::filesystem::path dataPath = CpHashDataPath(cpDirectory, entry, name);
   if (const int codeBytes = CodeBytesOf(entry); codeBytes != 0) {
     if (CheckCodeListFormat(dataPath, codeBytes, status, seams) == 0) return false;
@@ -131,61 +211,64 @@ void VerifyCpHashes(const std::filesystem::path& cpDirectory, CpHashPanel& panel
 
 std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeBytes, TextTarget& status,
                                   const CpHashSeams& seams) {
+  const auto notFound = [&](const char* prefix) {
+    ShowText(status, "X, 0s");
+    seams.prompter.ShowMessage(prefix + path.string());
+    return 0U;
+  };
   std::error_code error;
-  const FileBytes content =
-      std::filesystem::is_directory(path, error) ? FileBytes{} : ReadFileBytes(path);
-  if (content.status != FileReadStatus::Ok) {
-    ShowText(status, "X, 0s");
-    seams.prompter.ShowMessage("File not found: \r\n\r\n" + path.string());
-    return 0;
-  }
+  const std::unique_ptr<std::FILE, FileCloser> file(
+      std::filesystem::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb"));
+  if (!file) return notFound("File not found: \r\n\r\n");
+  std::uint64_t fileLength = 0;
+  if (fseeko(file.get(), 0, SEEK_END) == 0) fileLength = static_cast<std::uint64_t>(std::max<off_t>(ftello(file.get()), 0));
+  std::rewind(file.get());
+  // One line at a time, never more than a short stretch of it: a code is 6 or 8 digits.
+  TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);
+  std::string_view line;
   // A file whose text ends (end-of-file mark) before its first line holds no code either: it must not pass.
-  const std::vector<TextLine> lines = SplitTextLines(content.bytes);
-  if (lines.empty()) {
-    ShowText(status, "X, 0s");
-    seams.prompter.ShowMessage("File is empty: \r\n\r\n" + path.string());
-    return 0;
+  if (!reader.Next(line)) {
+    return reader.ReadFailed() ? notFound("File not found: \r\n\r\n") : notFound("File is empty: \r\n\r\n");
   }
-  const std::size_t referenceLength = lines.front().text.size();
+  constexpr std::size_t kTooLong = std::numeric_limits<std::size_t>::max();
+  const std::size_t referenceLength = reader.LastLineCut() ? kTooLong : line.size();
   const std::int64_t start = seams.clock.NowSeconds();
   const auto elapsed = [&] { return static_cast<int>(seams.clock.NowSeconds() - start); };
   const std::size_t codeLength = static_cast<std::size_t>(2 * codeBytes);
   bool ok = true;
-  std::uint32_t lineNumber = 0;
   std::uint64_t lastPercent = 0;
-  for (const TextLine& line : lines) {
-    ++lineNumber;
-    const std::string text(line.text);
-    const auto fail = [&](const char* finding, const std::string& shown) {
+  do {
+    const std::uint32_t lineNumber = reader.LineNumber();
+    const bool cut = reader.LastLineCut();
+    const auto fail = [&](const char* finding, std::string_view shown) {
       ok = false;
       seams.prompter.ShowMessage(StrFormat("Format checking fails: %s\n\n%s\n\nLine = %u\nstring = %s", finding,
-                                           path.string().c_str(), lineNumber, shown.c_str()));
+                                           path.string().c_str(), lineNumber, QuotedPrefix(shown, cut).c_str()));
     };
-    if (text.size() != referenceLength) fail("Line lengths are not the same.", text);
-    std::string stripped = text;
+    if ((cut ? kTooLong : line.size()) != referenceLength) fail("Line lengths are not the same.", line);
+    std::string stripped(line);
     std::erase_if(stripped, [](char c) { return c == '\r' || c == '\n'; });
-    if (stripped.size() != codeLength) fail("Line lengths are not the same.", stripped);
+    if (cut || stripped.size() != codeLength) fail("Line lengths are not the same.", stripped);
     if (stripped.empty()) {
       fail("Illegal characters in string.", stripped);
-    } else {
-      for (const char c : stripped) {
-        if (!IsHexDigit(c)) {
-          fail("Illegal characters in string.", stripped);
-          break;
-        }
-      }
+    } else if (!std::all_of(stripped.begin(), stripped.end(), IsHexDigit)) {
+      fail("Illegal characters in string.", stripped);
     }
     if (!ok) break;
-    if (lineNumber % 1000 == 0) {
-      const std::uint64_t percent = line.end * 100 / content.bytes.size();
+    if (lineNumber % 1000 == 0 && fileLength > 0) {
+      const std::uint64_t percent = reader.PositionAfter() * 100 / fileLength;
       if (percent > lastPercent) {
         lastPercent = percent;
         ShowText(status, StrFormat("%d%%, %ds", static_cast<int>(percent), elapsed()));
       }
     }
+  } while (reader.Next(line));
+  if (ok && reader.ReadFailed()) {
+    ok = false;
+    seams.prompter.ShowMessage("File cannot be read: \r\n\r\n" + path.string());
   }
   ShowText(status, StrFormat("%s, %ds", ok ? "√" : "X", elapsed()));
-  return ok ? lineNumber : 0;
+  return ok ? reader.LineNumber() : 0;
 }
 
 bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
@@ -199,18 +282,33 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();
-  const FileBytes content = ReadFileBytes(path);
-  if (content.status != FileReadStatus::Ok) return fail();
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return fail();
   // Lines are counted, not measured: a list whose lines differ in length is still cut after the right digest.
-  const std::vector<TextLine> lines = SplitTextLines(content.bytes);
-  if (lines.size() < keptLines) return fail();
-  std::string updated = keptLines == 0 ? std::string() : content.bytes.substr(0, lines[keptLines - 1].end);
-  if (keptLines > 0 && !lines[keptLines - 1].terminated) updated += "\r\n";
+  TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);
+  std::string_view line;
+  while (reader.LineNumber() < keptLines && reader.Next(line)) {
+  }
+  if (reader.ReadFailed() || reader.LineNumber() < keptLines) return fail();
+  const std::uint64_t keptBytes = keptLines == 0 ? 0 : reader.PositionAfter();
+  const bool addLineEnd = keptLines > 0 && !reader.LastLineTerminated();
+
+  // The kept digests are copied piece by piece into the new file, which replaces the old one only when complete.
+  DurableFileWriter writer(path);
+  if (!writer.Open()) return fail();
+  std::rewind(file.get());
+  std::vector<char> piece(64 * 1024);
+  for (std::uint64_t copied = 0; copied < keptBytes;) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), keptBytes - copied));
+    if (std::fread(piece.data(), 1, wanted, file.get()) != wanted) return fail();
+    if (!writer.Write(std::string_view(piece.data(), wanted))) return fail();
+    copied += wanted;
+  }
   Md5Hasher hasher(codePage);
-  updated += hasher.HashText(nextLine, TextEncoding::Ansi) + "\r\n";
-  updated += hasher.HashText(previousLine, TextEncoding::Ansi) + "\r\n";
-  if (!ReplaceFileDurably(path, updated)) return fail();
-  return true;
+  const bool written = (!addLineEnd || writer.Write("\r\n")) &&
+                       writer.Write(hasher.HashText(nextLine, TextEncoding::Ansi) + "\r\n") &&
+                       writer.Write(hasher.HashText(previousLine, TextEncoding::Ansi) + "\r\n") && writer.Commit();
+  return written || fail();
 }
 
 }  // namespace quillon

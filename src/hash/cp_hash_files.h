@@ -21,7 +21,11 @@
 //   4, 5   the 4- and 3-byte RF sync-code files        lines       Hash\<name with .md5>, after a format check
 //          (relative to SiteInfo)
 //
-// Hash files are only ever written inside the Hash folder: a name that would lead out of it is refused.
+// Hash files are only ever written inside the Hash folder: a name that would lead out of it is refused. Two entries
+// never share a hash file (a firmware KV5512.bin and a code list KV5512.txt, one name in the CP folder and in
+// SiteInfo, a firmware named CP_Config_File1.*; names compared regardless of letter case): the earlier entry in the
+// order above keeps the file, and the later one is refused by generation and verification alike, with a message
+// naming both and "X, 0s" as its status; nothing is written for it.
 namespace quillon {
 
 struct CpHashSeams {

@@ -1,11 +1,15 @@
 #include "hash/md5_list.h"
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "hash/md5_builder.h"
 #include "hash/md5_hasher.h"
+#include "platform/durable_file.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -21,8 +25,90 @@ constexpr const char* kLineListNotFound = "Verification fails: MD5 file not foun
 // Failures the file layer reports other than at opening; shared by both kinds of list.
 constexpr const char* kListNotCreated = "Hash generation fails: MD5 file cannot be created: \r\n\r\n";
 constexpr const char* kListIsData = "Hash generation fails: MD5 file is the data file itself: \r\n\r\n";
-constexpr const char* kListNotWritten = "Hash generation fails: MD5 file cannot be written: \r\n\r\n";
+constexpr const char* kListNotWritten = "Hash generation fails: MD5 file cannot be written; it was left as it was: \r\n\r\n";
 constexpr const char* kDataNotRead = "File cannot be read: \r\n\r\n";
+
+// A list line holds a digest of 32 characters (and a CR before its LF); reading stops at once beyond that.
+constexpr std::size_t kListLineLimit = 34;
+// Messages quote at most this much of a line.
+constexpr std::size_t kQuotedLength = 40;
+
+std::string Quoted(std::string_view text, bool cut) {
+  if (text.size() <= kQuotedLength && !cut) return std::string(text);
+  return std::string(text.substr(0, kQuotedLength)) + "...";
+}
+
+// The bytes of a file, read in chunks.
+class ByteSource {
+ public:
+  explicit ByteSource(std::istream& in) : in_(in), chunk_(64 * 1024) {}
+  // The next byte, or -1 at the end of the file or after a read error (see Failed).
+  int Next() {
+    if (begin_ == end_) {
+      if (done_) return -1;
+      in_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(in_.gcount());
+      if (end_ < chunk_.size()) done_ = true;
+      if (end_ == 0) return -1;
+    }
+    return static_cast<unsigned char>(chunk_[begin_++]);
+  }
+  bool Failed() const { return in_.bad(); }
+
+ private:
+  std::istream& in_;
+  std::vector<char> chunk_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool done_ = false;
+};
+
+// One line of a text data file, digested as it is read, so that a line of any length costs no memory: its digest,
+// the start of it for a message, and whether it is longer than that start.
+struct DigestedLine {
+  std::string digest;
+  std::string head;
+  bool cut = false;
+};
+
+// Reads the next line: ended by LF, a CR right before the LF dropped, the last line may lack its LF. Adds the bytes
+// taken (line end included) to `position`. False at the end of the file.
+bool ReadDigestedLine(ByteSource& source, Md5Builder& md5, DigestedLine& line, std::uint64_t& position) {
+  line.head.clear();
+  line.cut = false;
+  char piece[4096];
+  std::size_t pieceLength = 0;
+  bool any = false;
+  bool pendingCr = false;
+  const auto add = [&](char c) {
+    if (line.head.size() < kQuotedLength) {
+      line.head.push_back(c);
+    } else {
+      line.cut = true;
+    }
+    piece[pieceLength++] = c;
+    if (pieceLength == sizeof piece) {
+      md5.Add(piece, pieceLength);
+      pieceLength = 0;
+    }
+  };
+  for (int c = source.Next(); c >= 0; c = source.Next()) {
+    any = true;
+    ++position;
+    if (c == '\n') {
+      pendingCr = false;
+      break;
+    }
+    if (pendingCr) add('\r');
+    pendingCr = c == '\r';
+    if (!pendingCr) add(static_cast<char>(c));
+  }
+  if (pendingCr) add('\r');  // a CR at the very end of the file, without LF after it, belongs to the line
+  md5.Add(piece, pieceLength);
+  line.digest = md5.Finish();
+  return any;
+}
 
 // One run's open files and its outputs.
 class ListRun {
@@ -44,8 +130,9 @@ class ListRun {
     } else {
       // Creating the list empties it; were it the data file, the data would be lost.
       if (std::filesystem::equivalent(dataPath_, listPath_, ignored)) return Refuse(kListIsData, listPath_);
-      listOut_.open(listPath_, std::ios::binary | std::ios::trunc);
-      if (!listOut_) return Refuse(kListNotCreated, listPath_);
+      // The new list goes beside the old one and replaces it only when complete.
+      listOut_ = std::make_unique<DurableFileWriter>(listPath_);
+      if (!listOut_->Open()) return Refuse(kListNotCreated, listPath_);
     }
     data_.seekg(0, std::ios::end);
     const std::streamoff end = data_.tellg();
@@ -64,16 +151,17 @@ class ListRun {
   // Generate: writes the digest as the next line. Verify: reads the next line into `reference` and compares.
   // False on a mismatch, a missing line or a failed write.
   bool Record(const std::string& digest, std::string& reference) {
-    if (mode_ == ListMode::Generate) {
-      listOut_ << digest << "\r\n";
-      return static_cast<bool>(listOut_);
-    }
-    if (!ReadLine(listIn_, reference)) reference.clear();
-    return SameDigestText(reference, digest);
+    if (mode_ == ListMode::Generate) return listOut_->Write(digest + "\r\n");
+    bool cut = false;
+    if (!ReadListLine(listIn_, reference, cut)) reference.clear();
+    const bool same = !cut && SameDigestText(reference, digest);
+    if (!same) reference = Quoted(reference, cut);
+    return same;
   }
 
   bool Generating() const { return mode_ == ListMode::Generate; }
-  bool WriteFailed() { return mode_ == ListMode::Generate && !listOut_.flush(); }
+  // Generate: puts the complete list in place of the old one. False when that failed; the old list is then intact.
+  bool Commit() { return mode_ != ListMode::Generate || listOut_->Commit(); }
   // Verify: bytes after the last line needed, an empty line included.
   bool ListHasMore() { return listIn_.peek() != std::ifstream::traits_type::eof(); }
 
@@ -82,21 +170,33 @@ class ListRun {
   void Outcome(bool ok) { Status(StrFormat("%s, %ds", ok ? "√" : "X", Elapsed())); }
   void Done() { Status(StrFormat("100%%, %ds", Elapsed())); }
 
-  // Read or write failure in the middle of the run.
+  // Read or write failure in the middle of the run. A list being generated is dropped: the old one stays.
   std::uint32_t FileError(const char* prefix, const std::filesystem::path& path) {
+    if (listOut_) listOut_->Abandon();
     Message(prefix + path.string());
     Outcome(false);
     return 0;
   }
 
-  // Reads one line, dropping its LF and a CR right before it; the last line may lack its LF.
-  // Adds the bytes taken (line end included) to `consumed` when given.
-  static bool ReadLine(std::istream& in, std::string& line, std::uint64_t* consumed = nullptr) {
-    if (!std::getline(in, line)) return false;
-    const bool endedByLf = !in.eof();
-    if (consumed != nullptr) *consumed += line.size() + (endedByLf ? 1 : 0);
-    if (endedByLf && !line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+  // Reads one list line, dropping its LF and a CR right before it; the last line may lack its LF. A line longer
+  // than a digest is not read on: `cut` tells so, and `line` holds its start.
+  static bool ReadListLine(std::istream& in, std::string& line, bool& cut) {
+    line.clear();
+    cut = false;
+    std::streambuf& buffer = *in.rdbuf();
+    using Traits = std::istream::traits_type;
+    for (Traits::int_type c = buffer.sbumpc(); !Traits::eq_int_type(c, Traits::eof()); c = buffer.sbumpc()) {
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+      line.push_back(Traits::to_char_type(c));
+      if (line.size() > kListLineLimit) {
+        cut = true;
+        return true;
+      }
+    }
+    return !line.empty();
   }
 
  private:
@@ -119,7 +219,7 @@ class ListRun {
   const ListRunSeams& seams_;
   std::ifstream data_;
   std::ifstream listIn_;
-  std::ofstream listOut_;
+  std::unique_ptr<DurableFileWriter> listOut_;
   std::uint64_t dataLength_ = 0;
   std::int64_t start_ = 0;
 };
@@ -152,7 +252,7 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
     }
     ++count;
   }
-  if (run.WriteFailed()) return run.FileError(kListNotWritten, listPath);
+  if (!run.Commit()) return run.FileError(kListNotWritten, listPath);
   if (run.Generating()) {
     run.Done();
     return count;
@@ -171,24 +271,28 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
                           const ListRunSeams& seams) {
   ListRun run(dataPath, listPath, mode, seams);
   if (!run.Open(kLineListNotFound)) return 0;
-  if (run.DataLength() == 0) return 0;
+  if (run.DataLength() == 0) {
+    run.Commit();  // Generate: the list of no lines is the empty list
+    return 0;
+  }
   run.Start();
-  Md5Hasher hasher(seams.ansi);
+  Md5Builder md5;
+  ByteSource data(run.Data());
   bool ok = true;
   std::uint32_t count = 0;
   std::uint64_t position = 0;
   std::uint64_t lastPercent = 0;
-  std::string line;
-  while (ListRun::ReadLine(run.Data(), line, &position)) {
-    const std::string digest = hasher.HashBuffer(line.data(), line.size());
+  DigestedLine line;
+  while (ReadDigestedLine(data, md5, line, position)) {
     std::string reference;
-    if (!run.Record(digest, reference)) {
+    if (!run.Record(line.digest, reference)) {
       if (run.Generating()) return run.FileError(kListNotWritten, listPath);
-      const std::string shown = seams.ansi.ToUtf8(line).value_or(line);
+      const std::string head = seams.ansi.ToUtf8(line.head).value_or(line.head);
       run.Message(
           StrFormat("Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
                     "md5_reference \t= %s\n",
-                    dataPath.string().c_str(), count + 1, shown.c_str(), digest.c_str(), reference.c_str()));
+                    dataPath.string().c_str(), count + 1, Quoted(head, line.cut).c_str(), line.digest.c_str(),
+                    reference.c_str()));
       ok = false;
       break;
     }
@@ -201,8 +305,8 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
       }
     }
   }
-  if (ok && run.Data().bad()) return run.FileError(kDataNotRead, dataPath);
-  if (run.WriteFailed()) return run.FileError(kListNotWritten, listPath);
+  if (ok && data.Failed()) return run.FileError(kDataNotRead, dataPath);
+  if (!run.Commit()) return run.FileError(kListNotWritten, listPath);
   if (run.Generating()) {
     run.Done();
     return count;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "image/text_line_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -10,6 +9,7 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kQuoteLength = 80;
+constexpr std::size_t kReadChunk = 1U << 20;
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -18,11 +18,6 @@ int DigitValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-std::string Quote(std::string_view text) {
-  if (text.size() <= kQuoteLength) return std::string(text);
-  return std::string(text.substr(0, kQuoteLength)) + "...";
 }
 
 }  // namespace
@@ -72,48 +67,286 @@ std::optional<std::uint8_t> ReadHexBinToken(std::string_view token) {
   return static_cast<std::uint8_t>(value);
 }
 
+namespace {
+
+// One value token, read character by character as ReadHexBinToken reads it whole: optional white space, an optional
+// "0x" before a digit, digits (only the low 8 bits kept), optional white space. Keeps the token's start for a
+// message, so a token of any length costs no memory.
+class TokenScan {
+ public:
+  void Add(char c) {
+    ++length_;
+    if (quote_.size() < kQuoteLength) quote_.push_back(c);
+    const int digit = DigitValue(c);
+    switch (phase_) {
+      case Phase::Leading:
+        if (c == '0') {
+          phase_ = Phase::AfterZero;
+        } else if (digit >= 0) {
+          Take(digit);
+        } else if (!IsWhiteSpace(c)) {
+          phase_ = Phase::Bad;
+        }
+        break;
+      case Phase::AfterZero:
+        if (c == 'x' || c == 'X') {
+          phase_ = Phase::AfterX;
+        } else if (digit >= 0) {
+          Take(digit);
+        } else {
+          phase_ = IsWhiteSpace(c) ? Phase::Trailing : Phase::Bad;
+        }
+        break;
+      case Phase::AfterX:  // "0x" counts as a prefix only before a digit
+        if (digit >= 0) {
+          Take(digit);
+        } else {
+          phase_ = Phase::Bad;
+        }
+        break;
+      case Phase::Digits:
+        if (digit >= 0) {
+          Take(digit);
+        } else {
+          phase_ = IsWhiteSpace(c) ? Phase::Trailing : Phase::Bad;
+        }
+        break;
+      case Phase::Trailing:
+        if (!IsWhiteSpace(c)) phase_ = Phase::Bad;
+        break;
+      case Phase::Bad:
+        break;
+    }
+  }
+
+  std::optional<std::uint8_t> Value() const {
+    if (phase_ == Phase::AfterZero || phase_ == Phase::Digits || phase_ == Phase::Trailing) return value_;
+    return std::nullopt;
+  }
+  bool Empty() const { return length_ == 0; }
+  std::string Quote() const { return length_ > kQuoteLength ? quote_ + "..." : quote_; }
+
+ private:
+  enum class Phase { Leading, AfterZero, AfterX, Digits, Trailing, Bad };
+
+  void Take(int digit) {
+    phase_ = Phase::Digits;
+    value_ = static_cast<std::uint8_t>((value_ << 4) | digit);
+  }
+
+  Phase phase_ = Phase::Leading;
+  std::uint8_t value_ = 0;
+  std::uint64_t length_ = 0;
+  std::string quote_;
+};
+
+bool IsTrimmed(char c) { return c == ',' || c == ' ' || c == '*'; }
+
+// Cuts the text of a HEXBIN file into lines and tokens as it streams past, exactly as SplitHexBinLine and
+// ReadHexBinToken cut a whole line, but holding no more than the token being read: a line of any length costs no
+// memory. Commas, blanks and asterisks at a line's end are trimmed only once the end is seen, so a run of them is
+// kept in summary: the token before it (with and without the asterisks that run into it), the first token between
+// two of its separators (always empty or asterisks, so never a value) and the asterisks after its last separator.
+class HexBinStream {
+ public:
+  HexBinStream(ImageBuffer& buffer, Prompter& prompter, const PercentCallback& progress, std::uint64_t fileLength)
+      : buffer_(buffer), prompter_(prompter), progress_(progress), fileLength_(fileLength) {}
+
+  // Takes the next bytes of the file. False once the file was refused.
+  bool Feed(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count && !refused_; ++i) {
+      const char c = bytes[i];
+      ++position_;
+      if (pendingCr_) {
+        pendingCr_ = false;
+        if (c == '\n') {
+          EndLine();
+          continue;
+        }
+        Take('\r');
+        if (refused_) break;
+      }
+      if (c == '\r') {
+        pendingCr_ = true;
+      } else if (c == '\n') {
+        EndLine();
+      } else {
+        Take(c);
+      }
+    }
+    return !refused_;
+  }
+
+  // After the last bytes: ends the last line (a CR at its very end is its line end). False when refused.
+  bool Finish() {
+    pendingCr_ = false;
+    if (!refused_ && lineHasBytes_) EndLine();
+    if (!refused_) Flush();
+    return !refused_;
+  }
+
+  std::uint32_t LineNumber() const { return line_; }
+  std::uint32_t Stored() const { return stored_ + static_cast<std::uint32_t>(batch_.size()); }
+  bool Refused() const { return refused_; }
+  // Refuses the file for a reason found outside the text (a read error).
+  void Refuse(const std::string& text) {
+    Flush();
+    DropStored();
+    refused_ = true;
+    prompter_.ShowMessage(text);
+  }
+
+ private:
+  enum class Place { LineStart, InToken, InRun };
+
+  void Take(char c) {
+    lineHasBytes_ = true;
+    if (!IsWhiteSpace(c) && lineAllWhite_) {
+      lineAllWhite_ = false;
+      if (deferred_) return Refuse(*deferred_);
+    }
+    if (IsTrimmed(c)) {
+      if (place_ == Place::LineStart) return;  // leading commas, blanks and asterisks are trimmed
+      if (place_ == Place::InToken) StartRun();
+      RunChar(c);
+      return;
+    }
+    if (place_ == Place::InRun) EndRunInside();
+    if (refused_) return;
+    place_ = Place::InToken;
+    token_.Add(c);
+  }
+
+  void StartRun() {
+    place_ = Place::InRun;
+    closing_ = token_;
+    between_ = TokenScan{};
+    firstBetween_.reset();
+    separators_ = 0;
+    eatingBlanks_ = false;
+  }
+
+  void RunChar(char c) {
+    if (c == '*') {
+      (separators_ == 0 ? closing_ : between_).Add('*');
+      eatingBlanks_ = false;
+      return;
+    }
+    if (c == ' ' && eatingBlanks_) return;  // the blanks after a comma belong to it
+    ++separators_;
+    if (separators_ >= 2 && !firstBetween_) firstBetween_ = between_;
+    between_ = TokenScan{};
+    eatingBlanks_ = c == ',';
+  }
+
+  // A run followed by more text separates tokens.
+  void EndRunInside() {
+    if (separators_ == 0) {
+      token_ = closing_;  // asterisks inside a token belong to it
+      return;
+    }
+    Emit(closing_);
+    if (!refused_ && firstBetween_) Emit(*firstBetween_);
+    token_ = between_;
+  }
+
+  void EndLine() {
+    if (place_ != Place::LineStart) Emit(token_);  // a run at the line's end is trimmed away
+    if (!refused_ && deferred_ && !lineAllWhite_) Refuse(*deferred_);
+    ++line_;
+    place_ = Place::LineStart;
+    token_ = TokenScan{};
+    // The percentage after every line: the file position after it × 100 ÷ the file's length.
+    if (!refused_ && progress_ && fileLength_ > 0) {
+      const int percent = static_cast<int>(std::min(position_, fileLength_) * 100 / fileLength_);
+      if (percent != lastPercent_) progress_(lastPercent_ = percent);
+    }
+    lineAllWhite_ = true;
+    lineHasBytes_ = false;
+    deferred_.reset();
+  }
+
+  void Emit(const TokenScan& token) {
+    const std::optional<std::uint8_t> value = token.Value();
+    if (!value) {
+      const std::uint32_t number = line_ + 1;
+      const std::string text =
+          token.Empty() ? StrFormat("HexBin line %u holds an empty value (two separators in a row).", number)
+                        : StrFormat("HexBin line %u: \"%s\" is not a hexadecimal number.", number,
+                                    token.Quote().c_str());
+      // A line of white space only is skipped whatever its tokens: wait for its end before refusing.
+      if (lineAllWhite_) {
+        if (!deferred_) deferred_ = text;
+        return;
+      }
+      return Refuse(text);
+    }
+    if (Stored() >= ImageBuffer::kMaxImageSize) {
+      return Refuse(StrFormat("HexBin line %u reaches beyond the 64 MiB image limit.", line_ + 1));
+    }
+    batch_.push_back(*value);
+    if (batch_.size() == kBatchSize) Flush();
+  }
+
+  void Flush() {
+    if (batch_.empty()) return;
+    buffer_.Put(stored_, batch_.data(), static_cast<std::uint32_t>(batch_.size()));
+    stored_ += static_cast<std::uint32_t>(batch_.size());
+    batch_.clear();
+  }
+
+  // Nothing of a refused file stays: the cells it filled are emptied again.
+  void DropStored() {
+    std::fill_n(buffer_.MutableData(), stored_, std::uint8_t{0});
+    std::fill_n(buffer_.MutableMarks(), stored_, std::uint8_t{0});
+    buffer_.SetUsedSize(0);
+    stored_ = 0;
+    batch_.clear();
+  }
+
+  static constexpr std::size_t kBatchSize = 64 * 1024;
+
+  ImageBuffer& buffer_;
+  Prompter& prompter_;
+  const PercentCallback& progress_;
+  std::uint64_t fileLength_;
+  std::uint64_t position_ = 0;  // bytes taken so far
+  int lastPercent_ = -1;
+  std::vector<std::uint8_t> batch_;
+  std::uint32_t stored_ = 0;
+  std::uint32_t line_ = 0;  // lines ended so far
+  bool refused_ = false;
+  bool pendingCr_ = false;
+  bool lineHasBytes_ = false;
+  bool lineAllWhite_ = true;
+  std::optional<std::string> deferred_;
+  Place place_ = Place::LineStart;
+  TokenScan token_;
+  TokenScan closing_;
+  TokenScan between_;
+  std::optional<TokenScan> firstBetween_;
+  std::uint32_t separators_ = 0;
+  bool eatingBlanks_ = false;
+};
+
+}  // namespace
+
 std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
                                         const PercentCallback& progress, Prompter& prompter) {
-  // A value takes two characters at least (a digit and a separator).
-  buffer.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileLength / 2, ImageBuffer::kMaxImageSize)));
-  TextLineReader reader(file, kMaxHexBinLineLength);
-  std::uint32_t offset = 0;
-  const auto refuse = [&](const std::string& text) -> std::optional<std::uint32_t> {
-    // Nothing of a refused file stays: the cells it filled are emptied again.
-    std::fill_n(buffer.MutableData(), offset, std::uint8_t{0});
-    std::fill_n(buffer.MutableMarks(), offset, std::uint8_t{0});
-    buffer.SetUsedSize(0);
-    prompter.ShowMessage(text);
-    return std::nullopt;
-  };
-  std::string_view line;
-  std::vector<std::uint8_t> values;
-  while (reader.Next(line)) {
-    const std::uint32_t number = reader.LineNumber();
-    if (reader.LastLineCut()) return refuse(StrFormat("HexBin line %u is too long.", number));
-    if (std::all_of(line.begin(), line.end(), IsWhiteSpace)) continue;
-    values.clear();
-    for (const std::string_view token : SplitHexBinLine(line)) {
-      const std::optional<std::uint8_t> value = ReadHexBinToken(token);
-      if (!value && token.empty()) {
-        return refuse(StrFormat("HexBin line %u holds an empty value (two separators in a row).", number));
-      }
-      if (!value) {
-        return refuse(StrFormat("HexBin line %u: \"%s\" is not a hexadecimal number.", number,
-                                Quote(token).c_str()));
-      }
-      values.push_back(*value);
-    }
-    if (std::uint64_t{offset} + values.size() > ImageBuffer::kMaxImageSize) {
-      return refuse(StrFormat("HexBin line %u reaches beyond the 64 MiB image limit.", number));
-    }
-    buffer.Put(offset, values.data(), static_cast<std::uint32_t>(values.size()));
-    offset += static_cast<std::uint32_t>(values.size());
-    if (progress && fileLength > 0) progress(static_cast<int>(reader.PositionAfter() * 100 / fileLength));
+  HexBinStream stream(buffer, prompter, progress, fileLength);
+  std::vector<char> chunk(kReadChunk);
+  for (;;) {
+    const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file);
+    if (!stream.Feed(chunk.data(), count)) return std::nullopt;
+    if (count < chunk.size()) break;
   }
-  if (reader.ReadFailed()) return refuse(StrFormat("Cannot read the file after line %u.", reader.LineNumber()));
-  buffer.SetUsedSize(offset);
-  return offset;
+  if (std::ferror(file) != 0) {
+    stream.Refuse(StrFormat("Cannot read the file after line %u.", stream.LineNumber()));
+    return std::nullopt;
+  }
+  if (!stream.Finish()) return std::nullopt;
+  buffer.SetUsedSize(stream.Stored());
+  return stream.Stored();
 }
 
 void AppendHexBinText(const ImageBuffer& buffer, std::uint32_t first, std::uint32_t end, std::string& out) {

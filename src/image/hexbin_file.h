@@ -16,9 +16,6 @@
 // separators SplitHexBinLine knows. Lines end with CR LF.
 namespace quillon {
 
-// A line longer than this refuses the file (the writer's lines hold 16 values, under 100 characters).
-inline constexpr std::size_t kMaxHexBinLineLength = 64U * 1024 * 1024;
-
 // Cuts a line into value tokens: commas, blanks and asterisks at both ends are removed; a comma with the blanks
 // after it separates like one blank; the text is cut at every blank, so two blanks in a row give an empty token.
 // An empty (trimmed) line gives no token.
@@ -31,9 +28,10 @@ std::optional<std::uint8_t> ReadHexBinToken(std::string_view token);
 // Reads a whole HEXBIN file from its current position (the start) into a buffer the caller has cleared: the k-th
 // value is stored at address k and marked; lines of white space only are skipped. `fileLength` is for the
 // percentage after every line (position after the line × 100 ÷ length). Returns the number of bytes stored, which
-// becomes the used size. A token that is not a hexadecimal number (an empty one included), a line longer than
-// kMaxHexBinLineLength or values past ImageBuffer::kMaxImageSize refuse the whole file with a message naming the
-// line: the result is nullopt and the cells the file had filled are emptied again (used size 0).
+// becomes the used size. A token that is not a hexadecimal number (an empty one included) or values past
+// ImageBuffer::kMaxImageSize refuse the whole file with a message naming the line (quoting at most 80 characters of
+// the token): the result is nullopt and the cells the file had filled are emptied again (used size 0). The text is
+// read as it streams past, token by token: memory stays at one read chunk and the image, whatever the lines hold.
 std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
                                         const PercentCallback& progress, Prompter& prompter);
 

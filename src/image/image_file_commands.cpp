@@ -10,6 +10,7 @@
 #include "image/image_file_io.h"
 #include "image/intel_hex.h"
 #include "image/running_percentage.h"
+#include "platform/durable_file.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -49,23 +50,21 @@ bool LoadBinary(std::FILE* file, std::uint32_t length, ImageBuffer& buffer) {
   return true;
 }
 
-bool SaveBinary(std::FILE* file, const ImageBuffer& buffer) {
-  return std::fwrite(buffer.Data(), 1, buffer.UsedSize(), file) == buffer.UsedSize();
+bool SaveBinary(DurableFileWriter& writer, const ImageBuffer& buffer) {
+  return writer.Write(std::string_view(reinterpret_cast<const char*>(buffer.Data()), buffer.UsedSize()));
 }
 
 // Writes the HEXBIN text in pieces, so that a large image never needs its whole text in memory at once.
-bool WriteHexBin(std::FILE* file, const ImageBuffer& buffer) {
+bool WriteHexBin(DurableFileWriter& writer, const ImageBuffer& buffer) {
   constexpr std::uint32_t kValuesPerPiece = 16 * 4096;
   std::string piece;
   for (std::uint32_t first = 0; first < buffer.UsedSize(); first += kValuesPerPiece) {
     piece.clear();
     AppendHexBinText(buffer, first, std::min(buffer.UsedSize(), first + kValuesPerPiece), piece);
-    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+    if (!writer.Write(piece)) return false;
   }
   return true;
 }
-
-bool CloseFile(FilePtr& file) { return std::fclose(file.release()) == 0; }
 
 // Logs the digests of the file and of the used part of the buffer.
 void LogDigests(const ImageCommandContext& context, const std::filesystem::path& path) {
@@ -163,25 +162,34 @@ FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileCh
   const ImageFormat format = FormatOf(path);
   if (format == ImageFormat::Other) return Refuse(context, "Only Hex/Bin/HexBin file suported.");
 
-  FilePtr file = OpenFile(path, "wb");
-  if (!file) return Refuse(context, StrFormat("Cannot create the file %s.", pathText.c_str()));
+  // The new content goes beside the file and replaces it only when complete: a save that fails part-way (disk
+  // full, file size limit, read-only medium) leaves the file it was to replace exactly as it was.
+  DurableFileWriter writer(path);
+  if (!writer.Open()) {
+    return Refuse(context, StrFormat("Cannot create the file %s (%s).", pathText.c_str(), writer.Error().c_str()));
+  }
   RunningPercentage percentage(context.log, context.progress);
   bool written = false;
   switch (format) {
     case ImageFormat::IntelHex:
-      written = SaveIntelHex(file.get(), context.buffer, [&percentage](int percent) { percentage.Report(percent); });
+      written =
+          SaveIntelHex(writer.Stream(), context.buffer, [&percentage](int percent) { percentage.Report(percent); });
       break;
     case ImageFormat::Binary:
-      written = SaveBinary(file.get(), context.buffer);
+      written = SaveBinary(writer, context.buffer);
       break;
     case ImageFormat::HexBin:
-      written = WriteHexBin(file.get(), context.buffer);
+      written = WriteHexBin(writer, context.buffer);
       break;
     case ImageFormat::Other:
       break;
   }
-  if (!CloseFile(file)) written = false;
-  if (!written) return Refuse(context, StrFormat("Cannot write the file %s.", pathText.c_str()));
+  // A writer that stopped on its own never lets its part of the text replace the file.
+  if (!written) writer.AbandonAfterStreamFailure();
+  if (!written || !writer.Commit()) {
+    return Refuse(context, StrFormat("Cannot write the file %s (%s); the file was left as it was.", pathText.c_str(),
+                                     writer.Error().empty() ? "write error" : writer.Error().c_str()));
+  }
   percentage.Finish();
   return FileCommandResult::Done;
 }

@@ -53,7 +53,9 @@ FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileCh
 
 // Saves the used part of the buffer: refuses an empty buffer ("No data to save.") before asking `choose` for the
 // file, logs "Save file: … 0%" with a running percentage and writes the format of the extension; other extensions
-// are refused without writing. Lines end with CR LF.
+// are refused without writing. Lines end with CR LF. The file is written beside the target and renamed over it only
+// when complete, so a save that fails part-way (disk full, file size limit) says so and leaves the old file as it
+// was, with no temporary file behind.
 FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileChooser& choose);
 
 }  // namespace quillon

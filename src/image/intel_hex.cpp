@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/text_line_reader.h"
+#include "platform/text_line_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {

@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -37,6 +39,16 @@ std::optional<std::string> Convert(const std::string& to, const std::string& fro
 CodePage::CodePage() {
   const char* codeset = nl_langinfo(CODESET);
   name_ = (codeset != nullptr && *codeset != '\0') ? codeset : "ISO-8859-1";
+}
+
+bool CodePage::IsKnown(const std::string& name) {
+  if (name.empty()) return false;
+  for (const auto& [to, from] : {std::pair<const char*, const char*>{name.c_str(), "UTF-8"}, {"UTF-8", name.c_str()}}) {
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+  }
+  return true;
 }
 
 std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const { return Convert(name_, "UTF-8", utf8); }

@@ -16,6 +16,10 @@ class CodePage {
 
   const std::string& Name() const { return name_; }
 
+  // True when `name` is a code page this system can convert to and from UTF-8. A name it does not know would turn
+  // every character outside ASCII into "?", so the front ends refuse it instead of taking it.
+  static bool IsKnown(const std::string& name);
+
   // UTF-8 to the code page; nothing when a character cannot be held by it.
   std::optional<std::string> FromUtf8(std::string_view utf8) const;
   // The code page to UTF-8; nothing when the bytes are not valid in it.

@@ -1,13 +1,11 @@
 #include "rollnum/rollnum_engine.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "cpconfig/cp_directory.h"
 #include "cpconfig/cp_numbers.h"
 #include "cpconfig/text_file.h"
 #include "hash/cp_hash_files.h"
 #include "operations/number_fields.h"
+#include "platform/durable_file.h"
 #include "platform/folder_access.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_write_back.h"
@@ -306,10 +304,10 @@ RollnumEngine::SaveOutcome RollnumEngine::Save(std::uint32_t next, std::string& 
     return SaveOutcome::NotSaved;
   }
   ConsolePrintf(seams_.io.console, "\r\nWrite into Chip-Probing Config file: %s\r\n", kCpFile2Name);
-  if (!ReplaceFileDurably(path, plan.content)) {
-    const int error = errno;
+  std::string writeError;
+  if (!WriteFileDurably(path, plan.content, &writeError)) {
     reason = StrFormat("Warning: Failed to write file: CP_Config_File2.txt (%s); rolling code 0x%08X not saved.\r\n",
-                       std::strerror(error), next);
+                       writeError.c_str(), next);
     return SaveOutcome::NotSaved;
   }
   config_.rollnumTail = plan.newTail;

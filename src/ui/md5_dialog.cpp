@@ -15,6 +15,7 @@
 
 #include "hash/md5_hasher.h"
 #include "hash/text_bytes.h"
+#include "platform/durable_file.h"
 #include "platform/text_format.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_units.h"
@@ -220,15 +221,8 @@ void CDlgMD5::WriteMd5File() {
   const std::string line = AnsiBytes(
       StrFormat("md5(%s) = %s", name.toStdString().c_str(), digest.toStdString().c_str()), services_.codePage);
   const std::filesystem::path file = TextPath(md5Path);
-  bool written = false;
-  if (!IsFolder(file)) {
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    if (stream.is_open()) {
-      stream << line;
-      stream.close();
-      written = !stream.fail();
-    }
-  }
+  // Written beside the old MD5 file and renamed over it when complete: a failed write leaves the old one intact.
+  const bool written = !IsFolder(file) && WriteFileDurably(file, line);
   if (!written) ShowMessage(QStringLiteral("无法创建MD5文件：\r\n\r\n%1").arg(md5Path));
 }
 

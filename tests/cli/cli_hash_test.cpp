@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,24 @@ TEST(CliMd5ListTest, ExitsZeroOnlyWhenTheRunSucceeded) {
 }
 
 }  // namespace
+
+// A code page the system does not know would turn every character outside ASCII into "?": every command that
+// takes --code-page refuses it as a usage error, before doing anything.
+TEST(CliCodePageTest, UnknownCodePageIsAUsageError) {
+  quillon::testing::TempDir dir;
+  dir.WriteFile("image.bin", "\x01");
+  const std::vector<std::vector<std::string>> commands{
+      {"md5", "--text", "滚码", "--code-page", "NO-SUCH"},
+      {"cp", "check", "--cp", dir.Path().string(), "--code-page", "NO-SUCH"},
+      {"rollnum", "show", "--cp", dir.Path().string(), "--code-page", "NO-SUCH"},
+      {"--emulate", (dir.Path() / "box").string(), "burn", (dir.Path() / "image.bin").string(), "--code-page",
+       "NO-SUCH"},
+  };
+  for (const auto& command : commands) {
+    const quillon::testing::CliRun run = RunCli(command);
+    EXPECT_EQ(run.exitCode, 2) << command[0] << ": " << run.err;
+    EXPECT_NE(run.err.find("unknown code page: NO-SUCH"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << command[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "box"));  // nothing was done
+}

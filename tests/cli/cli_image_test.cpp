@@ -1,12 +1,14 @@
 // quillon-cli convert, find and overview, run as a separate program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -66,6 +68,31 @@ TEST_F(CliImageTest, ConvertFailsWhenEitherStepFails) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.bin"));
   EXPECT_EQ(Run({"convert", "a.bin"}).exitCode, 2);
+}
+
+// A convert whose save fails part-way (a file size limit stands for a full disk) keeps the earlier out.hex whole.
+TEST_F(CliImageTest, FailedConvertKeepsTheEarlierOutput) {
+  dir.WriteFile("small.bin", "\x01\x02\x03");
+  dir.WriteFile("big.bin", std::string(512 * 1024, '\x5A'));
+  ASSERT_EQ(Run({"convert", "small.bin", "out.hex"}).exitCode, 0);
+  const std::string small = testing::TempDir::ReadFile(dir.Path() / "out.hex");
+  CliRun run;
+  {
+    const testing::FileSizeLimit fullDisk(64 * 1024);
+    run = Run({"convert", "big.bin", "out.hex"});
+  }
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Cannot write the file " + Full("out.hex") +
+                         " (write: File too large); the file was left as it was."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(testing::TempDir::ReadFile(dir.Path() / "out.hex"), small);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"big.bin", "out.hex", "small.bin"}));
 }
 
 TEST_F(CliImageTest, FindLogsEveryHitThenNotFound) {

@@ -219,8 +219,12 @@ TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {
 // give it to the next chip too. The run fails, so that the line stops before that chip.
 TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
   MakeCp("0x00001A2B");
-  // The file is replaced through a sibling temporary file; a folder in its place makes the reservation fail.
-  std::filesystem::create_directory(dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt.quillon-new");
+  // The file is replaced through a temporary file beside the file it links to; a name that leaves no room for
+  // the temporary file's longer name makes the reservation fail.
+  const auto file2 = dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt";
+  const auto longName = file2.parent_path() / std::string(250, 'x');
+  std::filesystem::rename(file2, longName);
+  std::filesystem::create_symlink(longName, file2);
   const std::string before = File2();
   for (const char* command : {"burn a.hex --emulate box --rollnum --cp cp",
                               "auto a.hex --emulate box --chip KV5512 --rollnum --cp cp"}) {
@@ -228,7 +232,7 @@ TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
     const RunResult run = Run(command);
     EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.err, "警告！ 滚码 00001A2B 未能在 ")) << run.err;
-    EXPECT_TRUE(Has(run.err, "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (Is a directory)"))
+    EXPECT_TRUE(Has(run.err, "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (cannot create a file beside it: File name too long)"))
         << run.err;
     EXPECT_FALSE(Has(run.out, "滚码=0x")) << "the record went out";
     EXPECT_EQ(File2(), before);

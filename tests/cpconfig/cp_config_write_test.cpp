@@ -6,6 +6,7 @@
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_directory.h"
 #include "support/cp_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace quillon {
 namespace {
@@ -140,19 +141,36 @@ TEST_F(CpWriteTest, LinkedFileIsRewrittenThroughItsLink) {
 TEST_F(CpWriteTest, ReplacementNeverWritesThroughALeftoverTemporaryName) {
   files.WriteTo(dir);
   const fs::path outside = dir.WriteFile("outside/precious.txt", "precious\r\n");
-  fs::path temporary = CpFile2Path(dir.Path());
-  temporary += ".quillon-new";
-  fs::create_symlink(outside, temporary);
+  fs::path leftover = CpFile2Path(dir.Path());
+  leftover += ".quillon-new";
+  fs::create_symlink(outside, leftover);
   EXPECT_TRUE(WriteCpConfig(dir.Path(), Texts(), io).file2Written);
   EXPECT_EQ(testing::TempDir::ReadFile(outside), "precious\r\n");
   EXPECT_EQ(testing::TempDir::ReadFile(CpFile2Path(dir.Path())), files.File2());
   EXPECT_FALSE(fs::is_symlink(CpFile2Path(dir.Path())));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+  // The temporary file was renamed; none stays behind beside what lay there before.
+  for (const auto& entry : fs::directory_iterator(CpFile2Path(dir.Path()).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.find(".quillon") == std::string::npos || name == "CP_Config_File2.txt.quillon-new") << name;
+  }
+}
 
-  dir.WriteFile("SiteInfo/CP_Config_File2.txt.quillon-new", "left by a crash");
-  fs::permissions(temporary, fs::perms(0400));
-  EXPECT_TRUE(WriteCpConfig(dir.Path(), Texts(), io).file2Written);
-  EXPECT_EQ(testing::TempDir::ReadFile(CpFile2Path(dir.Path())), files.File2());
+// A rewrite that fails part-way (the file size limit stands for a full disk) keeps both files as they were.
+TEST_F(CpWriteTest, FailedWriteLeavesBothFilesIntact) {
+  dir.WriteFile("CP_Config_File1.txt", "old 1\r\n");
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", "old 2\r\n");
+  CpWriteResult result;
+  {
+    const testing::FileSizeLimit fullDisk(16);
+    result = WriteCpConfig(dir.Path(), Texts(), io);
+  }
+  EXPECT_FALSE(result.file1Written);
+  EXPECT_FALSE(result.file2Written);
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File1.txt.\r\n",
+                                         "Warning: Failed to write file: CP_Config_File2.txt.\r\n"}));
+  EXPECT_EQ(testing::TempDir::ReadFile(CpFile1Path(dir.Path())), "old 1\r\n");
+  EXPECT_EQ(File2Text(), "old 2\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "SiteInfo"), {}), 1);
 }
 
 TEST(CpDirectoryTest, Resolution) {

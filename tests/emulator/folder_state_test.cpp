@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "emulator/box_client.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 // The folder that holds a box: emulator.ini, memory.bin, state.ini; defaults and errors.
@@ -136,8 +137,10 @@ TEST(FolderState, FailedSaveKeepsTheBoxFromOpeningAgain) {
   TempDir dir;
   BoxClient box(dir.Path());
   ASSERT_TRUE(box.Write(0, {0x01}));
-  fs::create_directories(dir.Path() / "memory.bin.new");  // the save cannot write its new file
-  box.Transport().Close();
+  {
+    const testing::FileSizeLimit fullDisk(16);  // the save cannot write its new file
+    box.Transport().Close();
+  }
   EXPECT_FALSE(box.Transport().Open(kProgrammerVendorId, kProgrammerProductId));
   EXPECT_NE(box.Transport().LastError().find("could not be saved"), std::string::npos)
       << box.Transport().LastError();

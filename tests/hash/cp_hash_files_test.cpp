@@ -217,6 +217,55 @@ TEST_F(CpHashTest, NamesLeadingOutOfTheHashFolderAreRefused) {
   fs::remove(dir.Path().parent_path() / "outside.bin");
 }
 
+// Two entries whose names map to one hash file: the earlier entry keeps it, the later one is refused by name in
+// generation (nothing overwritten) and in verification (a clash, not a mismatch).
+TEST_F(CpHashTest, EntriesSharingAHashFileAreRefused) {
+  struct Case {
+    const char* firmware;
+    const char* sync4;
+    const char* earlier;  // as the message names the entry that keeps the file
+    const char* later;
+    CpHashEntry refused;
+    const char* hashFile;
+  };
+  const Case cases[] = {
+      {"KV5512.bin", "KV5512.txt", "\"Firmware file to write\" (KV5512.bin)", "\"4_bytes_RF_syncode file\" (KV5512.txt)",
+       CpHashEntry::Sync4, "KV5512.md5"},
+      {"sync4.txt", "sync4.txt", "\"Firmware file to write\" (sync4.txt)", "\"4_bytes_RF_syncode file\" (sync4.txt)",
+       CpHashEntry::Sync4, "sync4.md5"},
+      {"CP_Config_File1.hex", "sync4.txt", "CP_Config_File1.txt", "\"Firmware file to write\" (CP_Config_File1.hex)",
+       CpHashEntry::Firmware, "CP_Config_File1.md5"},
+      {"fw.bin", "cp_config_file2.txt", "SiteInfo\\CP_Config_File2.txt",
+       "\"4_bytes_RF_syncode file\" (cp_config_file2.txt)", CpHashEntry::Sync4, "cp_config_file2.md5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.later);
+    fs::remove_all(dir.Path() / "Hash");
+    dir.WriteFile(c.firmware, std::string(300, '\x5A'));
+    dir.WriteFile(std::string("SiteInfo/") + c.sync4, "A1B2C3D4\r\n11223344\r\n");
+    panel.names[Index(CpHashEntry::Firmware)] = c.firmware;
+    panel.names[Index(CpHashEntry::Sync4)] = c.sync4;
+    panel.checked = {true, true, true, true, false};
+    prompter.messages.clear();
+    hashOk = kCpHashFlagsAtStart;
+    GenerateCpHashes(dir.Path(), panel, hashOk, seams);
+    const fs::path shared = Hash(c.hashFile);
+    const std::string clash = "Hash file clash: " + std::string(c.earlier) + " and " + c.later +
+                              " map to the same hash file: \r\n\r\n" + shared.string() + "\r\n\r\n";
+    EXPECT_EQ(prompter.messages, (Messages{clash + "No hash file was written for " + c.later +
+                                           "; rename one of the two files."}));
+    EXPECT_FALSE(hashOk[Index(c.refused)]);
+    EXPECT_EQ(panel.status[Index(c.refused)].text, "X, 0s");
+
+    prompter.messages.clear();
+    VerifyCpHashes(dir.Path(), panel, hashOk, seams);
+    EXPECT_EQ(prompter.messages, (Messages{clash + c.later + " cannot be verified; rename one of the two files."}));
+    CpHashFlags expected = kCpHashFlagsAtStart;
+    expected[Index(c.refused)] = false;
+    EXPECT_EQ(hashOk, expected);  // the entry that keeps the file still verifies
+  }
+}
+
 class File2HashTailTest : public CpHashTest {
  protected:
   void Rewrite(const std::string& value) {

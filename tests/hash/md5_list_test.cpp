@@ -12,6 +12,7 @@
 #include "hash/md5_hasher.h"
 #include "platform/text_format.h"
 #include "support/fakes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -325,6 +326,43 @@ TEST_F(ListRunTest, LineListWithALineTooFewHasAnEmptyReference) {
   ASSERT_EQ(prompter.messages.size(), 1U);
   EXPECT_NE(prompter.messages[0].find(" line \t= 3\n string \t= c\n"), std::string::npos);
   EXPECT_NE(prompter.messages[0].find("md5_reference \t= \n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Generation that fails part-way (the file size limit stands for a full disk) keeps the old list as it was.
+TEST_F(ListRunTest, FailedGenerationLeavesTheOldListIntact) {
+  for (bool blockList : {true, false}) {
+    SCOPED_TRACE(blockList ? "blocks" : "lines");
+    dir.WriteFile("firmware.bin", "old\n");
+    ASSERT_GT(blockList ? Blocks(ListMode::Generate) : Lines(ListMode::Generate), 0U);
+    const std::string old = TempDir::ReadFile(list);
+    dir.WriteFile("firmware.bin", std::string(64 * 1024, '\n'));  // lists of 256 and 65536 lines
+    ResetOutputs();
+    {
+      const testing::FileSizeLimit fullDisk(2048);
+      EXPECT_EQ(blockList ? Blocks(ListMode::Generate) : Lines(ListMode::Generate), 0U);
+    }
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Hash generation fails: MD5 file cannot be written; it was "
+                                                          "left as it was: \r\n\r\n" + list.string()});
+    EXPECT_EQ(TempDir::ReadFile(list), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(list.parent_path()), {}), 1);
+  }
+}
+
+// A list line far longer than a digest is not read on, and a message quotes only its start.
+TEST_F(ListRunTest, AnOverlongListLineIsQuotedShort) {
+  dir.WriteFile("firmware.bin", "line\n");
+  dir.WriteFile("Hash/firmware.md5", std::string(1 << 20, 'a') + "\r\n");
+  EXPECT_EQ(Lines(ListMode::Verify), 0U);
+  ASSERT_EQ(prompter.messages.size(), 1U);
+  EXPECT_NE(prompter.messages[0].find("md5_reference \t= aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), std::string::npos);
+  EXPECT_TRUE(prompter.messages[0].ends_with("...\n")) << prompter.messages[0];
+  EXPECT_LT(prompter.messages[0].size(), 300U);
 }
 
 }  // namespace

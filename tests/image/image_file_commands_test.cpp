@@ -10,6 +10,7 @@
 #include "image/intel_hex.h"
 #include "image_test_support.h"
 #include "support/fakes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -252,17 +253,35 @@ TEST_F(ImageFileCommandsTest, SaveFailuresAreReported) {
   Load({1, 2, 3});
   const auto missingFolder = dir.Path() / "no" / "such.hex";
   EXPECT_EQ(Save(missingFolder), FileCommandResult::Failed);
-  EXPECT_EQ(prompter.messages, std::vector<std::string>{"Cannot create the file " + P(missingFolder) + "."});
-  if (std::filesystem::exists("/dev/full")) {
-    // A disk that is full: the writes fail.
-    for (const char* name : {"full.hex", "full.bin", "full.hexbin"}) {
-      prompter.messages.clear();
-      const auto link = dir.Path() / name;
-      std::filesystem::create_symlink("/dev/full", link);
-      EXPECT_EQ(Save(link), FileCommandResult::Failed) << name;
-      EXPECT_EQ(prompter.messages, std::vector<std::string>{"Cannot write the file " + P(link) + "."});
-      EXPECT_EQ(log.Text().substr(log.Text().size() - 10), "  Error!\r\n");
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{"Cannot create the file " + P(missingFolder) +
+                                                        " (cannot create a file beside it: No such file or "
+                                                        "directory)."});
+}
+
+// A save that fails part-way (here at the file size limit, as on a full disk) leaves the file it was to replace
+// exactly as it was, and no temporary file beside it.
+TEST_F(ImageFileCommandsTest, FailedSaveLeavesTheOldFileIntact) {
+  for (const char* name : {"out.hex", "out.bin", "out.hexbin"}) {
+    SCOPED_TRACE(name);
+    testing::TempDir folder;
+    const auto path = folder.Path() / name;
+    buffer = ImageBuffer();
+    Load({1, 2, 3});
+    ASSERT_EQ(Save(path), FileCommandResult::Done);
+    const std::string old = testing::TempDir::ReadFile(path);
+
+    buffer = ImageBuffer();
+    Load(testing::RandomBytes(256 * 1024, 7));
+    prompter.messages.clear();
+    {
+      const testing::FileSizeLimit fullDisk(64 * 1024);
+      EXPECT_EQ(Save(path), FileCommandResult::Failed);
     }
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Cannot write the file " + P(path) +
+                                                          " (write: File too large); the file was left as it was."});
+    EXPECT_EQ(log.Text().substr(log.Text().size() - 10), "  Error!\r\n");
+    EXPECT_EQ(testing::TempDir::ReadFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "image/text_line_reader.h"
+#include "platform/text_line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,6 @@ class CrashConsistencyTest : public ::testing::Test {
 
   fs::path Cp() const { return root.Path() / "cp"; }
   fs::path File2() const { return Cp() / "SiteInfo" / "CP_Config_File2.txt"; }
-  fs::path Blocker() const { return Cp() / "SiteInfo" / "CP_Config_File2.txt.quillon-new"; }
 
   void SetUp() override {
     root.WriteFile("cp/CP_Config_File1.txt", "Enable OTP writing: 1\r\nFirmware file to write: firmware.bin\r\n");
@@ -166,12 +165,15 @@ TEST_F(CrashConsistencyTest, NoCodeOnTwoChipsWhateverHappens) {
       const std::uint64_t limits[] = {0, 200, journal + 300};
       RunChip(random, "disk full", std::nullopt, std::nullopt, limits[random() % 3]);
     } else {
-      // The folder cannot take a new file 2 between runs: the chip burnt meanwhile gets no code.
-      fs::remove_all(Blocker());  // a replacement left half-made by a killed run
-      fs::create_directory(Blocker());
+      // File 2 cannot be replaced between runs (it links to a name that leaves no room for the temporary file
+      // beside it): the chip burnt meanwhile gets no code.
+      const fs::path longName = File2().parent_path() / std::string(250, 'x');
+      fs::rename(File2(), longName);
+      fs::create_symlink(longName, File2());
       RunChip(random, "file 2 unwritable", std::nullopt, std::nullopt);
       EXPECT_FALSE(chips.back().code) << "a code went out that the file could not take";
-      fs::remove(Blocker());
+      fs::remove(File2());
+      fs::rename(longName, File2());
     }
   }
   // Two stations at once on one directory: the second waits for the first, and both chips get their own code.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/rollnum_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace quillon {
 namespace {
@@ -442,12 +443,12 @@ TEST_F(RollnumSaveTest, FailuresToOpenOrWrite) {
   // The file opens, but its replacement cannot be created.
   files.WriteTo(dir, 0);
   engine.ParseCpConfig();
-  fs::path blocker = file2;
-  blocker += ".quillon-new";
-  fs::create_directories(blocker / "x");
   prompter.messages.clear();
-  EXPECT_FALSE(engine.SaveNextRollnum());
-  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File2.txt (Is a directory); "
+  {
+    const testing::FileSizeLimit fullDisk(16);
+    EXPECT_FALSE(engine.SaveNextRollnum());
+  }
+  EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to write file: CP_Config_File2.txt (write: File too large); "
                                          "rolling code 0x00001A2B not saved.\r\n"}));
   EXPECT_EQ(File2Text(), files.File2());
 }

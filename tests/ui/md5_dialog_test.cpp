@@ -21,6 +21,7 @@
 #include "hash/md5_hasher.h"
 #include "rollnum/sync_code_rule.h"
 #include "support/fakes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/tools_dialog.h"
@@ -166,6 +167,17 @@ TEST_F(Md5DialogTest, WriteTakesTheShownDigestAndTheFileName) {
   Click(1007);
   EXPECT_EQ(prompter.messages, (Messages{"无法创建MD5文件：\r\n\r\n" + unwritable.string()}));
   EXPECT_FALSE(fs::exists(unwritable));
+
+  // A write that fails part-way (the file size limit stands for a full disk) keeps the old MD5 file whole.
+  SetText(1058, PathText(dir.Path() / "fw.md5"));
+  prompter.messages.clear();
+  {
+    const quillon::testing::FileSizeLimit fullDisk(4);
+    Click(1007);
+  }
+  EXPECT_EQ(prompter.messages, (Messages{"无法创建MD5文件：\r\n\r\n" + (dir.Path() / "fw.md5").string()}));
+  EXPECT_EQ(TempDir::ReadFile(dir.Path() / "fw.md5"), "md5(fw?.bin) = ");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST_F(Md5DialogTest, FileThatCannotBeOpenedIsReported) {

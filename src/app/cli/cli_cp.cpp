@@ -42,6 +42,10 @@ std::optional<CpOptions> ReadOptions(const CommandArgs& args, bool allowEntries,
       std::optional<std::string>& target =
           word == "--cp" ? options.cpDirectory : (word == "--code-page" ? options.codePage : options.entries);
       target = args[++i];
+      if (word == "--code-page" && !CodePage::IsKnown(*target)) {
+        error = "unknown code page: " + *target;
+        return std::nullopt;
+      }
     } else if (word.starts_with("--")) {
       error = "unknown option: " + word;
       return std::nullopt;

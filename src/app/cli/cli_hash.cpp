@@ -49,6 +49,7 @@ int RunMd5Command(CliEnvironment&, const CommandArgs& args) {
       encoding = *parsed;
     } else if (word == "--code-page" && hasValue) {
       codePage = args[++i];
+      if (!CodePage::IsKnown(*codePage)) return UsageError("md5: unknown code page: " + *codePage);
     } else if (word.starts_with("--") || file) {
       return UsageError("md5: unexpected argument: " + word);
     } else {

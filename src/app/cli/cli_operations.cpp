@@ -184,6 +184,10 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
       } else if (word == "--cp") {
         options.cpDirectory = *text;
       } else if (word == "--code-page") {
+        if (!CodePage::IsKnown(*text)) {
+          error = "unknown code page: " + *text;
+          return std::nullopt;
+        }
         options.codePage = *text;
       } else {
         options.global.emulateDir = *text;

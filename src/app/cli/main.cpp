@@ -10,6 +10,7 @@
 #include "app/cli/cli_commands.h"
 #include "app/cli/cli_environment.h"
 #include "build_version.h"
+#include "platform/durable_file.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void PrintHelp(std::FILE* out) {
 int main(int argc, char** argv) {
   // "ANSI" text follows the locale's character set, as the operator's machine is set up.
   std::setlocale(LC_ALL, "");
+  // A write that reaches the file size limit must fail and be reported, not end the program half-way.
+  quillon::IgnoreFileSizeLimitSignal();
   std::string error;
   const auto line = quillon::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) return quillon::cli::UsageError(error);

@@ -1,4 +1,4 @@
-#include "image/text_line_reader.h"
+#include "platform/text_line_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@ namespace {
 constexpr std::size_t kChunkSize = 1U << 20;
 }
 
-TextLineReader::TextLineReader(std::FILE* file, std::size_t maxLineLength)
-    : file_(file), maxLineLength_(maxLineLength), chunk_(kChunkSize) {}
+TextLineReader::TextLineReader(std::FILE* file, std::size_t maxLineLength, EndOfFileMark mark)
+    : file_(file), maxLineLength_(maxLineLength), mark_(mark), chunk_(kChunkSize) {}
 
 bool TextLineReader::Refill() {
   if (endOfFile_) return false;
@@ -19,6 +19,12 @@ bool TextLineReader::Refill() {
   if (chunkEnd_ < chunk_.size()) {
     endOfFile_ = true;
     if (std::ferror(file_) != 0) readFailed_ = true;
+  }
+  if (mark_ == EndOfFileMark::EndsText) {
+    if (const void* found = std::memchr(chunk_.data(), 0x1A, chunkEnd_)) {
+      chunkEnd_ = static_cast<std::size_t>(static_cast<const char*>(found) - chunk_.data());
+      endOfFile_ = true;
+    }
   }
   return chunkEnd_ > 0;
 }
@@ -49,6 +55,7 @@ bool TextLineReader::Next(std::string_view& line) {
       chunkBegin_ += length + 1;
       positionAfter_ += length + 1;
       ++lineNumber_;
+      lastLineTerminated_ = true;
       line = std::string_view(begin, length);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       return true;
@@ -64,6 +71,7 @@ bool TextLineReader::Next(std::string_view& line) {
     }
   }
   positionAfter_ += rawLength + (sawNewline ? 1 : 0);
+  lastLineTerminated_ = sawNewline;
   ++lineNumber_;
   const std::uint64_t lineLength = rawLength - (lastChar == '\r' ? 1 : 0);
   if (lineLength > maxLineLength_) {
