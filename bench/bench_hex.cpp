@@ -14,7 +14,7 @@
 #include "image/image_file_io.h"
 #include "image/intel_hex.h"
 #include "image/running_percentage.h"
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/progress.h"

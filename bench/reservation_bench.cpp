@@ -16,7 +16,7 @@
 #include "cpconfig/cp_io.h"
 #include "hash/cp_hash_panel.h"
 #include "hash/md5_list.h"
-#include "hash/seconds_clock.h"
+#include "platform/seconds_clock.h"
 #include "image/grid_view.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"

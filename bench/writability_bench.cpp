@@ -16,7 +16,7 @@
 
 #include "emulator/emulator_transport.h"
 #include "image/image_buffer.h"
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 #include "operations/writability_check.h"
 #include "platform/clock.h"
 #include "platform/console.h"

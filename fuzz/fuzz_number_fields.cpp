@@ -2,9 +2,9 @@
 // messages, the CP files' automatic radix. A number that reads Ok prints back to the same value.
 #include <cstdio>
 
-#include "cpconfig/cp_numbers.h"
+#include "platform/number_reader.h"
 #include "fuzz_support.h"
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 
 using namespace quillon;
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "hash/seconds_clock.h"
-#include "operations/operation_log.h"
+#include "platform/seconds_clock.h"
+#include "platform/operation_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/progress.h"

@@ -1,6 +1,6 @@
 #include "cpconfig/cp_config.h"
 
-#include "cpconfig/cp_numbers.h"
+#include "platform/number_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "cpconfig/text_file.h"
+#include "platform/text_file.h"
 #include "platform/paths.h"
 #include "platform/text_line_reader.h"
 #include "platform/text_format.h"

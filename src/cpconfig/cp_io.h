@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/prompter.h"

@@ -10,7 +10,7 @@
 
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_keys.h"
-#include "cpconfig/text_file.h"
+#include "platform/text_file.h"
 #include "hash/md5_hasher.h"
 #include "hash/md5_list.h"
 #include "platform/durable_file.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "hash/cp_hash_panel.h"
-#include "hash/seconds_clock.h"
-#include "hash/text_target.h"
+#include "platform/seconds_clock.h"
+#include "platform/text_target.h"
 #include "platform/code_page.h"
 #include "platform/prompter.h"
 

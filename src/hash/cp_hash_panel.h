@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "hash/text_target.h"
+#include "platform/text_target.h"
 
 // The "Hash验证" panel of the CP configuration dialog as the CP hash operations see it: five entries, one per
 // guarded file, each a check box whose caption is the entry's status text and whose colour tells its hashOk flag.

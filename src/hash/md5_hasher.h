@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "hash/md5_core.h"
-#include "hash/seconds_clock.h"
-#include "hash/text_target.h"
+#include "platform/seconds_clock.h"
+#include "platform/text_target.h"
 #include "platform/code_page.h"
 
 // MD5 digests (RFC 1321) in one textual form, the DigestText: the 16 digest bytes as 32 lowercase hexadecimal

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "hash/seconds_clock.h"
-#include "hash/text_target.h"
+#include "platform/seconds_clock.h"
+#include "platform/text_target.h"
 #include "platform/code_page.h"
 #include "platform/prompter.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "image/hex_pattern.h"
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {

@@ -6,8 +6,8 @@
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "image/search_fill_view.h"
-#include "operations/operation_log.h"
-#include "operations/range_fields.h"
+#include "platform/operation_log.h"
+#include "image/range_fields.h"
 #include "platform/prompter.h"
 
 // The commands that work on the image buffer without touching the chip: find ("查找"), clear find ("清除查找"),

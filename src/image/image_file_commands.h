@@ -6,8 +6,8 @@
 
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
-#include "operations/operation_log.h"
-#include "operations/range_fields.h"
+#include "platform/operation_log.h"
+#include "image/range_fields.h"
 #include "platform/console.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 #include "platform/progress.h"
 
 // The running percentage of a file being opened or saved: the log line that ends with "  0%" gets its last four

@@ -1,6 +1,6 @@
 #include "operations/erase_range.h"
 
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 #include "platform/text_format.h"
 
 namespace quillon {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "operations/number_fields.h"
-#include "operations/operation_log.h"
+#include "platform/number_reader.h"
+#include "platform/operation_log.h"
 #include "platform/prompter.h"
 
 // Reading a typed number for a device operation: a text that is not a number in its radix, or that needs more than

@@ -8,7 +8,7 @@
 #include "device/chip_models.h"
 #include "device/device_context.h"
 #include "image/image_buffer.h"
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 
 // The check before every burn: the range the burn will write (and the rolling-code record it will stamp) is read
 // from the chip first, and the burn is refused, before anything is written, when the chip cannot end up holding

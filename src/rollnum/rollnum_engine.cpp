@@ -1,10 +1,10 @@
 #include "rollnum/rollnum_engine.h"
 
 #include "cpconfig/cp_directory.h"
-#include "cpconfig/cp_numbers.h"
-#include "cpconfig/text_file.h"
+#include "platform/number_reader.h"
+#include "platform/text_file.h"
 #include "hash/cp_hash_files.h"
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 #include "platform/durable_file.h"
 #include "platform/folder_access.h"
 #include "platform/text_format.h"

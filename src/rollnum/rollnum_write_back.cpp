@@ -1,7 +1,7 @@
 #include "rollnum/rollnum_write_back.h"
 
 #include "cpconfig/cp_keys.h"
-#include "cpconfig/text_file.h"
+#include "platform/text_file.h"
 #include "platform/text_format.h"
 
 namespace quillon {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cpconfig/cp_config_files.h"
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 
 namespace quillon {
 

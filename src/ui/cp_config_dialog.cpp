@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <system_error>
 
-#include "cpconfig/cp_numbers.h"
+#include "platform/number_reader.h"
 #include "ui/cp_hash_panel_widget.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_units.h"

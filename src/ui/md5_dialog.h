@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "hash/seconds_clock.h"
+#include "platform/seconds_clock.h"
 #include "platform/code_page.h"
 #include "platform/prompter.h"
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"

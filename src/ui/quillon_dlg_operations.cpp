@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QPushButton>
 
-#include "hash/seconds_clock.h"
+#include "platform/seconds_clock.h"
 #include "ui/cp_config_dialog.h"
 #include "ui/main_window_layout.h"
 #include "ui/quillon_dlg.h"

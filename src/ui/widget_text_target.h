@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <string_view>
 
-#include "hash/text_target.h"
+#include "platform/text_target.h"
 
 class QAbstractButton;
 class QLabel;

@@ -9,7 +9,7 @@
 
 #include "image/search_fill_view.h"
 #include "operations/operation_fields.h"
-#include "operations/range_fields.h"
+#include "image/range_fields.h"
 #include "platform/progress.h"
 #include "rollnum/rollnum_view.h"
 #include "ui/split_button.h"

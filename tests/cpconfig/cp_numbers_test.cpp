@@ -1,4 +1,4 @@
-#include "cpconfig/cp_numbers.h"
+#include "platform/number_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "operations/range_fields.h"
+#include "image/range_fields.h"
 #include "support/fakes.h"
 
 namespace quillon {

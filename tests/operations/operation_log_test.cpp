@@ -1,4 +1,4 @@
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hash/seconds_clock.h"
-#include "hash/text_target.h"
+#include "platform/seconds_clock.h"
+#include "platform/text_target.h"
 
 // Stand-ins for the hashing seams: a caption that records every text, a clock that ticks on every reading.
 namespace quillon::testing {

@@ -9,8 +9,8 @@
 #include "hash/cp_hash_files.h"
 #include "support/hash_fakes.h"
 #include "hash/md5_list.h"
-#include "cpconfig/cp_numbers.h"
-#include "cpconfig/text_file.h"
+#include "platform/number_reader.h"
+#include "platform/text_file.h"
 #include "rollnum/rollnum_engine.h"
 #include "support/cp_fixture.h"
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "operations/range_fields.h"
+#include "image/range_fields.h"
 #include "ui/dialog_units.h"
 #include "ui/log_pane.h"
 #include "ui/main_window_layout.h"

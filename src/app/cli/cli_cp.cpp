@@ -10,7 +10,7 @@
 #include "cpconfig/cp_directory.h"
 #include "cpconfig/cp_io.h"
 #include "hash/cp_hash_files.h"
-#include "hash/seconds_clock.h"
+#include "platform/seconds_clock.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "platform/settings_store.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/operation_log.h"
+#include "platform/operation_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/prompter.h"

@@ -8,8 +8,8 @@
 
 #include "hash/md5_hasher.h"
 #include "hash/md5_list.h"
-#include "hash/seconds_clock.h"
-#include "hash/text_target.h"
+#include "platform/seconds_clock.h"
+#include "platform/text_target.h"
 
 namespace quillon::cli {
 

@@ -8,7 +8,7 @@
 #include "image/image_buffer.h"
 #include "image/image_file_commands.h"
 #include "image/search_fill_view.h"
-#include "operations/range_fields.h"
+#include "image/range_fields.h"
 #include "platform/progress.h"
 
 namespace quillon::cli {

@@ -1,4 +1,4 @@
-#include "hash/seconds_clock.h"
+#include "platform/seconds_clock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "cpconfig/text_file.h"
+#include "platform/text_file.h"
 
 #include "platform/durable_file.h"
 

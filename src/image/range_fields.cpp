@@ -1,4 +1,4 @@
-#include "operations/range_fields.h"
+#include "image/range_fields.h"
 
 #include "platform/text_format.h"
 

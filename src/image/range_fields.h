@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "operations/number_fields.h"
+#include "platform/number_reader.h"
 
 // The main window's start-address box (always hexadecimal), length box and its "Hex" check box, as the operations
 // see them. The window implements this over its controls; the command line and tests over plain fields.
