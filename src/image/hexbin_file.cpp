@@ -334,7 +334,8 @@ class HexBinStream {
 std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
                                         const PercentCallback& progress, Prompter& prompter) {
   HexBinStream stream(buffer, prompter, progress, fileLength);
-  std::vector<char> chunk(kReadChunk);
+  // A small file needs no large chunk; one byte more than the file tells its end at the first read.
+  std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, fileLength + 1)));
   for (;;) {
     const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file);
     if (!stream.Feed(chunk.data(), count)) return std::nullopt;
