@@ -6,9 +6,8 @@
 #include <string>
 
 #include "hash/md5_hasher.h"
-#include "image/hexbin_file.h"
 #include "image/image_file_io.h"
-#include "image/intel_hex.h"
+#include "image/image_formats.h"
 #include "image/running_percentage.h"
 #include "platform/durable_file.h"
 #include "platform/text_format.h"
@@ -16,16 +15,6 @@
 namespace quillon {
 
 namespace {
-
-enum class ImageFormat { IntelHex, Binary, HexBin, Other };
-
-ImageFormat FormatOf(const std::filesystem::path& path) {
-  const std::string extension = LowerExtension(path);
-  if (extension == "hex") return ImageFormat::IntelHex;
-  if (extension == "bin") return ImageFormat::Binary;
-  if (extension == "hexbin") return ImageFormat::HexBin;
-  return ImageFormat::Other;
-}
 
 // Ends the working log line of a command that stopped on the way.
 FileCommandResult EndWithError(const ImageCommandContext& context) {
@@ -36,34 +25,6 @@ FileCommandResult EndWithError(const ImageCommandContext& context) {
 FileCommandResult Refuse(const ImageCommandContext& context, const std::string& message) {
   context.prompter.ShowMessage(message);
   return EndWithError(context);
-}
-
-// Reads a raw binary file of `length` bytes into the cleared buffer from address 0.
-bool LoadBinary(std::FILE* file, std::uint32_t length, ImageBuffer& buffer) {
-  buffer.SetUsedSize(length);
-  if (std::fread(buffer.MutableData(), 1, length, file) != length) {
-    std::fill_n(buffer.MutableData(), length, std::uint8_t{0});
-    buffer.SetUsedSize(0);
-    return false;
-  }
-  std::memset(buffer.MutableMarks(), 1, length);
-  return true;
-}
-
-bool SaveBinary(DurableFileWriter& writer, const ImageBuffer& buffer) {
-  return writer.Write(std::string_view(reinterpret_cast<const char*>(buffer.Data()), buffer.UsedSize()));
-}
-
-// Writes the HEXBIN text in pieces, so that a large image never needs its whole text in memory at once.
-bool WriteHexBin(DurableFileWriter& writer, const ImageBuffer& buffer) {
-  constexpr std::uint32_t kValuesPerPiece = 16 * 4096;
-  std::string piece;
-  for (std::uint32_t first = 0; first < buffer.UsedSize(); first += kValuesPerPiece) {
-    piece.clear();
-    AppendHexBinText(buffer, first, std::min(buffer.UsedSize(), first + kValuesPerPiece), piece);
-    if (!writer.Write(piece)) return false;
-  }
-  return true;
 }
 
 // Logs the digests of the file and of the used part of the buffer.
@@ -101,34 +62,20 @@ FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileCh
   std::error_code ignored;
   FilePtr file = std::filesystem::is_directory(path, ignored) ? nullptr : OpenFile(path, "rb");
   if (!file) return Refuse(context, StrFormat("Cannot open the file %s.", pathText.c_str()));
-  const ImageFormat format = FormatOf(path);
+  const ImageFormat* format = ImageFormatOf(path);
   RunningPercentage percentage(context.log, context.progress);
-  if (format != ImageFormat::Other) {
+  // A file of another kind is opened without being read, as the operator's file dialog allows.
+  if (format != nullptr) {
     const std::optional<std::uint64_t> length = FileLength(file.get());
     if (!length) return Refuse(context, StrFormat("Cannot read the file %s.", pathText.c_str()));
     if (*length == 0) return Refuse(context, "File is empty!");
-    if (format == ImageFormat::Binary && *length > ImageBuffer::kMaxImageSize) {
+    if (format->maxFileLength != 0 && *length > format->maxFileLength) {
       return Refuse(context, StrFormat("The file %s is larger than the 64 MiB image limit.", pathText.c_str()));
     }
 
     const PercentCallback report = [&percentage](int percent) { percentage.Report(percent); };
     buffer.Clear();
-    bool loaded = false;
-    switch (format) {
-      case ImageFormat::IntelHex:
-        loaded = LoadIntelHex(file.get(), *length, buffer, report, context.prompter, context.console);
-        break;
-      case ImageFormat::Binary:
-        loaded = LoadBinary(file.get(), static_cast<std::uint32_t>(*length), buffer);
-        if (!loaded) context.prompter.ShowMessage(StrFormat("Cannot read the file %s.", pathText.c_str()));
-        break;
-      case ImageFormat::HexBin:
-        loaded = LoadHexBin(file.get(), *length, buffer, report, context.prompter).has_value();
-        break;
-      case ImageFormat::Other:
-        break;
-    }
-    if (!loaded) {
+    if (!format->load(ImageLoad{file.get(), *length, buffer, report, context.prompter, context.console, pathText})) {
       // The grid must not go on showing the image that was just cleared.
       context.grid.RefreshCells(0, std::max(oldSize, ImageBuffer::kInitialSize));
       return EndWithError(context);
@@ -159,8 +106,8 @@ FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileCh
 
   context.log.AppendTimestamp();
   context.log.Appendf(0, "Save file: %s ...   0%%", pathText.c_str());
-  const ImageFormat format = FormatOf(path);
-  if (format == ImageFormat::Other) return Refuse(context, "Only Hex/Bin/HexBin file suported.");
+  const ImageFormat* format = ImageFormatOf(path);
+  if (format == nullptr) return Refuse(context, "Only Hex/Bin/HexBin file suported.");
 
   // The new content goes beside the file and replaces it only when complete: a save that fails part-way (disk
   // full, file size limit, read-only medium) leaves the file it was to replace exactly as it was.
@@ -169,21 +116,8 @@ FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileCh
     return Refuse(context, StrFormat("Cannot create the file %s (%s).", pathText.c_str(), writer.Error().c_str()));
   }
   RunningPercentage percentage(context.log, context.progress);
-  bool written = false;
-  switch (format) {
-    case ImageFormat::IntelHex:
-      written =
-          SaveIntelHex(writer.Stream(), context.buffer, [&percentage](int percent) { percentage.Report(percent); });
-      break;
-    case ImageFormat::Binary:
-      written = SaveBinary(writer, context.buffer);
-      break;
-    case ImageFormat::HexBin:
-      written = WriteHexBin(writer, context.buffer);
-      break;
-    case ImageFormat::Other:
-      break;
-  }
+  const PercentCallback report = [&percentage](int percent) { percentage.Report(percent); };
+  const bool written = format->save(ImageSave{writer, context.buffer, report});
   // A writer that stopped on its own never lets its part of the text replace the file.
   if (!written) writer.AbandonAfterStreamFailure();
   if (!written || !writer.Commit()) {
