@@ -1,4 +1,5 @@
 #include "app/cli/cli_cp.h"
+#include "app/cli/cli_cp_options.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,49 +21,6 @@
 namespace quillon::cli {
 
 namespace {
-
-// The options the CP commands share, and the words left after them.
-struct CpOptions {
-  std::optional<std::string> cpDirectory;
-  std::optional<std::string> codePage;
-  std::optional<std::string> entries;
-  std::vector<std::string> words;
-};
-
-std::optional<CpOptions> ReadOptions(const CommandArgs& args, bool allowEntries, std::string& error) {
-  CpOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (word == "--cp" || word == "--code-page" || (allowEntries && word == "--entries")) {
-      if (!hasValue) {
-        error = word + " needs a value";
-        return std::nullopt;
-      }
-      std::optional<std::string>& target =
-          word == "--cp" ? options.cpDirectory : (word == "--code-page" ? options.codePage : options.entries);
-      target = args[++i];
-      if (word == "--code-page" && !CodePage::IsKnown(*target)) {
-        error = "unknown code page: " + *target;
-        return std::nullopt;
-      }
-    } else if (word.starts_with("--")) {
-      error = "unknown option: " + word;
-      return std::nullopt;
-    } else {
-      options.words.push_back(word);
-    }
-  }
-  return options;
-}
-
-std::filesystem::path CpDirectoryOf(const CpOptions& options) {
-  if (options.cpDirectory) return std::filesystem::absolute(*options.cpDirectory);
-  const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
-  return ResolveCpDirectoryFromSettings(*settings);
-}
-
-CodePage CodePageOf(const CpOptions& options) { return options.codePage ? CodePage(*options.codePage) : CodePage(); }
 
 // "1,2,3" → the chosen entries; nothing when the list is not made of the numbers 1 to 5.
 std::optional<std::vector<CpHashEntry>> ParseEntries(const std::string& text) {
@@ -202,7 +160,7 @@ int RunRfAddressesCommand(CliEnvironment&, const CommandArgs& args) {
 
 int RunCpCommand(CliEnvironment& env, const CommandArgs& args) {
   std::string error;
-  const auto options = ReadOptions(args, true, error);
+  const auto options = ReadCpOptions(args, CpOptionKind::WithEntries, error);
   if (!options) return UsageError("cp: " + error);
   const std::vector<std::string>& words = options->words;
   if (words.size() == 1 && words[0] == "check" && !options->entries) return RunCpCheck(env, *options);
@@ -214,7 +172,7 @@ int RunCpCommand(CliEnvironment& env, const CommandArgs& args) {
 
 int RunRollnumCommand(CliEnvironment& env, const CommandArgs& args) {
   std::string error;
-  const auto options = ReadOptions(args, false, error);
+  const auto options = ReadCpOptions(args, CpOptionKind::Plain, error);
   if (!options) return UsageError("rollnum: " + error);
   const std::vector<std::string>& words = options->words;
   if (words.size() == 1 && words[0] == "show") return RunRollnumShow(env, *options);
