@@ -1,9 +1,9 @@
 #include <filesystem>
-#include <set>
 
 #include "operations/device_operations.h"
 #include "platform/station_identity.h"
 #include "platform/text_format.h"
+#include "production/journal_check.h"
 #include "production/journal_file.h"
 
 namespace quillon {
@@ -120,14 +120,8 @@ void DeviceOperations::CountInterruptedFromJournal() {
   if (!path) return;
   const JournalContents contents = ReadJournal(*path);
   const std::string station = StationName();
-  std::set<std::string> finished;
-  for (const JournalRecord& record : contents.records) {
-    if (!record.Reserved()) finished.insert(record.operation);
-  }
-  for (const JournalRecord& record : contents.records) {
-    if (record.Reserved() && record.station == station && finished.count(record.operation) == 0) {
-      ++tally_.interrupted;
-    }
+  for (const JournalRecord* record : InterruptedReservations(contents.records)) {
+    if (record->station == station) ++tally_.interrupted;
   }
   if (tallyListener_) tallyListener_(tally_);
 }

@@ -27,6 +27,18 @@ void AppendUses(std::string& text, const char* title, const std::vector<CodeUse>
 
 }  // namespace
 
+std::vector<const JournalRecord*> InterruptedReservations(const std::vector<JournalRecord>& records) {
+  std::set<std::string> finished;
+  for (const JournalRecord& record : records) {
+    if (!record.Reserved()) finished.insert(record.operation);
+  }
+  std::vector<const JournalRecord*> interrupted;
+  for (const JournalRecord& record : records) {
+    if (record.Reserved() && finished.count(record.operation) == 0) interrupted.push_back(&record);
+  }
+  return interrupted;
+}
+
 JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeRangeState& file) {
   JournalCheck check;
   // The last final line of each operation is its verdict; earlier ones were written on the way.
@@ -46,7 +58,6 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
     seen.insert(code);
     if (record.Reserved()) {
       lastEventGaveBack[code] = false;
-      if (lastFinal.count(record.operation) == 0) check.interrupted.push_back(UseOf(record, kVerdictInterrupted));
       continue;
     }
     if (lastFinal[record.operation] != i) continue;
@@ -61,6 +72,9 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
     } else {
       check.failed.push_back(UseOf(record, record.verdict));
     }
+  }
+  for (const JournalRecord* record : InterruptedReservations(records)) {
+    if (record->rollnum) check.interrupted.push_back(UseOf(*record, kVerdictInterrupted));
   }
   for (const auto& [code, uses] : passedByCode) {
     check.passedChips += uses.size();

@@ -42,6 +42,9 @@ struct JournalCheck {
   bool Ok() const { return duplicates.empty() && !fileBehind; }
 };
 
+// The reserved lines whose operation wrote no final line: the station stopped while the chip may carry the code.
+std::vector<const JournalRecord*> InterruptedReservations(const std::vector<JournalRecord>& records);
+
 // Checks `records` (in file order) against the file's state.
 JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeRangeState& file);
 

@@ -11,15 +11,16 @@
 #include "device/hid_report.h"
 #include "emulator/emulator_transport.h"
 #include "operations/device_operations.h"
+#include "support/forwarding_transport.h"
 #include "support/rollnum_fixture.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
 
 // The emulated box with every request the host wrote kept, so tests can tell what was sent.
-class RecordingTransport final : public HidTransport {
+class RecordingTransport final : public testing::ForwardingTransport {
  public:
-  explicit RecordingTransport(std::unique_ptr<HidTransport> inner) : inner_(std::move(inner)) {}
+  using ForwardingTransport::ForwardingTransport;
 
   struct Request {
     std::uint8_t category = 0;
@@ -28,23 +29,14 @@ class RecordingTransport final : public HidTransport {
   };
   std::vector<Request> requests;
 
-  bool Open(std::uint16_t vendorId, std::uint16_t productId) override { return inner_->Open(vendorId, productId); }
   int Write(const std::uint8_t* data, std::size_t length) override {
     Request request;
     std::copy_n(data, std::min(length, kReportSize), request.report.bytes.begin());
     request.category = request.report.Category();
     request.command = request.report.Command();
     requests.push_back(request);
-    return inner_->Write(data, length);
+    return ForwardingTransport::Write(data, length);
   }
-  int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
-    return inner_->ReadTimeout(data, length, timeoutMs);
-  }
-  int SetNonBlocking(bool nonBlocking) override { return inner_->SetNonBlocking(nonBlocking); }
-  std::string LastError() override { return inner_->LastError(); }
-  void Close() override { inner_->Close(); }
-  void Exit() override { inner_->Exit(); }
-  std::string BoxName() const override { return inner_->BoxName(); }
 
   // The requests of one category and command, in order.
   std::vector<HidReport> Sent(ReportCategory category, std::uint8_t command) const {
@@ -60,9 +52,6 @@ class RecordingTransport final : public HidTransport {
   std::vector<HidReport> Sent(CmdCommand command) const {
     return Sent(ReportCategory::Cmd, static_cast<std::uint8_t>(command));
   }
-
- private:
-  std::unique_ptr<HidTransport> inner_;
 };
 
 inline constexpr const char* kTs = "2016-03-02 09:05:03:  ";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "support/forwarding_transport.h"
 #include "ui/main_window_layout.h"
 #include "window_fixture.h"
 
@@ -15,27 +16,16 @@ namespace quillon::ui::testing {
 namespace {
 
 // The emulated box, with a hook run when the host writes its first report of an operation.
-class HookedTransport final : public HidTransport {
+class HookedTransport final : public quillon::testing::ForwardingTransport {
  public:
-  explicit HookedTransport(std::unique_ptr<HidTransport> inner) : inner_(std::move(inner)) {}
+  using ForwardingTransport::ForwardingTransport;
   std::function<void()> onFirstWrite;
   int writes = 0;
 
-  bool Open(std::uint16_t vendorId, std::uint16_t productId) override { return inner_->Open(vendorId, productId); }
   int Write(const std::uint8_t* data, std::size_t length) override {
     if (writes++ == 0 && onFirstWrite) onFirstWrite();
-    return inner_->Write(data, length);
+    return ForwardingTransport::Write(data, length);
   }
-  int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
-    return inner_->ReadTimeout(data, length, timeoutMs);
-  }
-  int SetNonBlocking(bool nonBlocking) override { return inner_->SetNonBlocking(nonBlocking); }
-  std::string LastError() override { return inner_->LastError(); }
-  void Close() override { inner_->Close(); }
-  void Exit() override { inner_->Exit(); }
-
- private:
-  std::unique_ptr<HidTransport> inner_;
 };
 
 class WindowOneOperationTest : public WindowTest {
