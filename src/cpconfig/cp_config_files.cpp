@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/c_file.h"
 #include "platform/text_file.h"
 #include "platform/paths.h"
 #include "platform/text_line_reader.h"
@@ -32,14 +33,10 @@ constexpr std::size_t ShortestKeyLength() {
 }
 constexpr std::size_t kCpShortestKeyLength = ShortestKeyLength();
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Reads one file line by line. False when reading failed after the file was opened (the parse ends then).
 bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file, const char* name,
                   const CpIo& io) {
-  const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+  const FilePtr stream = OpenFile(path, "rb");
   if (!stream) {
     FlagOfFile(config, file) = false;
     io.log.Appendf(0, "Warning: Failed to open file: %s.\r\n", name);
