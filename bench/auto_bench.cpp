@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cpconfig/cp_io.h"
 #include "emulator/emulator_transport.h"
 #include "image/grid_view.h"
 #include "operations/device_operations.h"
+#include "operations/workbench.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
@@ -135,12 +135,11 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   TimedTransport transport(*emulator, box);
   TimedSleeper sleeper(state.range(1) != 0, verifyPauses, burnPauses);
   SystemClock clock;
-  OperationLog log(clock);
   NullConsole console;
   SilentPrompter prompter;
   NullProgress progress;
   NullGridView grid;
-  CodePage codePage("ASCII");
+  const CodePage codePage("ASCII");
   ImageBuffer image;
   std::vector<std::uint8_t> firmware(16384);
   for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 7));
@@ -149,10 +148,11 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   PlainOperationFields fields;
   fields.chipTypeEntry = "KV5512";
   PlainRollnumView rollnumView;
+  PlainSearchFillView searchFill;
   MemorySettingsStore settings;
-  RollnumEngine rollnum(RollnumSeams{image, grid, rollnumView, settings, CpIo{console, log, prompter, codePage}});
-  DeviceOperations operations(DeviceOperationSeams{DeviceContext{transport, console, prompter, progress, sleeper},
-                                                   log, image, grid, range, fields, rollnum, codePage});
+  Workbench bench(WorkbenchSeams{transport, console, prompter, progress, sleeper, image, grid, range, fields,
+                                 rollnumView, searchFill, clock, settings, codePage});
+  DeviceOperations& operations = bench.Device();
 
   Steady::duration total{};
   for (auto _ : state) {

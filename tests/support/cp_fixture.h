@@ -10,21 +10,27 @@
 
 namespace quillon {
 
-// A CP directory in a temporary folder and the outputs a parse reports to.
-class CpFixture : public ::testing::Test {
+// A CP directory in a temporary folder, and the clock, console, prompter and code page its readers work with.
+class CpDirectoryFixture : public ::testing::Test {
  protected:
   testing::TempDir dir;
   testing::CpDirectoryBuilder files;
   testing::FixedClock clock;
   testing::RecordingConsole console;
   testing::ScriptedPrompter prompter;
-  OperationLog log{clock};
   CodePage codePage{"ASCII"};
-  CpIo io{console, log, prompter, codePage};
   CpConfig config;
 
-  void Parse() { ParseCpConfig(config, dir.Path(), io); }
   std::string File2Text() const { return testing::TempDir::ReadFile(CpFile2Path(dir.Path())); }
+};
+
+// The CP directory and a log of its own that a parse reports to.
+class CpFixture : public CpDirectoryFixture {
+ protected:
+  OperationLog log{clock};
+  CpIo io{console, log, prompter, codePage};
+
+  void Parse() { ParseCpConfig(config, dir.Path(), io); }
 };
 
 }  // namespace quillon
