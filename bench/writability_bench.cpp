@@ -94,7 +94,7 @@ void BM_CheckWritability16KiB(benchmark::State& state) {
   NoSleep sleeper;
   SystemClock clock;
   OperationLog log(clock);
-  DeviceContext device{transport, console, prompter, progress, sleeper};
+  DeviceSeams device{transport, console, prompter, progress, sleeper};
   const ImageBuffer image = Pattern();
   const WritabilityRequest request{CellKind::Otp, UncheckedBurn::Refuse, image, 0, kRange, std::nullopt, {}};
   for (auto _ : state) {

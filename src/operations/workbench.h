@@ -91,8 +91,8 @@ class Workbench {
   void DataOverview();
 
  private:
-  ImageCommandContext FileContext();
-  BufferCommandContext BufferContext();
+  ImageCommandSeams FileSeams();
+  BufferCommandSeams BufferSeams();
 
   WorkbenchSeams seams_;
   OperationLog log_;

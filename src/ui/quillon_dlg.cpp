@@ -62,17 +62,17 @@ QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir) 
   return title;
 }
 
-CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
+CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
     : QDialog(parent),
-      image_(services.image),
-      settings_(services.settings),
-      clock_(services.clock),
-      sleeper_(services.sleeper),
-      transport_(services.transport),
-      emulateDir_(services.emulateDir),
-      chooseImageFile_(services.chooseImageFile),
+      image_(seams.image),
+      settings_(seams.settings),
+      clock_(seams.clock),
+      sleeper_(seams.sleeper),
+      transport_(seams.transport),
+      emulateDir_(seams.emulateDir),
+      chooseImageFile_(seams.chooseImageFile),
       ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
-      prompter_(services.prompter != nullptr ? services.prompter : ownPrompter_.get()) {
+      prompter_(seams.prompter != nullptr ? seams.prompter : ownPrompter_.get()) {
   setObjectName(QStringLiteral("CQuillonDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);

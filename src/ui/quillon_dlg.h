@@ -51,7 +51,7 @@ class WindowRollnumView;
 class WindowSearchFillView;
 
 // What the window works with. The caller owns all of it and keeps it alive while the window lives.
-struct MainWindowServices {
+struct MainWindowSeams {
   ImageBuffer& image;
   SettingsStore& settings;
   Clock& clock;
@@ -70,7 +70,7 @@ class CQuillonDlg final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CQuillonDlg(const MainWindowServices& services, QWidget* parent = nullptr);
+  explicit CQuillonDlg(const MainWindowSeams& seams, QWidget* parent = nullptr);
   ~CQuillonDlg() override;
 
   // A control by its numeric id (its objectName is "id<id>"); nullptr for an unknown id.

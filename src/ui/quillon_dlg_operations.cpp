@@ -145,13 +145,13 @@ void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { bench_->D
 void CQuillonDlg::OpenCpConfigDialog() {
   SteadySecondsClock seconds;
   CRollnumAndCPConfigDialog dialog(
-      CpConfigDialogServices{bench_->Rollnum(), settings_, *prompter_, console_, bench_->FileCodePage(), seconds}, this);
+      CpConfigDialogSeams{bench_->Rollnum(), settings_, *prompter_, console_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
 }
 
 void CQuillonDlg::OpenToolsDialog() {
   SteadySecondsClock seconds;
-  CDlgTools dialog(console_, Md5ToolServices{*prompter_, bench_->FileCodePage(), seconds}, this);
+  CDlgTools dialog(console_, Md5ToolSeams{*prompter_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "support/cp_directory_builder.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -28,7 +28,7 @@ class CpDirectoryFixture : public ::testing::Test {
 class CpFixture : public CpDirectoryFixture {
  protected:
   OperationLog log{clock};
-  CpIo io{console, log, prompter, codePage};
+  CpSeams io{console, log, prompter, codePage};
 
   void Parse() { ParseCpConfig(config, dir.Path(), io); }
 };

@@ -48,7 +48,7 @@ class RollnumFixture : public CpDirectoryFixture {
   RollnumEngine& engine = bench.Rollnum();
   OperationLog& log = bench.Log();
   // What the engine reports to, for a second engine over the same directory (another station's).
-  CpIo io{console, log, prompter, codePage};
+  CpSeams io{console, log, prompter, codePage};
   testing::TickingSecondsClock seconds{0, 0};
 
   // Writes the CP directory (with `codes` sync codes per file) and the hash list of file 2, and points the engine
@@ -96,7 +96,7 @@ class RollnumFixture : public CpDirectoryFixture {
     testing::RecordingConsole quietConsole;
     testing::ScriptedPrompter quiet;
     OperationLog quietLog(clock);
-    ParseCpConfig(fresh, dir.Path(), CpIo{quietConsole, quietLog, quiet, codePage});
+    ParseCpConfig(fresh, dir.Path(), CpSeams{quietConsole, quietLog, quiet, codePage});
     return ConvertCpNumber(fresh.raw[Index(CpKey::NextRollnum)], 0);
   }
   std::vector<std::string> File2Lines() {

@@ -10,7 +10,7 @@
 
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_directory.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "hash/cp_hash_files.h"
 #include "platform/seconds_clock.h"
 #include "rollnum/rollnum_engine.h"
@@ -38,7 +38,7 @@ std::optional<std::vector<CpHashEntry>> ParseEntries(const std::string& text) {
 int RunCpCheck(CliEnvironment& env, const CpOptions& options) {
   const CodePage codePage = CodePageOf(options);
   CpConfig config;
-  ParseCpConfig(config, CpDirectoryOf(options), CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, CpDirectoryOf(options), CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   for (std::size_t k = 0; k < kCpKeyCount; ++k) std::printf("%s: %s\n", kCpKeys[k].name, config.raw[k].c_str());
   std::printf("cpFile1Ok=%d cpFile2Ok=%d\n", config.cpFile1Ok ? 1 : 0, config.cpFile2Ok ? 1 : 0);
@@ -56,7 +56,7 @@ int RunCpHash(CliEnvironment& env, const CpOptions& options, bool generate) {
   const CodePage codePage = CodePageOf(options);
   // The file names come from the configuration, as the dialog shows them after its parse.
   CpConfig config;
-  ParseCpConfig(config, cpDirectory, CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
 
   PlainCpHashPanel panel;
