@@ -103,7 +103,6 @@ const OperationSpec& SpecOf(Operation operation) {
 }
 
 struct OperationOptions {
-  GlobalOptions global;
   std::optional<std::string> chip;
   std::optional<std::string> start;
   std::optional<std::string> length;
@@ -131,10 +130,9 @@ std::optional<std::string> ChipEntry(const std::string& model) {
   return std::nullopt;
 }
 
-std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const GlobalOptions& global,
-                                            const CommandArgs& args, std::string& error) {
+// The command's words; the common options (--emulate, --trace, --yes) were taken out before (cli_arguments.h).
+std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const CommandArgs& args, std::string& error) {
   OperationOptions options;
-  options.global = global;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     const auto value = [&]() -> std::optional<std::string> {
@@ -148,16 +146,12 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
       options.hex = true;
     } else if (word == "--rollnum") {
       options.rollnum = true;
-    } else if (word == "--trace") {
-      options.global.trace = true;
-    } else if (word == "--yes") {
-      options.global.yes = true;
     } else if (word == "--force" && (spec.operation == Operation::Burn || spec.operation == Operation::Auto)) {
       options.force = true;
     } else if (word == "--all" && spec.operation == Operation::Erase) {
       options.eraseAll = true;
     } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
-               word == "--code-page" || word == "--emulate") {
+               word == "--code-page") {
       const auto text = value();
       if (!text) return std::nullopt;
       if (word == "--chip") {
@@ -179,14 +173,12 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
         options.skip = std::make_pair(text->substr(0, dash), text->substr(dash + 1));
       } else if (word == "--cp") {
         options.cpDirectory = *text;
-      } else if (word == "--code-page") {
+      } else {
         if (!CodePage::IsKnown(*text)) {
           error = "unknown code page: " + *text;
           return std::nullopt;
         }
         options.codePage = *text;
-      } else {
-        options.global.emulateDir = *text;
       }
     } else if (word.starts_with("--") ||
                (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])))) {
@@ -369,18 +361,16 @@ constexpr const char* kOptionsHelp =
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
-int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& args) {
+int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& args) {
   const OperationSpec& spec = SpecOf(operation);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::printf("%s\n%s", Usage(spec).c_str(), kOptionsHelp);
     return kExitOk;
   }
   std::string error;
-  const auto options = ReadOptions(spec, outer.Options(), args, error);
+  const auto options = ReadOptions(spec, args, error);
   if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
 
-  // --trace, --yes and --emulate may follow the command name too.
-  CliEnvironment env(options->global);
   const auto transport = MakeTransport(env, error);
   if (!transport) {
     std::fprintf(stderr, "quillon-cli: %s\n", error.c_str());
