@@ -70,8 +70,8 @@ int CQuillonApp::Run(const WindowArguments& arguments) {
     transport = std::make_unique<HidapiTransport>();
   }
 
-  ui::MainWindowServices services{image_, *settings_, clock_, sleeper_, *transport, nullptr, emulateDir, {}};
-  ui::CQuillonDlg window(services);
+  ui::MainWindowSeams seams{image_, *settings_, clock_, sleeper_, *transport, nullptr, emulateDir, {}};
+  ui::CQuillonDlg window(seams);
 
   int status = 0;
   const std::optional<std::filesystem::path>& image = arguments.image;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
 #include "production/journal_check.h"
 #include "production/journal_file.h"
@@ -35,7 +35,7 @@ int RunCheck(CliEnvironment& env, const CpOptions& options) {
   if (!contents) return kExitFailed;
   const CodePage codePage = CodePageOf(options);
   CpConfig config;
-  ParseCpConfig(config, cpDirectory, CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   std::printf("journal: %s: %zu records\n", path.string().c_str(), contents->records.size());
   for (const std::string& problem : contents->problems) std::printf("skipped %s\n", problem.c_str());
