@@ -43,6 +43,8 @@ start_server() {
 
 case "$action" in
   start)
+    # A cluster left by a run that was killed goes first.
+    if [ -f "$state" ]; then "$0" stop "$state"; fi
     dir=$(mktemp -d /tmp/quillon-pg.XXXXXX)
     chmod 755 "$dir"
     head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$dir/password"
