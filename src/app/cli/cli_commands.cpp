@@ -47,12 +47,12 @@ const std::vector<CliCommand>& AllCommands() {
       {"journal", "journal check | export --json  [--cp DIR]   the production journal: prove every code unique",
        RunJournalCommand, JournalOptions()},
   };
+    // The device commands come from their own table, which also tells the operation each one runs.
+    for (CliCommand& command : OperationCommands()) all.push_back(std::move(command));
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));
 #endif
-    // The device commands come from their own table, which also tells the operation each one runs.
-    for (CliCommand& command : OperationCommands()) all.push_back(std::move(command));
     return all;
   }();
   return commands;
