@@ -44,7 +44,8 @@ const std::vector<CliCommand>& AllCommands() {
        {{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--entries", "LIST"}}},
       {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
        CpDirectoryOptions()},
-      {"journal", "journal check | export --json  [--cp DIR]   the production journal: prove every code unique",
+      {"journal",
+       "journal check | export --json  [--cp DIR | --db URL]   the production journal: prove every code unique",
        RunJournalCommand, JournalOptions()},
   };
     // The device commands come from their own table, which also tells the operation each one runs.

@@ -174,8 +174,8 @@ namespace quillon::cli {
 std::vector<CliCommand> DatabaseCommands() {
   return {
       {"db",
-       "db init --range MIN-MAX --record-address A | init --cp DIR | status  [--db URL] [--db-password-file FILE]"
-       "   the code range of several stations",
+       "db init --range MIN-MAX --record-address A | init --cp DIR | status  [--db URL]   the code range of "
+       "several stations (password: URL, --db-password-file FILE or QUILLON_DB_PASSWORD_FILE)",
        RunDbCommand,
        {{"--db", "URL"},
         {"--db-password-file", "FILE"},
