@@ -68,16 +68,18 @@ int RunExport(const CpOptions& options) {
 }  // namespace
 
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
-  constexpr const char* kUsage =
-      "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)";
   std::string error;
 #ifdef QUILLON_CODE_DATABASE
+  constexpr const char* kUsage =
+      "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)";
   // The database when --db names one, or QUILLON_DB does and no --cp is given.
   const auto db = TakeDbOptions(args, error);
   if (!db) return UsageError("journal: " + error + "\n" + kUsage);
   const auto options = ReadCpOptions(db->rest, CpOptionKind::WithJson, error);
   if (!options) return UsageError("journal: " + error + "\n" + kUsage);
-  if (db->url && options->cpDirectory) return UsageError("journal: --db and --cp exclude each other\n" + std::string(kUsage));
+  if (db->url && options->cpDirectory) {
+    return UsageError(std::string("journal: --db and --cp exclude each other\n") + kUsage);
+  }
   if (db->url || (!options->cpDirectory && NamesDatabase(*db))) {
     const bool check = options->words.size() == 1 && options->words[0] == "check" && !options->json;
     const bool exportJson = options->words.size() == 1 && options->words[0] == "export" && options->json;
@@ -90,6 +92,7 @@ int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
     return check ? RunDbJournalCheck(*connection) : RunDbJournalExport(*connection);
   }
 #else
+  constexpr const char* kUsage = "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]";
   const auto options = ReadCpOptions(args, CpOptionKind::WithJson, error);
   if (!options) return UsageError("journal: " + error + "\n" + kUsage);
 #endif
