@@ -1,6 +1,7 @@
 #include "ui/quillon_dlg.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/box_selection.h"
+#include "emulator/emulator_transport.h"
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
@@ -62,6 +65,21 @@ QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir) 
   return title;
 }
 
+QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir, const BoxSwitch* boxes) {
+  if (boxes == nullptr || boxes->Boxes().empty()) return MainWindowTitle(emulateDir);
+  QString title = QStringLiteral("Brellmont Quillon");
+  const auto chosen = boxes->Chosen();
+  if (!chosen) {
+    return title + QStringLiteral(" [no programmer chosen: %1 connected]").arg(boxes->Boxes().size());
+  }
+  const HidDeviceInfo& box = boxes->Boxes()[*chosen];
+  if (box.product == kEmulatedBoxProduct) {
+    return title + QStringLiteral(" [emulated programmer: %1]").arg(QString::fromStdString(box.path));
+  }
+  return title + QStringLiteral(" [programmer: %1 %2]")
+                     .arg(QString::fromStdString(box.serialNumber), QString::fromStdString(box.path));
+}
+
 CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
     : QDialog(parent),
       image_(services.image),
@@ -70,6 +88,7 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
       sleeper_(services.sleeper),
       transport_(services.transport),
       emulateDir_(services.emulateDir),
+      boxes_(services.boxes),
       chooseImageFile_(services.chooseImageFile),
       log_(services.clock),
       ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
@@ -77,7 +96,7 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
   setObjectName(QStringLiteral("CQuillonDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(MainWindowTitle(emulateDir_));
+  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
   setFont(DialogFont(9));
   CreateControls();
   CreateCore();
@@ -270,6 +289,34 @@ void CQuillonDlg::CreateMenus() {
   about->setObjectName(IdName(id::kAbout));
   commands_[id::kAbout] = about;
   connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
+  CreateBoxMenu();
+}
+
+void CQuillonDlg::CreateBoxMenu() {
+  if (boxes_ == nullptr || boxes_->Boxes().empty()) return;
+  QMenu* menu = windowMenu_->addMenu(QStringLiteral("烧录器(&B)"));
+  menu->setObjectName(QStringLiteral("boxMenu"));
+  auto* group = new QActionGroup(menu);
+  for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
+    const HidDeviceInfo& box = boxes_->Boxes()[i];
+    QAction* action = menu->addAction(QString::fromStdString(BoxLabel(box) + "  " + box.path));
+    action->setObjectName(QStringLiteral("box%1").arg(i));
+    action->setCheckable(true);
+    action->setChecked(boxes_->Chosen() == i);
+    group->addAction(action);
+    boxActions_.push_back(action);
+    connect(action, &QAction::triggered, this, [this, i] { ChooseBox(i); });
+  }
+}
+
+bool CQuillonDlg::ChooseBox(std::size_t index) {
+  if (boxes_ == nullptr || OperationRunning() || !boxes_->Choose(index)) {
+    // The menu goes on showing the box in use.
+    for (std::size_t i = 0; i < boxActions_.size(); ++i) boxActions_[i]->setChecked(boxes_->Chosen() == i);
+    return false;
+  }
+  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
+  return true;
 }
 
 void CQuillonDlg::InitialiseControls() {

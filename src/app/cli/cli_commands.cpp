@@ -1,5 +1,6 @@
 #include "app/cli/cli_commands.h"
 
+#include "app/cli/cli_boxes.h"
 #include "app/cli/cli_device.h"
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
@@ -21,6 +22,8 @@ std::vector<CliOption> JournalOptions() { return {{"--cp", "DIR"}, {"--code-page
 const std::vector<CliCommand>& AllCommands() {
   static const std::vector<CliCommand> commands = [] {
     std::vector<CliCommand> all{
+      {"boxes", "boxes                 list the connected programmer boxes: path, serial number, product",
+       RunBoxesCommand, {}},
       {"command", "command NAME [ARGS]  one programmer command (without NAME: the list)", RunDeviceCommand, {}},
       {"md5", "md5 FILE | md5 --text STRING [--encoding ansi|unicode] [--code-page NAME]", RunMd5Command,
        {{"--text", "STRING"}, {"--encoding", "ansi|unicode"}, {"--code-page", "NAME"}}},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_transport.h"
+#include "app/cli/cli_boxes.h"
 #include "cpconfig/cp_directory.h"
 #include "cpconfig/cp_io.h"
 #include "image/grid_view.h"
@@ -161,7 +161,7 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
     } else if (word == "--all" && spec.operation == Operation::Erase) {
       options.eraseAll = true;
     } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
-               word == "--code-page" || word == "--emulate") {
+               word == "--code-page" || word == "--emulate" || word == "--box") {
       const auto text = value();
       if (!text) return std::nullopt;
       if (word == "--chip") {
@@ -189,8 +189,10 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
           return std::nullopt;
         }
         options.codePage = *text;
+      } else if (word == "--box") {
+        options.global.box = *text;
       } else {
-        options.global.emulateDir = *text;
+        options.global.emulateDirs.push_back(*text);
       }
     } else if (word.starts_with("--") ||
                (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])))) {
@@ -225,7 +227,7 @@ std::string Usage(const OperationSpec& spec) {
   if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) usage += " [--force]";
   return usage +
          " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
-         "[--code-page NAME] [--emulate DIR] [--trace] [--yes]";
+         "[--code-page NAME] [--emulate DIR]... [--box ID] [--trace] [--yes]";
 }
 
 // The file dialog's answer: the file named on the command line, as a full path.
@@ -389,7 +391,7 @@ constexpr const char* kOptionsHelp =
     "  --rollnum          rolling-code burning on for this run (refused, before anything is sent, when it cannot)\n"
     "  --cp DIR           the CP directory (default: the operator's setting)\n"
     "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
-    "  --emulate DIR, --trace, --yes   as before the command name\n"
+    "  --emulate DIR, --box ID, --trace, --yes   as before the command name\n"
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
@@ -405,12 +407,9 @@ int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& 
 
   // --trace, --yes and --emulate may follow the command name too.
   CliEnvironment env(options->global);
-  const auto transport = MakeTransport(env, error);
-  if (!transport) {
-    std::fprintf(stderr, "quillon-cli: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  OperationSession session(env, *options, *transport);
+  const ChosenTransport chosen = ChooseTransport(env.Options());
+  if (!chosen.transport) return chosen.exitStatus;
+  OperationSession session(env, *options, *chosen.transport);
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
   if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;
