@@ -2,6 +2,7 @@
 
 #include "app/cli/cli_boxes.h"
 #include "app/cli/cli_device.h"
+#include "app/cli/cli_gang.h"
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
 #include "app/cli/cli_image.h"
@@ -42,6 +43,13 @@ const std::vector<CliCommand>& AllCommands() {
   };
     // The device commands come from their own table, which also tells the operation each one runs.
     for (CliCommand& command : OperationCommands()) all.push_back(std::move(command));
+    // Several boxes at once: the automatic sequence on each, from one code source.
+    all.push_back(CliCommand{"gang",
+                             "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
+                             "on every box at once",
+                             RunGangCommand,
+                             {{"--boxes", "ID,..."}, {"--all", nullptr}, {"--rollnum", nullptr}, {"--cp", "DIR"},
+                              {"--chip", "MODEL"}, {"--code-page", "NAME"}, {"--force", nullptr}}});
     return all;
   }();
   return commands;
