@@ -25,6 +25,8 @@ class BoxSwitch final : public HidTransport {
   std::optional<std::size_t> Chosen() const { return chosen_; }
   // Closes the box in use and works with box `index` from now on. False for an index out of range.
   bool Choose(std::size_t index);
+  // The transport of listed box `index`, for a gang that drives every box at once (while nothing else uses them).
+  HidTransport& TransportOf(std::size_t index) { return *transports_.at(index); }
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override;

@@ -22,6 +22,7 @@
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
+#include "ui/gang_window.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
 #include "ui/log_pane.h"
@@ -294,6 +295,9 @@ void CQuillonDlg::CreateMenus() {
 
 void CQuillonDlg::CreateBoxMenu() {
   if (boxes_ == nullptr || boxes_->Boxes().empty()) return;
+  QAction* gang = windowMenu_->addAction(QStringLiteral("多路烧录(&G)..."));
+  gang->setObjectName(QStringLiteral("gangWindow"));
+  connect(gang, &QAction::triggered, this, &CQuillonDlg::OpenGangWindow);
   QMenu* menu = windowMenu_->addMenu(QStringLiteral("烧录器(&B)"));
   menu->setObjectName(QStringLiteral("boxMenu"));
   auto* group = new QActionGroup(menu);
@@ -307,6 +311,22 @@ void CQuillonDlg::CreateBoxMenu() {
     boxActions_.push_back(action);
     connect(action, &QAction::triggered, this, [this, i] { ChooseBox(i); });
   }
+}
+
+void CQuillonDlg::OpenGangWindow() {
+  if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
+  boxes_->Close();
+  GangWindowSetup setup{{}, clock_, sleeper_, {}};
+  for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
+    setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
+  }
+  setup.settings.chipEntry = operationFields_->ChipTypeEntry();
+  setup.settings.rollnum = rollnum_->RollnumEnabled();
+  setup.settings.cpDirectory = rollnum_->CpDirectory();
+  GangWindow gang(std::move(setup), this);
+  gang.exec();
+  // The gang used the CP files: the code the next chip of this window receives is read again.
+  if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
 }
 
 bool CQuillonDlg::ChooseBox(std::size_t index) {

@@ -109,6 +109,9 @@ class CQuillonDlg final : public QDialog {
   // The operator's choice of box `index` in the window menu: the operations work with it from now on and the title
   // names it. Refused (false) while an operation runs or for an index the switch does not list.
   bool ChooseBox(std::size_t index);
+  // "多路烧录": the gang window over every connected box, modal, so that no operation of this window reaches a box
+  // while the gang drives it. Does nothing without a box switch or while an operation runs.
+  void OpenGangWindow();
   LogPane& Pane() const { return *pane_; }
 
   // The options of the running program and the console window they open.

@@ -472,6 +472,8 @@ TEST_F(WindowTest, OperatorChoosesTheBoxAmongSeveral) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon [no programmer chosen: 2 connected]"));
   EXPECT_FALSE(window->Device().ReadChipId());
 
+  // The gang window is one entry of the same menu.
+  EXPECT_NE(window->WindowMenu().findChild<QAction*>(QStringLiteral("gangWindow")), nullptr);
   auto* choice = window->WindowMenu().findChild<QAction*>(QStringLiteral("box1"));
   ASSERT_NE(choice, nullptr);
   choice->trigger();
