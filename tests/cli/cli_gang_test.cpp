@@ -81,7 +81,13 @@ TEST_F(GangCliTest, FaultyChipAndSilentBoxFailOnlyTheirOwnChips) {
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
 
   EXPECT_NE(run.out.find("box     chip id  code      verdict"), std::string::npos) << run.out;
-  EXPECT_TRUE(TableLine(run.out, "GOOD").starts_with("GOOD    5512     00001000  passed")) << run.out;
+  // The good and the faulty chip reserve 0x1000 and 0x1001 in whichever order their threads get there.
+  const std::uint32_t good = CodeOnChip("good");
+  ASSERT_TRUE(good == 0x1000U || good == 0x1001U) << std::hex << good;
+  const std::uint32_t givenBack = good == 0x1000U ? 0x1001U : 0x1000U;
+  char goodLine[64];
+  std::snprintf(goodLine, sizeof goodLine, "GOOD    5512     %08X  passed", good);
+  EXPECT_TRUE(TableLine(run.out, "GOOD").starts_with(goodLine)) << run.out;
   EXPECT_TRUE(TableLine(run.out, "STUCK").starts_with("STUCK   5512     -         failed at record-verify"))
       << run.out;
   const std::string silent = TableLine(run.out, "SILENT");
@@ -97,9 +103,8 @@ TEST_F(GangCliTest, FaultyChipAndSilentBoxFailOnlyTheirOwnChips) {
   EXPECT_NE(run.out.find("[STUCK] "), std::string::npos);
   EXPECT_NE(run.out.find("滚码自增回撤。"), std::string::npos);
 
-  EXPECT_EQ(CodeOnChip("good"), 0x1000U);
   // The given-back code went nowhere else; the file is beyond every code reserved.
-  EXPECT_NE(CodeOnChip("silent"), 0x1001U);
+  EXPECT_NE(CodeOnChip("silent"), givenBack);
   const std::string file2 = TempDir::ReadFile(root.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt");
   EXPECT_NE(file2.find("Next rollnum: 0x00001002\r\n"), std::string::npos) << file2;
 
@@ -110,7 +115,7 @@ TEST_F(GangCliTest, FaultyChipAndSilentBoxFailOnlyTheirOwnChips) {
   for (const JournalRecord& record : journal.records) {
     if (record.verdict == kVerdictSkipped) {
       ++skipped;
-      EXPECT_EQ(record.rollnum, std::optional<std::uint32_t>(0x1001));
+      EXPECT_EQ(record.rollnum, std::optional<std::uint32_t>(givenBack));
     } else {
       programmers.insert(record.programmer);
     }
@@ -119,7 +124,7 @@ TEST_F(GangCliTest, FaultyChipAndSilentBoxFailOnlyTheirOwnChips) {
   EXPECT_EQ(programmers.size(), 3U);
   const CliRun check = Cli({"journal", "check", "--cp", "cp"});
   EXPECT_EQ(check.exitCode, 0) << check.out;
-  EXPECT_NE(check.out.find("(skipped): 1\n  00001001"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("(skipped): 1\n  0000100"), std::string::npos) << check.out;
 }
 
 // The next cycle takes a code given back first, so codes stay dense across boxes.

@@ -96,7 +96,9 @@ TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
   EXPECT_TRUE(window->StartButton().isEnabled());
 
   EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
-  EXPECT_EQ(window->Table().item(0, 2)->text(), QStringLiteral("00001000"));
+  // The good and the faulty chip reserve 0x1000 and 0x1001 in whichever order their threads get there.
+  const QString code = window->Table().item(0, 2)->text();
+  EXPECT_TRUE(code == QStringLiteral("00001000") || code == QStringLiteral("00001001")) << code.toStdString();
   EXPECT_EQ(window->ProgressOf(0).value(), 100);
   EXPECT_EQ(window->Table().item(0, 1)->background().color(), GangWindow::ColourOf(GangChipState::Passed));
   EXPECT_EQ(window->StateOf(1), GangChipState::Failed);
@@ -111,7 +113,7 @@ TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
   QTest::mouseClick(window->Table().viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_TRUE(window->LogView().toPlainText().contains(QStringLiteral("滚码自增回撤。")))
       << window->LogView().toPlainText().toStdString();
-  EXPECT_FALSE(window->LogView().toPlainText().contains(QStringLiteral("滚码=0x00001000")));
+  EXPECT_FALSE(window->LogView().toPlainText().contains(QStringLiteral("滚码=0x") + code));
 }
 
 TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
