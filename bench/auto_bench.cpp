@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cpconfig/cp_io.h"
 #include "emulator/emulator_transport.h"
 #include "image/grid_view.h"
 #include "operations/device_operations.h"
+#include "operations/workbench.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
@@ -28,6 +28,7 @@
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
 #include "rollnum/rollnum_engine.h"
+#include "support/forwarding_transport.h"
 
 namespace {
 
@@ -37,12 +38,14 @@ using Steady = std::chrono::steady_clock;
 double Ms(Steady::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 // Adds the time of every call into the box to `spent`.
-class TimedTransport final : public HidTransport {
+class TimedTransport final : public testing::ForwardingTransport {
  public:
-  TimedTransport(HidTransport& inner, Steady::duration& spent) : inner_(inner), spent_(spent) {}
+  TimedTransport(std::unique_ptr<HidTransport> inner, Steady::duration& spent)
+      : ForwardingTransport(std::move(inner)), spent_(spent) {}
   long reports = 0;
 
  private:
+  // Defined before the calls that use it: its return type is deduced.
   template <typename Call>
   auto Timed(Call call) {
     const auto start = Steady::now();
@@ -53,34 +56,32 @@ class TimedTransport final : public HidTransport {
 
  public:
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
-    return Timed([&] { return inner_.Open(vendorId, productId); });
+    return Timed([&] { return ForwardingTransport::Open(vendorId, productId); });
   }
   int Write(const std::uint8_t* data, std::size_t length) override {
     ++reports;
-    return Timed([&] { return inner_.Write(data, length); });
+    return Timed([&] { return ForwardingTransport::Write(data, length); });
   }
   int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
-    return Timed([&] { return inner_.ReadTimeout(data, length, timeoutMs); });
+    return Timed([&] { return ForwardingTransport::ReadTimeout(data, length, timeoutMs); });
   }
   int SetNonBlocking(bool nonBlocking) override {
-    return Timed([&] { return inner_.SetNonBlocking(nonBlocking); });
+    return Timed([&] { return ForwardingTransport::SetNonBlocking(nonBlocking); });
   }
-  std::string LastError() override { return inner_.LastError(); }
   void Close() override {
     Timed([&] {
-      inner_.Close();
+      ForwardingTransport::Close();
       return 0;
     });
   }
   void Exit() override {
     Timed([&] {
-      inner_.Exit();
+      ForwardingTransport::Exit();
       return 0;
     });
   }
 
  private:
-  HidTransport& inner_;
   Steady::duration& spent_;
 };
 
@@ -123,7 +124,7 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   std::fprintf(ini, "model = KV5512\nreport_delay_us = %ld\n", static_cast<long>(state.range(0)));
   std::fclose(ini);
   std::string error;
-  const std::unique_ptr<HidTransport> emulator = MakeEmulatorTransport(folder, error);
+  std::unique_ptr<HidTransport> emulator = MakeEmulatorTransport(folder, error);
   if (!emulator) {
     state.SkipWithError(error.c_str());
     return;
@@ -132,15 +133,14 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   Steady::duration box{};
   Steady::duration verifyPauses{};
   Steady::duration burnPauses{};
-  TimedTransport transport(*emulator, box);
+  TimedTransport transport(std::move(emulator), box);
   TimedSleeper sleeper(state.range(1) != 0, verifyPauses, burnPauses);
   SystemClock clock;
-  OperationLog log(clock);
   NullConsole console;
   SilentPrompter prompter;
   NullProgress progress;
   NullGridView grid;
-  CodePage codePage("ASCII");
+  const CodePage codePage("ASCII");
   ImageBuffer image;
   std::vector<std::uint8_t> firmware(16384);
   for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 7));
@@ -149,10 +149,11 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   PlainOperationFields fields;
   fields.chipTypeEntry = "KV5512";
   PlainRollnumView rollnumView;
+  PlainSearchFillView searchFill;
   MemorySettingsStore settings;
-  RollnumEngine rollnum(RollnumSeams{image, grid, rollnumView, settings, CpIo{console, log, prompter, codePage}});
-  DeviceOperations operations(DeviceOperationSeams{DeviceContext{transport, console, prompter, progress, sleeper},
-                                                   log, image, grid, range, fields, rollnum, codePage});
+  Workbench bench(WorkbenchSeams{transport, console, prompter, progress, sleeper, image, grid, range, fields,
+                                 rollnumView, searchFill, clock, settings, codePage});
+  DeviceOperations& operations = bench.Device();
 
   Steady::duration total{};
   for (auto _ : state) {

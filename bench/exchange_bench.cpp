@@ -60,14 +60,14 @@ void BM_ExecuteBlankCheck(benchmark::State& state) {
     state.SkipWithError("emulator folder could not be made");
     return;
   }
-  DeviceContext context{*box.transport, box.console, box.prompter, box.progress, box.sleeper};
+  DeviceSeams seams{*box.transport, box.console, box.prompter, box.progress, box.sleeper};
   const std::array<std::uint8_t, 2> header{static_cast<std::uint8_t>(ReportCategory::Mem),
                                            static_cast<std::uint8_t>(MemCommand::BlankCheck)};
   for (auto _ : state) {
     HidReport report;
     BuildReport(report, header, {});
     std::uint32_t result = 0;
-    benchmark::DoNotOptimize(ExecuteCommand(context, report, &result));
+    benchmark::DoNotOptimize(ExecuteCommand(seams, report, &result));
   }
 }
 BENCHMARK(BM_ExecuteBlankCheck);
@@ -120,10 +120,10 @@ void BM_WriteBlock4K(benchmark::State& state) {
     state.SkipWithError("emulator folder could not be made");
     return;
   }
-  DeviceContext context{*box.transport, box.console, box.prompter, box.progress, box.sleeper};
+  DeviceSeams seams{*box.transport, box.console, box.prompter, box.progress, box.sleeper};
   ImageBuffer image;
   image.Fill(0, 0x5A, 4096);
-  for (auto _ : state) benchmark::DoNotOptimize(WriteBlock(context, image, 0, 4096));
+  for (auto _ : state) benchmark::DoNotOptimize(WriteBlock(seams, image, 0, 4096));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4096);
 }
 BENCHMARK(BM_WriteBlock4K);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "hash/cp_hash_panel.h"
 #include "hash/md5_list.h"
 #include "platform/seconds_clock.h"
@@ -87,7 +87,7 @@ void BM_CodeReservationPerChip(benchmark::State& state) {
   NullGridView grid;
   PlainRollnumView view;
   MemorySettingsStore settings;
-  RollnumEngine engine(RollnumSeams{image, grid, view, settings, CpIo{console, log, prompter, codePage}});
+  RollnumEngine engine(RollnumSeams{image, grid, view, settings, CpSeams{console, log, prompter, codePage}});
   engine.SetCpDirectory(cp);
   engine.ToggleRollnumBurning();
   if (!engine.RollnumEnabled()) {

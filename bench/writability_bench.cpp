@@ -23,6 +23,7 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "support/forwarding_transport.h"
 
 namespace {
 
@@ -46,27 +47,19 @@ class NoSleep final : public Sleeper {
 };
 
 // Counts what crosses the transport.
-class CountingTransport final : public HidTransport {
+class CountingTransport final : public testing::ForwardingTransport {
  public:
-  explicit CountingTransport(std::unique_ptr<HidTransport> inner) : inner_(std::move(inner)) {}
+  using ForwardingTransport::ForwardingTransport;
   long writes = 0;
   long reads = 0;
-  bool Open(std::uint16_t vendorId, std::uint16_t productId) override { return inner_->Open(vendorId, productId); }
   int Write(const std::uint8_t* data, std::size_t length) override {
     ++writes;
-    return inner_->Write(data, length);
+    return ForwardingTransport::Write(data, length);
   }
   int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
     ++reads;
-    return inner_->ReadTimeout(data, length, timeoutMs);
+    return ForwardingTransport::ReadTimeout(data, length, timeoutMs);
   }
-  int SetNonBlocking(bool nonBlocking) override { return inner_->SetNonBlocking(nonBlocking); }
-  std::string LastError() override { return inner_->LastError(); }
-  void Close() override { inner_->Close(); }
-  void Exit() override { inner_->Exit(); }
-
- private:
-  std::unique_ptr<HidTransport> inner_;
 };
 
 ImageBuffer Pattern() {
@@ -94,7 +87,7 @@ void BM_CheckWritability16KiB(benchmark::State& state) {
   NoSleep sleeper;
   SystemClock clock;
   OperationLog log(clock);
-  DeviceContext device{transport, console, prompter, progress, sleeper};
+  DeviceSeams device{transport, console, prompter, progress, sleeper};
   const ImageBuffer image = Pattern();
   const WritabilityRequest request{CellKind::Otp, UncheckedBurn::Refuse, image, 0, kRange, std::nullopt, {}};
   for (auto _ : state) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NullGridView grid;
   PlainRangeFields fields;
   const auto open = [&](ImageBuffer& buffer, const std::filesystem::path& path) {
-    return OpenImageFile(ImageCommandContext{buffer, log, progress, prompter, console, grid, fields},
+    return OpenImageFile(ImageCommandSeams{buffer, log, progress, prompter, console, grid, fields},
                          [&] { return std::optional(path); });
   };
   ImageBuffer buffer;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const char* name : {"out.bin", "out.hexbin"}) {
     const std::filesystem::path out = folder / name;
-    FUZZ_CHECK(SaveImageFile(ImageCommandContext{buffer, log, progress, prompter, console, grid, fields},
+    FUZZ_CHECK(SaveImageFile(ImageCommandSeams{buffer, log, progress, prompter, console, grid, fields},
                              [&] { return std::optional(out); }) == FileCommandResult::Done);
     ImageBuffer again;
     FUZZ_CHECK(open(again, out) == FileCommandResult::Done);

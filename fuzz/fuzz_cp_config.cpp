@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::StillClock clock;
   OperationLog log(clock);
   const CodePage codePage("ISO-8859-1");
-  const CpIo io{console, log, prompter, codePage};
+  const CpSeams io{console, log, prompter, codePage};
   CpConfig config;
   ParseCpConfig(config, folder, io);
 

@@ -7,7 +7,7 @@
 
 #include "device/block_transfer.h"
 #include "device/command_operations.h"
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "device/hid_transport.h"
 #include "fuzz_support.h"
 #include "image/image_buffer.h"
@@ -51,26 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::QuietPrompter prompter;
   fuzz::NoProgress progress;
   fuzz::NoSleep sleeper;
-  DeviceContext context{transport, console, prompter, progress, sleeper};
+  DeviceSeams seams{transport, console, prompter, progress, sleeper};
 
   ImageBuffer image;
   std::vector<std::uint8_t> pattern(300);
   for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 7);
   image.Write(0, pattern.data(), static_cast<std::uint32_t>(pattern.size()));
-  (void)ReadBlock(context, image, 0x10, 200);
-  (void)VerifyBlock(context, image, 0, 120);
-  (void)VerifyBlockExcept(context, image, 0, 120, AddressWindow{8, 16});
-  (void)WriteBlock(context, image, 0, 100);
+  (void)ReadBlock(seams, image, 0x10, 200);
+  (void)VerifyBlock(seams, image, 0, 120);
+  (void)VerifyBlockExcept(seams, image, 0, 120, AddressWindow{8, 16});
+  (void)WriteBlock(seams, image, 0, 100);
   std::uint32_t result = 0;
-  (void)BlankCheck(context, result);
+  (void)BlankCheck(seams, result);
   std::uint32_t model = 0;
-  (void)DetectChip(context, model);
+  (void)DetectChip(seams, model);
   std::uint16_t chipId = 0;
-  (void)GetChipId(context, chipId);
+  (void)GetChipId(seams, chipId);
   std::string version;
-  (void)GetFirmwareVersion(context, version);
+  (void)GetFirmwareVersion(seams, version);
   std::uint32_t first = 0;
   std::uint32_t last = 3;
-  (void)EraseBlocks(context, first, last);
+  (void)EraseBlocks(seams, first, last);
   return 0;
 }

@@ -11,7 +11,7 @@ build=${QUILLON_ASAN_BUILD_DIR:-$top/build-asan}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON -DQUILLON_UNITY=OFF \
       -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_BENCH=OFF
 cmake --build "$build" -j 2
 cd "$build"

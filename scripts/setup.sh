@@ -18,9 +18,10 @@ shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with.
+# dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with. libpq-dev: the code database's
+# client; postgresql: the server the tests run a throwaway cluster of (scripts/pg-throwaway.sh, started by ctest).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
-          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev)
+          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev libpq-dev postgresql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -110,8 +110,8 @@ int CQuillonApp::Run(const WindowArguments& arguments) {
   std::optional<std::filesystem::path> emulateDir;
   if (arguments.emulateDirs.size() == 1) emulateDir = arguments.emulateDirs.front();
 
-  ui::MainWindowServices services{image_, *settings_, clock_, sleeper_, *boxes, nullptr, emulateDir, {}, boxes.get()};
-  ui::CQuillonDlg window(services);
+  ui::MainWindowSeams seams{image_, *settings_, clock_, sleeper_, *boxes, nullptr, emulateDir, {}, boxes.get()};
+  ui::CQuillonDlg window(seams);
 
   int status = 0;
   const std::optional<std::filesystem::path>& image = arguments.image;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/c_file.h"
 #include "platform/text_file.h"
 #include "platform/paths.h"
 #include "platform/text_line_reader.h"
@@ -32,14 +33,10 @@ constexpr std::size_t ShortestKeyLength() {
 }
 constexpr std::size_t kCpShortestKeyLength = ShortestKeyLength();
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Reads one file line by line. False when reading failed after the file was opened (the parse ends then).
 bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file, const char* name,
-                  const CpIo& io) {
-  const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
+                  const CpSeams& io) {
+  const FilePtr stream = OpenFile(path, "rb");
   if (!stream) {
     FlagOfFile(config, file) = false;
     io.log.Appendf(0, "Warning: Failed to open file: %s.\r\n", name);
@@ -91,7 +88,7 @@ std::string RefusalOf(std::string_view text, const char* key, const char* fileNa
 // Writes the lines of `keys` (with `valueOf` giving each key's text) into one existing file.
 bool WriteOneFile(const std::filesystem::path& path, const char* fileName, std::string_view consoleLine,
                   const char* openFailure, std::span<const std::size_t> keys,
-                  const std::array<std::string_view, kCpKeyCount>& valueOf, const CpIo& io) {
+                  const std::array<std::string_view, kCpKeyCount>& valueOf, const CpSeams& io) {
   if (!CanOpenForUpdate(path)) {
     io.prompter.ShowMessage(openFailure);
     return false;
@@ -134,7 +131,7 @@ std::filesystem::path SiteInfoPath(const std::filesystem::path& cpDirectory, std
   return JoinWindowsPath(JoinWindowsPath(cpDirectory, "SiteInfo"), name);
 }
 
-void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpIo& io) {
+void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpSeams& io) {
   std::size_t keyIndex = kCpKeyCount;
   std::size_t keyAt = std::string_view::npos;
   for (std::size_t k = 0; k < kCpKeyCount; ++k) {
@@ -173,7 +170,7 @@ void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrig
   ConsolePrintf(io.console, "%s: %s\r\n", key, config.raw[keyIndex].c_str());
 }
 
-void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, const CpIo& io) {
+void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, const CpSeams& io) {
   for (std::string& value : config.raw) value.clear();
   config.rollnumTail.reset();
   if (!ParseOneFile(config, CpFile1Path(cpDirectory), 1, kCpFile1Name, io)) return;
@@ -193,7 +190,7 @@ void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, c
   }
 }
 
-CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts, const CpIo& io) {
+CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts, const CpSeams& io) {
   std::array<std::string_view, kCpKeyCount> valueOf{};
   for (std::size_t k = 0; k < kCpWrittenKeyCount; ++k) valueOf[k] = TrimBlanks(texts[k]);
   // "Previous updated rollnum" always receives the value written for "Next rollnum".

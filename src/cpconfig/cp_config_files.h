@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cpconfig/cp_config.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 
 // Reading and writing the two CP configuration files of a CP directory:
 //   CP_Config_File1.txt             (keys 0 and 1)
@@ -26,7 +26,7 @@ std::filesystem::path SiteInfoPath(const std::filesystem::path& cpDirectory, std
 // Reads both files into `config`: rebuilds the raw table and the flags; converts and validates only when both files
 // were read and complete (otherwise the typed values keep those of the last complete parse). Console traces, log
 // lines and message boxes as the operator knows them.
-void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, const CpIo& io);
+void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, const CpSeams& io);
 
 // Where a line came from: the file (1 or 2), its position, and its bytes as stored (for the rolling-code tail).
 struct CpLineOrigin {
@@ -38,7 +38,7 @@ struct CpLineOrigin {
 
 // One line (in UTF-8, without its line end) of either file: stores the value of the first key, in table order,
 // that occurs in the line. Internal to ParseCpConfig; exposed for tests.
-void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpIo& io);
+void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpSeams& io);
 
 struct CpWriteResult {
   bool file1Written = false;
@@ -51,6 +51,6 @@ using CpWrittenTexts = std::array<std::string, kCpWrittenKeyCount>;
 // Rewrites both files, which must exist; key 11 gets the text of key 10. A file holding a text longer than 49
 // characters, or one the code page cannot hold, or one with a line end, is not written (a message names the key);
 // the other file is still written.
-CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts, const CpIo& io);
+CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts, const CpSeams& io);
 
 }  // namespace quillon

@@ -27,9 +27,9 @@ std::uint32_t CutBackToCommitted(std::uint32_t acknowledged) {
   return acknowledged == 0 ? 0 : acknowledged - kCommitUnit;
 }
 
-bool Exchange(DeviceContext& context, HidReport& report) {
-  return SendReport(context.transport, context.console, report) > 0 &&
-         ReceiveReport(context.transport, context.console, report) == ExchangeStatus::Ok;
+bool Exchange(DeviceSeams& seams, HidReport& report) {
+  return SendReport(seams.transport, seams.console, report) > 0 &&
+         ReceiveReport(seams.transport, seams.console, report) == ExchangeStatus::Ok;
 }
 
 // How one MemRead on the open connection ended.
@@ -50,14 +50,14 @@ struct StreamResult {
 // range and a length that agrees with it; the end answer (count 0) must come after the whole range and not before.
 // Anything else ends the read as Failed with a console line that says what arrived. `onData` gets every accepted
 // data answer and returns false to stop the read.
-StreamResult StreamRead(DeviceContext& context, std::uint32_t start, std::uint32_t count,
+StreamResult StreamRead(DeviceSeams& seams, std::uint32_t start, std::uint32_t count,
                         const std::function<bool(const HidReport&)>& onData) {
   HidReport report;
   BuildMemReadRequest(report, start, count);
   StreamResult result;
-  if (SendReport(context.transport, context.console, report) <= 0) return result;
+  if (SendReport(seams.transport, seams.console, report) <= 0) return result;
   while (true) {
-    const ExchangeStatus status = ReceiveReport(context.transport, context.console, report);
+    const ExchangeStatus status = ReceiveReport(seams.transport, seams.console, report);
     if (status == ExchangeStatus::Denied && result.received == 0) result.end = StreamEnd::Denied;
     if (status != ExchangeStatus::Ok) return result;
     const auto expected = static_cast<std::uint32_t>(start + result.received);
@@ -68,19 +68,19 @@ StreamResult StreamRead(DeviceContext& context, std::uint32_t start, std::uint32
         result.end = StreamEnd::Complete;
         return result;
       }
-      ConsolePrintf(context.console, "Read fails at %08X: the box ended the read after %u of %u bytes.\n", expected,
+      ConsolePrintf(seams.console, "Read fails at %08X: the box ended the read after %u of %u bytes.\n", expected,
                     result.received, count);
       return result;
     }
     if (remaining == 0) {
-      ConsolePrintf(context.console,
+      ConsolePrintf(seams.console,
                     "Read fails at %08X: the box answered address %08X, count %u after the whole range.\n", expected,
                     report.Address(), answered);
       return result;
     }
     const std::uint32_t most = std::min(remaining, kMaxChunk);
     if (report.Address() != expected || answered > most || report.Length() != kOffsetData - 1 + answered) {
-      ConsolePrintf(context.console,
+      ConsolePrintf(seams.console,
                     "Read fails at %08X: the box answered address %08X, count %u, length %u; expected address %08X, "
                     "count 1 to %u.\n",
                     expected, report.Address(), answered, report.Length(), expected, most);
@@ -94,7 +94,7 @@ StreamResult StreamRead(DeviceContext& context, std::uint32_t start, std::uint32
   }
 }
 
-bool VerifyChunks(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+bool VerifyChunks(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
                   const std::optional<AddressWindow>& window) {
   for (std::uint64_t offset = 0; offset < count; offset += kMaxChunk) {
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - offset, kMaxChunk));
@@ -107,49 +107,49 @@ bool VerifyChunks(DeviceContext& context, const ImageBuffer& image, std::uint32_
       const std::string text =
           StrFormat("Verification fails!\r\n (addr | mem_data | buffer_data): %08X | %02X | %02X\r\n", differing,
                     data.bytes[kOffsetData + *index], image.ByteAt(differing));
-      context.console.Print(text);
-      context.prompter.ShowMessage(text);
+      seams.console.Print(text);
+      seams.prompter.ShowMessage(text);
       return false;
     };
-    if (StreamRead(context, address, chunk, compare).end != StreamEnd::Complete) return false;
-    context.progress.SetPosition(Percent(offset, count));
-    if (window) context.progress.Repaint();
-    context.sleeper.SleepMs(kVerifyPauseMs);
+    if (StreamRead(seams, address, chunk, compare).end != StreamEnd::Complete) return false;
+    seams.progress.SetPosition(Percent(offset, count));
+    if (window) seams.progress.Repaint();
+    seams.sleeper.SleepMs(kVerifyPauseMs);
   }
   return true;
 }
 
-bool Verify(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+bool Verify(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
             const std::optional<AddressWindow>& window) {
   if (image.UsedSize() == 0) {
-    context.prompter.ShowMessage("There's no data in the buffer to verify.");
+    seams.prompter.ShowMessage("There's no data in the buffer to verify.");
     return false;
   }
-  if (!OpenProgrammer(context.transport)) {
-    context.console.Print("unable to open device\n");
+  if (!OpenProgrammer(seams.transport)) {
+    seams.console.Print("unable to open device\n");
     return false;
   }
-  const bool verified = VerifyChunks(context, image, start, count, window);
-  CloseProgrammer(context.transport);
+  const bool verified = VerifyChunks(seams, image, start, count, window);
+  CloseProgrammer(seams.transport);
   if (!verified) return false;
-  context.progress.SetPosition(100);
-  context.console.Print("Verification succeeds!");
+  seams.progress.SetPosition(100);
+  seams.console.Print("Verification succeeds!");
   return true;
 }
 
 }  // namespace
 
-std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
+std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
   if (count == 0) {
-    context.prompter.ShowMessage("The lenth of data to write can't be 0!");
+    seams.prompter.ShowMessage("The lenth of data to write can't be 0!");
     return 0;
   }
   if (image.UsedSize() == 0) {
-    context.prompter.ShowMessage("No data to write.");
+    seams.prompter.ShowMessage("No data to write.");
     return 0;
   }
-  if (!OpenProgrammer(context.transport)) {
-    context.console.Print("unable to open device\n");
+  if (!OpenProgrammer(seams.transport)) {
+    seams.console.Print("unable to open device\n");
     return 0;
   }
 
@@ -163,64 +163,64 @@ std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::
     }
     HidReport report;
     BuildMemWriteRequest(report, start + offset, std::span(bytes.data(), chunk));
-    if (!Exchange(context, report)) break;
+    if (!Exchange(seams, report)) break;
     offset += chunk;
-    context.progress.SetPosition(Percent(offset, count));
+    seams.progress.SetPosition(Percent(offset, count));
   }
 
   // The marker goes out however the loop ended; only its acknowledgement confirms the last unit.
   HidReport marker;
   BuildMemWriteRequest(marker, start + offset, {});
-  if (!Exchange(context, marker)) offset = CutBackToCommitted(offset);
+  if (!Exchange(seams, marker)) offset = CutBackToCommitted(offset);
 
-  CloseProgrammer(context.transport);
+  CloseProgrammer(seams.transport);
   return offset;
 }
 
-std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+std::uint32_t ReadBlock(DeviceSeams& seams, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
                         bool* complete) {
   if (complete != nullptr) *complete = false;
-  if (!OpenProgrammer(context.transport)) {
-    context.console.Print("unable to open device\n");
+  if (!OpenProgrammer(seams.transport)) {
+    seams.console.Print("unable to open device\n");
     return 0;
   }
   std::uint32_t stored = 0;
   const auto store = [&](const HidReport& data) {
     if (image.Write(data.Address(), data.bytes.data() + kOffsetData, data.Count()) != data.Count()) {
-      ConsolePrintf(context.console, "Answer address %08X lies beyond the image.\n", data.Address());
+      ConsolePrintf(seams.console, "Answer address %08X lies beyond the image.\n", data.Address());
       return false;
     }
     stored += data.Count();
-    context.progress.SetPosition(Percent(stored, count));
+    seams.progress.SetPosition(Percent(stored, count));
     return true;
   };
-  if (StreamRead(context, start, count, store).end == StreamEnd::Complete) {
-    context.progress.SetPosition(100);
+  if (StreamRead(seams, start, count, store).end == StreamEnd::Complete) {
+    seams.progress.SetPosition(100);
     if (complete != nullptr) *complete = true;
   }
-  CloseProgrammer(context.transport);
+  CloseProgrammer(seams.transport);
   return stored;
 }
 
-ChipRead ReadChip(DeviceContext& context, std::uint32_t start, std::uint32_t count) {
+ChipRead ReadChip(DeviceSeams& seams, std::uint32_t start, std::uint32_t count) {
   ChipRead read;
-  if (!OpenProgrammer(context.transport)) {
-    context.console.Print("unable to open device\n");
+  if (!OpenProgrammer(seams.transport)) {
+    seams.console.Print("unable to open device\n");
     return read;
   }
   read.bytes.reserve(count);
   const auto keep = [&](const HidReport& data) {
     read.bytes.insert(read.bytes.end(), data.bytes.begin() + kOffsetData,
                       data.bytes.begin() + kOffsetData + data.Count());
-    context.progress.SetPosition(Percent(read.bytes.size(), count));
+    seams.progress.SetPosition(Percent(read.bytes.size(), count));
     return true;
   };
-  const StreamResult result = StreamRead(context, start, count, keep);
-  CloseProgrammer(context.transport);
+  const StreamResult result = StreamRead(seams, start, count, keep);
+  CloseProgrammer(seams.transport);
   switch (result.end) {
     case StreamEnd::Complete:
       read.outcome = ChipReadOutcome::Complete;
-      context.progress.SetPosition(100);
+      seams.progress.SetPosition(100);
       break;
     case StreamEnd::Denied:
       read.outcome = ChipReadOutcome::Denied;
@@ -232,13 +232,13 @@ ChipRead ReadChip(DeviceContext& context, std::uint32_t start, std::uint32_t cou
   return read;
 }
 
-bool VerifyBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
-  return Verify(context, image, start, count, std::nullopt);
+bool VerifyBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
+  return Verify(seams, image, start, count, std::nullopt);
 }
 
-bool VerifyBlockExcept(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+bool VerifyBlockExcept(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
                        AddressWindow window) {
-  return Verify(context, image, start, count, window);
+  return Verify(seams, image, start, count, window);
 }
 
 std::optional<std::uint32_t> CompareAnswer(const HidReport& answer, const ImageBuffer& image,

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "device/hid_report.h"
 #include "image/image_buffer.h"
 
@@ -23,7 +23,7 @@ struct AddressWindow {
 // go out as 0x00) in MemWrite reports, then the end-of-write marker. Returns the bytes the box acknowledged. When
 // the marker is not acknowledged the result is cut back to a whole 2048-byte unit below it, since the box may not
 // have committed its last unit. Refuses (message box, 0) a count of 0 and an empty image.
-std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
+std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
 // Every read below accepts only what was asked for: each data answer must continue exactly where the previous one
 // ended (address), carry 1 to 52 bytes that stay inside the range (count, and a length that agrees), and the answer
@@ -34,7 +34,7 @@ std::uint32_t WriteBlock(DeviceContext& context, const ImageBuffer& image, std::
 // ImageBuffer::Write (growing the image, marking the cells). Returns the data bytes stored; what arrived before a
 // failure stays in the image. `complete` (optional) tells whether the read ended as it must: every byte, then the
 // end answer (a box that sends more after the whole range has stored everything, and still failed).
-std::uint32_t ReadBlock(DeviceContext& context, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+std::uint32_t ReadBlock(DeviceSeams& seams, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
                         bool* complete = nullptr);
 
 enum class ChipReadOutcome {
@@ -47,15 +47,15 @@ struct ChipRead {
   std::vector<std::uint8_t> bytes;  // what arrived, from the range's start on
 };
 // Reads `count` bytes from `start` as one connection, without touching any image (the check before a burn).
-ChipRead ReadChip(DeviceContext& context, std::uint32_t start, std::uint32_t count);
+ChipRead ReadChip(DeviceSeams& seams, std::uint32_t start, std::uint32_t count);
 
 // Compares the chip's memory with `image` over the range, one MemRead request per 52-byte chunk with a 20 ms pause
 // after every matching chunk; the box may answer a chunk in several data answers, which together must cover it.
 // The first difference is reported on the console and in a message box.
-bool VerifyBlock(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
+bool VerifyBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
 // VerifyBlock that skips the bytes inside `window` and repaints the progress bar after every chunk.
-bool VerifyBlockExcept(DeviceContext& context, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+bool VerifyBlockExcept(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
                        AddressWindow window);
 
 // Index of the first data byte of `answer` (a data answer: address, count, data) that differs from the image's

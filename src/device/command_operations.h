@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/device_context.h"
+#include "device/device_seams.h"
 
 // The one-command operations: each builds one request, runs it with ExecuteCommand (one complete connection) and
 // gives back what the answer carries. All return true when the box carried the command out; what a result byte
@@ -12,30 +12,30 @@
 namespace quillon {
 
 // Category Mem, each answered by one result byte (at offset 5).
-bool EnterOtpSpiMode(DeviceContext& context, std::uint32_t& result);
-bool ExitOtpSpiMode(DeviceContext& context, std::uint32_t& result);
-bool Lock(DeviceContext& context, std::uint32_t& result);
-bool BlankCheck(DeviceContext& context, std::uint32_t& result);
-bool OtpSpiReset(DeviceContext& context, std::uint32_t& result);
-bool BistBlankTest(DeviceContext& context, std::uint32_t& result);
-bool BistWordBitLineTest(DeviceContext& context, std::uint32_t& result);
-bool BistPreProgramTest(DeviceContext& context, std::uint32_t& result);
+bool EnterOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
+bool ExitOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
+bool Lock(DeviceSeams& seams, std::uint32_t& result);
+bool BlankCheck(DeviceSeams& seams, std::uint32_t& result);
+bool OtpSpiReset(DeviceSeams& seams, std::uint32_t& result);
+bool BistBlankTest(DeviceSeams& seams, std::uint32_t& result);
+bool BistWordBitLineTest(DeviceSeams& seams, std::uint32_t& result);
+bool BistPreProgramTest(DeviceSeams& seams, std::uint32_t& result);
 
 // Erases flash blocks first..last; on success both are overwritten with the range the box echoes.
 // On failure the caller's values stay as they were.
-bool EraseBlocks(DeviceContext& context, std::uint32_t& first, std::uint32_t& last);
+bool EraseBlocks(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
 // Erases all blocks; on success gives back the first and last block from the answer.
-bool EraseAll(DeviceContext& context, std::uint32_t& first, std::uint32_t& last);
+bool EraseAll(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
 
 // Category Cmd.
 // Tells the box which chip model sits in the socket (the ChipType code).
-bool SetChipType(DeviceContext& context, std::uint8_t chipType);
+bool SetChipType(DeviceSeams& seams, std::uint8_t chipType);
 // The model code the box detected (0 when detection failed).
-bool DetectChip(DeviceContext& context, std::uint32_t& modelCode);
+bool DetectChip(DeviceSeams& seams, std::uint32_t& modelCode);
 // The 16-bit chip identifier.
-bool GetChipId(DeviceContext& context, std::uint16_t& chipId);
+bool GetChipId(DeviceSeams& seams, std::uint16_t& chipId);
 // The firmware version text: the answer's (length - 4) bytes from offset 5, 8-bit text, up to the first zero byte.
 // An answer whose length byte is below 4 or above 64 carries no valid text: false, `text` unchanged.
-bool GetFirmwareVersion(DeviceContext& context, std::string& text);
+bool GetFirmwareVersion(DeviceSeams& seams, std::string& text);
 
 }  // namespace quillon

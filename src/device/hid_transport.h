@@ -53,4 +53,17 @@ class HidTransport {
   virtual std::string BoxName() const { return {}; }
 };
 
+// The transport of a front end whose commands never reach a box (the command line's image and rolling-code
+// commands): nothing opens, and every call fails as hidapi fails without a device.
+class NoBoxTransport final : public HidTransport {
+ public:
+  bool Open(std::uint16_t, std::uint16_t) override { return false; }
+  int Write(const std::uint8_t*, std::size_t) override { return -1; }
+  int ReadTimeout(std::uint8_t*, std::size_t, int) override { return -1; }
+  int SetNonBlocking(bool) override { return -1; }
+  std::string LastError() override { return "no programmer box"; }
+  void Close() override {}
+  void Exit() override {}
+};
+
 }  // namespace quillon

@@ -9,32 +9,32 @@ void CloseProgrammer(HidTransport& transport) {
   transport.Exit();
 }
 
-bool ExecuteCommand(DeviceContext& context, HidReport& report, std::uint32_t* result) {
+bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result) {
   if (result != nullptr) *result = 0;
-  if (!OpenProgrammer(context.transport)) {
-    context.console.Print("Unable to open device\n");
+  if (!OpenProgrammer(seams.transport)) {
+    seams.console.Print("Unable to open device\n");
     return false;
   }
   ExchangeStatus status = ExchangeStatus::Failed;
-  if (SendReport(context.transport, context.console, report) > 0) {
-    status = ReceiveReport(context.transport, context.console, report);
+  if (SendReport(seams.transport, seams.console, report) > 0) {
+    status = ReceiveReport(seams.transport, seams.console, report);
   }
-  CloseProgrammer(context.transport);
+  CloseProgrammer(seams.transport);
 
   switch (status) {
     case ExchangeStatus::Ok:
       if (result != nullptr) *result = ReportResult(report);
-      context.console.Print("Command succeeds.\n");
+      seams.console.Print("Command succeeds.\n");
       return true;
     case ExchangeStatus::Denied:
-      context.console.Print("Command is Denied!\n");
-      context.prompter.ShowMessage("拒绝执行！");
+      seams.console.Print("Command is Denied!\n");
+      seams.prompter.ShowMessage("拒绝执行！");
       return false;
     case ExchangeStatus::Failed:
       break;
   }
-  context.console.Print("Command fails.\n");
-  context.prompter.ShowMessage("执行失败！");
+  seams.console.Print("Command fails.\n");
+  seams.prompter.ShowMessage("执行失败！");
   return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "device/hid_report.h"
 
 // One short connection per operation: open the programmer, exchange reports, close it again. Nothing stays open
@@ -19,6 +19,6 @@ void CloseProgrammer(HidTransport& transport);
 // `result` (optional) is set to 0 first and, when the answer is accepted, to ReportResult of the answer.
 // True when the box carried the command out. Failures print to the console; a failed or refused exchange also
 // shows a message box ("执行失败！" / "拒绝执行！"); a missing box shows none. The answer stays in `report`.
-bool ExecuteCommand(DeviceContext& context, HidReport& report, std::uint32_t* result = nullptr);
+bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result = nullptr);
 
 }  // namespace quillon

@@ -13,6 +13,7 @@
 #include "platform/text_file.h"
 #include "hash/md5_hasher.h"
 #include "hash/md5_list.h"
+#include "platform/c_file.h"
 #include "platform/durable_file.h"
 #include "platform/paths.h"
 #include "platform/text_line_reader.h"
@@ -25,16 +26,7 @@ namespace {
 // A code line holds 6 or 8 digits; longer lines are only looked at as far as a message quotes them.
 constexpr std::size_t kMaxCodeLineLength = 64;
 // Messages quote at most this much of a line.
-constexpr std::size_t kQuotedLength = 40;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string QuotedPrefix(std::string_view text, bool cut) {
-  if (text.size() <= kQuotedLength && !cut) return std::string(text);
-  return std::string(text.substr(0, kQuotedLength)) + "...";
-}
+constexpr std::size_t kCodeLineQuoteLength = 40;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -217,12 +209,10 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
     return 0U;
   };
   std::error_code error;
-  const std::unique_ptr<std::FILE, FileCloser> file(
-      std::filesystem::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb"));
+  const FilePtr file = std::filesystem::is_directory(path, error) ? nullptr : OpenFile(path, "rb");
   if (!file) return notFound("File not found: \r\n\r\n");
-  std::uint64_t fileLength = 0;
-  if (fseeko(file.get(), 0, SEEK_END) == 0) fileLength = static_cast<std::uint64_t>(std::max<off_t>(ftello(file.get()), 0));
-  std::rewind(file.get());
+  // Only the progress percentage needs it: a length that cannot be told shows no progress.
+  const std::uint64_t fileLength = FileLength(file.get()).value_or(0);
   // One line at a time, never more than a short stretch of it: a code is 6 or 8 digits.
   TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);
   std::string_view line;
@@ -243,7 +233,7 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
     const auto fail = [&](const char* finding, std::string_view shown) {
       ok = false;
       seams.prompter.ShowMessage(StrFormat("Format checking fails: %s\n\n%s\n\nLine = %u\nstring = %s", finding,
-                                           path.string().c_str(), lineNumber, QuotedPrefix(shown, cut).c_str()));
+                                           path.string().c_str(), lineNumber, QuotedPrefix(shown, kCodeLineQuoteLength, cut).c_str()));
     };
     if ((cut ? kTooLong : line.size()) != referenceLength) fail("Line lengths are not the same.", line);
     std::string stripped(line);
@@ -282,7 +272,7 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const FilePtr file = OpenFile(path, "rb");
   if (!file) return fail();
   // Lines are counted, not measured: a list whose lines differ in length is still cut after the right digest.
   TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);

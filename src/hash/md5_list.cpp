@@ -31,12 +31,7 @@ constexpr const char* kDataNotRead = "File cannot be read: \r\n\r\n";
 // A list line holds a digest of 32 characters (and a CR before its LF); reading stops at once beyond that.
 constexpr std::size_t kListLineLimit = 34;
 // Messages quote at most this much of a line.
-constexpr std::size_t kQuotedLength = 40;
-
-std::string Quoted(std::string_view text, bool cut) {
-  if (text.size() <= kQuotedLength && !cut) return std::string(text);
-  return std::string(text.substr(0, kQuotedLength)) + "...";
-}
+constexpr std::size_t kListQuoteLength = 40;
 
 // The bytes of a file, read in chunks.
 class ByteSource {
@@ -82,7 +77,7 @@ bool ReadDigestedLine(ByteSource& source, Md5Builder& md5, DigestedLine& line, s
   bool any = false;
   bool pendingCr = false;
   const auto add = [&](char c) {
-    if (line.head.size() < kQuotedLength) {
+    if (line.head.size() < kListQuoteLength) {
       line.head.push_back(c);
     } else {
       line.cut = true;
@@ -155,7 +150,7 @@ class ListRun {
     bool cut = false;
     if (!ReadListLine(listIn_, reference, cut)) reference.clear();
     const bool same = !cut && SameDigestText(reference, digest);
-    if (!same) reference = Quoted(reference, cut);
+    if (!same) reference = QuotedPrefix(reference, kListQuoteLength, cut);
     return same;
   }
 
@@ -291,7 +286,7 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
       run.Message(
           StrFormat("Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
                     "md5_reference \t= %s\n",
-                    dataPath.string().c_str(), count + 1, Quoted(head, line.cut).c_str(), line.digest.c_str(),
+                    dataPath.string().c_str(), count + 1, QuotedPrefix(head, kListQuoteLength, line.cut).c_str(), line.digest.c_str(),
                     reference.c_str()));
       ok = false;
       break;

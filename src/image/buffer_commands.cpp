@@ -82,90 +82,90 @@ struct Window {
 };
 
 // The used cells when "已用单元" is checked, else the typed start address and length.
-std::optional<Window> ChosenWindow(const BufferCommandContext& context) {
-  if (context.view.UsedCellsChecked()) return Window{0, context.buffer.UsedSize()};
-  const ParsedNumber start = ReadStartAddress(context.fields);
-  if (!Usable(start, context.prompter)) return std::nullopt;
-  const ParsedNumber length = ReadLength(context.fields);
-  if (!Usable(length, context.prompter)) return std::nullopt;
+std::optional<Window> ChosenWindow(const BufferCommandSeams& seams) {
+  if (seams.view.UsedCellsChecked()) return Window{0, seams.buffer.UsedSize()};
+  const ParsedNumber start = ReadStartAddress(seams.fields);
+  if (!Usable(start, seams.prompter)) return std::nullopt;
+  const ParsedNumber length = ReadLength(seams.fields);
+  if (!Usable(length, seams.prompter)) return std::nullopt;
   return Window{start.value, length.value};
 }
 
 }  // namespace
 
-FindOutcome FindNext(const BufferCommandContext& context, FindState& state) {
-  if (context.view.ClearFindEntryChosen()) {
+FindOutcome FindNext(const BufferCommandSeams& seams, FindState& state) {
+  if (seams.view.ClearFindEntryChosen()) {
     state.findPosition = -1;
     state.findPattern.clear();
-    context.view.SetFindText("");
-    context.grid.ClearHighlight();
+    seams.view.SetFindText("");
+    seams.grid.ClearHighlight();
     return FindOutcome::Nothing;
   }
-  const std::string text = context.view.FindText();
+  const std::string text = seams.view.FindText();
   if (text.empty()) return FindOutcome::Nothing;
   if (!IsPatternText(text)) {
-    context.prompter.ShowMessage(kNotHexPattern);
+    seams.prompter.ShowMessage(kNotHexPattern);
     return FindOutcome::Refused;
   }
   const HexPattern pattern = GetHexBytes(text);
   if (pattern.status != HexPatternStatus::Ok) {
-    context.prompter.ShowMessage(PatternRefusal(pattern.status));
+    seams.prompter.ShowMessage(PatternRefusal(pattern.status));
     return FindOutcome::Refused;
   }
-  context.view.AddFindEntry(text);
+  seams.view.AddFindEntry(text);
   if (text != state.findPattern) {
     state.findPosition = -1;
     state.findPattern = text;
-    context.grid.ClearHighlight();
+    seams.grid.ClearHighlight();
   }
 
   const auto from = static_cast<std::uint32_t>(state.findPosition + 1);
-  const std::optional<std::uint32_t> hit = Search(context.buffer, pattern.bytes, from);
+  const std::optional<std::uint32_t> hit = Search(seams.buffer, pattern.bytes, from);
   state.findPosition = hit ? std::int64_t{*hit} : -1;
-  context.log.AppendTimestamp();
+  seams.log.AppendTimestamp();
   if (!hit) {
-    context.log.Append(0, "Not found.\r\n");
+    seams.log.Append(0, "Not found.\r\n");
     return FindOutcome::NotFound;
   }
-  context.log.Appendf(0, "Data found at: %04X.\r\n", *hit);
-  context.grid.EnsureVisible(*hit);
-  context.grid.HighlightRange(*hit, *hit + static_cast<std::uint32_t>(pattern.bytes.size()) - 1);
+  seams.log.Appendf(0, "Data found at: %04X.\r\n", *hit);
+  seams.grid.EnsureVisible(*hit);
+  seams.grid.HighlightRange(*hit, *hit + static_cast<std::uint32_t>(pattern.bytes.size()) - 1);
   return FindOutcome::Found;
 }
 
-void ClearFind(const BufferCommandContext& context) {
-  context.view.SetFindText("");
-  context.grid.ClearHighlight();
+void ClearFind(const BufferCommandSeams& seams) {
+  seams.view.SetFindText("");
+  seams.grid.ClearHighlight();
 }
 
-bool FillBuffer(const BufferCommandContext& context) {
-  const ParsedNumber value = ParseUnsigned32(context.view.FillValueText(), 16);
-  if (!Usable(value, context.prompter)) return false;
-  const std::optional<Window> window = ChosenWindow(context);
+bool FillBuffer(const BufferCommandSeams& seams) {
+  const ParsedNumber value = ParseUnsigned32(seams.view.FillValueText(), 16);
+  if (!Usable(value, seams.prompter)) return false;
+  const std::optional<Window> window = ChosenWindow(seams);
   if (!window) return false;
   if (std::uint64_t{window->start} + window->count > ImageBuffer::kMaxImageSize) {
-    context.prompter.ShowMessage("The fill range reaches beyond the 64 MiB image limit.");
+    seams.prompter.ShowMessage("The fill range reaches beyond the 64 MiB image limit.");
     return false;
   }
-  context.buffer.Fill(window->start, static_cast<std::uint8_t>(value.value & 0xFF), window->count);
-  context.grid.RefreshCells(window->start, window->count);
+  seams.buffer.Fill(window->start, static_cast<std::uint8_t>(value.value & 0xFF), window->count);
+  seams.grid.RefreshCells(window->start, window->count);
   return true;
 }
 
-bool ClearBuffer(const BufferCommandContext& context) {
-  const std::optional<Window> window = ChosenWindow(context);
+bool ClearBuffer(const BufferCommandSeams& seams) {
+  const std::optional<Window> window = ChosenWindow(seams);
   if (!window) return false;
   // A length of 0xFFFFFFFF clears the whole used part from address 0, whatever the start box says: the cells to
   // show anew are those, not the ones from the typed start on.
-  const Window cleared = window->count == 0xFFFFFFFFU ? Window{0, context.buffer.UsedSize()} : *window;
-  context.buffer.ClearRange(window->start, window->count);
-  context.grid.RefreshCells(cleared.start, cleared.count);
+  const Window cleared = window->count == 0xFFFFFFFFU ? Window{0, seams.buffer.UsedSize()} : *window;
+  seams.buffer.ClearRange(window->start, window->count);
+  seams.grid.RefreshCells(cleared.start, cleared.count);
   return true;
 }
 
-void DataOverview(const BufferCommandContext& context) {
-  const std::uint32_t used = context.buffer.UsedSize();
-  const std::uint8_t* data = context.buffer.Data();
+void DataOverview(const BufferCommandSeams& seams) {
+  const std::uint32_t used = seams.buffer.UsedSize();
+  const std::uint8_t* data = seams.buffer.Data();
   std::uint64_t ones = 0;
   std::uint32_t i = 0;
   for (; i + 8 <= used; i += 8) {
@@ -177,8 +177,8 @@ void DataOverview(const BufferCommandContext& context) {
   // An empty buffer has no bits at all; its share is shown as 0.00 rather than the quotient 0 ÷ 0.
   const float ratio =
       used == 0 ? 0.0F : static_cast<float>(ones) * 100.0F / static_cast<float>(std::uint64_t{used} * 8);
-  context.log.AppendTimestamp();
-  context.log.Appendf(0, "数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n", static_cast<unsigned long long>(ones),
+  seams.log.AppendTimestamp();
+  seams.log.Appendf(0, "数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n", static_cast<unsigned long long>(ones),
                       static_cast<double>(ratio));
 }
 

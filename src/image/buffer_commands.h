@@ -20,7 +20,7 @@ struct FindState {
   std::int64_t findPosition = -1;  // the address of the last hit, or -1: the next search starts after it
 };
 
-struct BufferCommandContext {
+struct BufferCommandSeams {
   ImageBuffer& buffer;
   OperationLog& log;
   Prompter& prompter;
@@ -39,21 +39,21 @@ enum class FindOutcome {
 // Finds the next place, after the last hit of the same pattern, where the pattern of the find box occurs in the
 // used part (bytes past the used part count as 0x00), logs it and highlights it. A changed pattern starts again at
 // address 0 and removes the old highlights.
-FindOutcome FindNext(const BufferCommandContext& context, FindState& state);
+FindOutcome FindNext(const BufferCommandSeams& seams, FindState& state);
 
 // Empties the find box and removes the highlights; the search state stays, so the same pattern continues.
-void ClearFind(const BufferCommandContext& context);
+void ClearFind(const BufferCommandSeams& seams);
 
 // Sets the chosen window (the used cells when "已用单元" is checked, else the typed start and length) to the value
 // of the fill box (hexadecimal, its low 8 bits; empty gives 0x00), marking the cells and growing the buffer.
 // False, with a message, when a box does not hold a usable number or the window passes the 64 MiB image limit.
-bool FillBuffer(const BufferCommandContext& context);
+bool FillBuffer(const BufferCommandSeams& seams);
 
 // Clears the chosen window: values 0x00, cells empty; clearing the tail of the used part lowers the used size.
 // False, with a message, when a box does not hold a usable number.
-bool ClearBuffer(const BufferCommandContext& context);
+bool ClearBuffer(const BufferCommandSeams& seams);
 
 // Logs how many bits of the used part are 1 and their share in percent (0.00 for an empty buffer).
-void DataOverview(const BufferCommandContext& context);
+void DataOverview(const BufferCommandSeams& seams);
 
 }  // namespace quillon

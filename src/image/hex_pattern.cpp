@@ -2,18 +2,19 @@
 
 #include <cctype>
 
+#include "platform/text_format.h"
+
 namespace quillon {
 
 namespace {
 
-bool IsWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 HexPattern Refused(HexPatternStatus status) { return HexPattern{status, {}}; }
 
 }  // namespace
 
 HexPattern GetHexBytes(std::string_view text) {
-  const auto trimmed = [](char c) { return IsWhiteSpace(c) || c == '+'; };
+  const auto trimmed = [](char c) { return IsAsciiSpace(c) || c == '+'; };
   while (!text.empty() && trimmed(text.front())) text.remove_prefix(1);
   while (!text.empty() && trimmed(text.back())) text.remove_suffix(1);
   if (text.empty()) return Refused(HexPatternStatus::Blank);
@@ -21,10 +22,10 @@ HexPattern GetHexBytes(std::string_view text) {
   HexPattern pattern{HexPatternStatus::Ok, {}};
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && IsWhiteSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiSpace(text[i])) ++i;
     const std::size_t start = i;
     std::uint64_t value = 0;
-    for (; i < text.size() && !IsWhiteSpace(text[i]); ++i) {
+    for (; i < text.size() && !IsAsciiSpace(text[i]); ++i) {
       if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) return Refused(HexPatternStatus::NotHex);
       if (i - start >= kMaxPatternTokenDigits) return Refused(HexPatternStatus::TokenTooLong);
       const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));

@@ -8,10 +8,8 @@ namespace quillon {
 
 namespace {
 
-constexpr std::size_t kQuoteLength = 80;
+constexpr std::size_t kHexbinQuoteLength = 80;
 constexpr std::size_t kReadChunk = 1U << 20;
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -49,7 +47,7 @@ std::vector<std::string_view> SplitHexBinLine(std::string_view line) {
 
 std::optional<std::uint8_t> ReadHexBinToken(std::string_view token) {
   std::size_t i = 0;
-  while (i < token.size() && IsWhiteSpace(token[i])) ++i;
+  while (i < token.size() && IsAsciiSpace(token[i])) ++i;
   if (i + 2 < token.size() && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X') &&
       DigitValue(token[i + 2]) >= 0) {
     i += 2;
@@ -62,7 +60,7 @@ std::optional<std::uint8_t> ReadHexBinToken(std::string_view token) {
     anyDigit = true;
     value = ((value << 4) | static_cast<unsigned>(digit)) & 0xFFU;  // only the low 8 bits are kept
   }
-  while (i < token.size() && IsWhiteSpace(token[i])) ++i;
+  while (i < token.size() && IsAsciiSpace(token[i])) ++i;
   if (!anyDigit || i != token.size()) return std::nullopt;
   return static_cast<std::uint8_t>(value);
 }
@@ -76,7 +74,7 @@ class TokenScan {
  public:
   void Add(char c) {
     ++length_;
-    if (quote_.size() < kQuoteLength) quote_.push_back(c);
+    if (quote_.size() < kHexbinQuoteLength) quote_.push_back(c);
     const int digit = DigitValue(c);
     switch (phase_) {
       case Phase::Leading:
@@ -84,7 +82,7 @@ class TokenScan {
           phase_ = Phase::AfterZero;
         } else if (digit >= 0) {
           Take(digit);
-        } else if (!IsWhiteSpace(c)) {
+        } else if (!IsAsciiSpace(c)) {
           phase_ = Phase::Bad;
         }
         break;
@@ -94,7 +92,7 @@ class TokenScan {
         } else if (digit >= 0) {
           Take(digit);
         } else {
-          phase_ = IsWhiteSpace(c) ? Phase::Trailing : Phase::Bad;
+          phase_ = IsAsciiSpace(c) ? Phase::Trailing : Phase::Bad;
         }
         break;
       case Phase::AfterX:  // "0x" counts as a prefix only before a digit
@@ -108,11 +106,11 @@ class TokenScan {
         if (digit >= 0) {
           Take(digit);
         } else {
-          phase_ = IsWhiteSpace(c) ? Phase::Trailing : Phase::Bad;
+          phase_ = IsAsciiSpace(c) ? Phase::Trailing : Phase::Bad;
         }
         break;
       case Phase::Trailing:
-        if (!IsWhiteSpace(c)) phase_ = Phase::Bad;
+        if (!IsAsciiSpace(c)) phase_ = Phase::Bad;
         break;
       case Phase::Bad:
         break;
@@ -124,7 +122,7 @@ class TokenScan {
     return std::nullopt;
   }
   bool Empty() const { return length_ == 0; }
-  std::string Quote() const { return length_ > kQuoteLength ? quote_ + "..." : quote_; }
+  std::string Quote() const { return length_ > kHexbinQuoteLength ? quote_ + "..." : quote_; }
 
  private:
   enum class Phase { Leading, AfterZero, AfterX, Digits, Trailing, Bad };
@@ -201,7 +199,7 @@ class HexBinStream {
 
   void Take(char c) {
     lineHasBytes_ = true;
-    if (!IsWhiteSpace(c) && lineAllWhite_) {
+    if (!IsAsciiSpace(c) && lineAllWhite_) {
       lineAllWhite_ = false;
       if (deferred_) return Refuse(*deferred_);
     }

@@ -22,7 +22,7 @@ inline constexpr char kImageFileFilter[] =
     "HexBin Files (*.hexbin)|*.hexbin|All Files (*.*)|*.*||";
 
 // What the commands work on and report to.
-struct ImageCommandContext {
+struct ImageCommandSeams {
   ImageBuffer& buffer;
   OperationLog& log;
   ProgressSink& progress;
@@ -48,7 +48,7 @@ enum class FileCommandResult {
 // A file that cannot be opened, an empty file or one beyond the 64 MiB image limit leaves the buffer untouched.
 // A file that fails while it is read ends the log line with "  Error!" and leaves the buffer empty: nothing of it
 // stays, so no byte of a failed file can turn up in the gaps of the next image.
-FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileChooser& choose,
+FileCommandResult OpenImageFile(const ImageCommandSeams& seams, const FileChooser& choose,
                                 const std::function<void()>& afterLoad = {});
 
 // Saves the used part of the buffer: refuses an empty buffer ("No data to save.") before asking `choose` for the
@@ -56,6 +56,6 @@ FileCommandResult OpenImageFile(const ImageCommandContext& context, const FileCh
 // are refused without writing. Lines end with CR LF. The file is written beside the target and renamed over it only
 // when complete, so a save that fails part-way (disk full, file size limit) says so and leaves the old file as it
 // was, with no temporary file behind.
-FileCommandResult SaveImageFile(const ImageCommandContext& context, const FileChooser& choose);
+FileCommandResult SaveImageFile(const ImageCommandSeams& seams, const FileChooser& choose);
 
 }  // namespace quillon

@@ -11,7 +11,7 @@ namespace quillon {
 namespace {
 
 constexpr std::uint32_t kWindow = 0x10000;  // the span one 16-bit address field covers
-constexpr std::size_t kQuoteLength = 80;    // longest line text quoted in a message
+constexpr std::size_t kHexLineQuoteLength = 80;    // longest line text quoted in a message
 
 // Value of every character as a hexadecimal digit, or -1: a table, because the reader looks up two digits for
 // every byte of a file and branches on random data would cost more than the rest of the reading.
@@ -59,10 +59,7 @@ bool IsWhiteSpaceOnly(std::string_view line) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; });
 }
 
-std::string Quote(std::string_view line) {
-  if (line.size() <= kQuoteLength) return std::string(line);
-  return std::string(line.substr(0, kQuoteLength)) + "...";
-}
+std::string Quote(std::string_view line) { return QuotedPrefix(line, kHexLineQuoteLength); }
 
 // Appends one record line with its computed checksum and CR LF.
 void AppendRecord(std::string& out, std::uint8_t count, std::uint16_t address, std::uint8_t type,

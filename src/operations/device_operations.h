@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "device/block_transfer.h"
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "operations/labelled_commands.h"
@@ -31,7 +31,7 @@
 namespace quillon {
 
 struct DeviceOperationSeams {
-  DeviceContext device;  // the box, console, message boxes, progress bar and pauses
+  DeviceSeams device;  // the box, console, message boxes, progress bar and pauses
   OperationLog& log;
   ImageBuffer& image;
   GridView& grid;

@@ -12,7 +12,7 @@ namespace quillon {
 struct LabelledCommand {
   int buttonId;
   const char* caption;  // the button's caption
-  bool (*operation)(DeviceContext& context, std::uint32_t& result);
+  bool (*operation)(DeviceSeams& seams, std::uint32_t& result);
   const char* label;  // the log label
 };
 

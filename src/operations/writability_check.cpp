@@ -29,13 +29,13 @@ const char* ConflictText(CellKind kind) {
   return kind == CellKind::Otp ? "OTP 单元已为 1 而映像要 0" : "Flash 单元为 0 而映像要 1，须先擦除";
 }
 
-void Refuse(DeviceContext& device, OperationLog& log, const std::string& warning) {
+void Refuse(DeviceSeams& device, OperationLog& log, const std::string& warning) {
   log.Append(0, warning + "\r\n");
   device.prompter.ShowMessage(warning);
 }
 
 // A chip that refuses read-out cannot be checked: burnt only when forced or when the operator says so.
-BurnGate LockedChip(DeviceContext& device, OperationLog& log, UncheckedBurn unchecked) {
+BurnGate LockedChip(DeviceSeams& device, OperationLog& log, UncheckedBurn unchecked) {
   constexpr const char* kLocked = "警告！ 芯片拒绝读出（已加密），无法检查能否写入";
   bool burn = unchecked == UncheckedBurn::Force;
   if (unchecked == UncheckedBurn::Ask) {
@@ -104,11 +104,11 @@ WritabilityVerdict JudgeWritability(CellKind kind, const BurnWrites& writes, con
   return verdict;
 }
 
-BurnGate CheckWritability(DeviceContext& device, OperationLog& log, const WritabilityRequest& request) {
+BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request) {
   if (request.count == 0) return BurnGate::Proceed;
   // The check's read is part of the burn's preparation; the progress bar belongs to the transfers.
   NullProgress quietBar;
-  DeviceContext quiet{device.transport, device.console, device.prompter, quietBar, device.sleeper};
+  DeviceSeams quiet{device.transport, device.console, device.prompter, quietBar, device.sleeper};
 
   const ChipRead range = ReadChip(quiet, request.start, request.count);
   std::optional<ChipRead> record;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/chip_models.h"
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "image/image_buffer.h"
 #include "platform/operation_log.h"
 
@@ -84,6 +84,6 @@ struct WritabilityRequest {
 // outside the range), judges it and logs the outcome when the burn may not go on: a refusal names the first
 // address that cannot take the image, the count of such cells and what the chip holds; it is also shown in a
 // message box. A count of 0 checks nothing (the write refuses it itself).
-BurnGate CheckWritability(DeviceContext& device, OperationLog& log, const WritabilityRequest& request);
+BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request);
 
 }  // namespace quillon

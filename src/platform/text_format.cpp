@@ -56,4 +56,9 @@ std::size_t Utf8OffsetOfTail(std::string_view text, std::size_t count) {
   return offset;
 }
 
+std::string QuotedPrefix(std::string_view text, std::size_t limit, bool cut) {
+  if (text.size() <= limit && !cut) return std::string(text);
+  return std::string(text.substr(0, limit)) + "...";
+}
+
 }  // namespace quillon

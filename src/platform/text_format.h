@@ -15,6 +15,15 @@ namespace quillon {
 // `text` without the characters of `chars` at both ends (the whole text may go).
 std::string_view TrimChars(std::string_view text, std::string_view chars);
 
+// `text` as a message quotes it: at most its first `limit` bytes, followed by "..." when it was longer or `cut`
+// (the caller read only part of it).
+std::string QuotedPrefix(std::string_view text, std::size_t limit, bool cut = false);
+
+// The white-space characters of the C locale (space, tab, CR, LF, vertical tab, form feed), whatever the locale.
+constexpr bool IsAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 // Number of code points in a UTF-8 text; bytes of a broken sequence count one each.
 std::size_t Utf8Length(std::string_view text);
 

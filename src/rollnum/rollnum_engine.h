@@ -6,7 +6,7 @@
 
 #include "cpconfig/cp_config.h"
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "platform/directory_lock.h"
@@ -40,7 +40,7 @@ struct RollnumSeams {
   GridView& grid;
   RollnumView& view;
   SettingsStore& settings;  // "CPConfigFilePath" and "EnableRollnum"
-  CpIo io;
+  CpSeams io;
 };
 
 // How long a station waits for another station to release the CP directory before it refuses.

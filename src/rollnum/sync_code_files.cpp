@@ -6,16 +6,13 @@
 #include <string>
 
 #include "cpconfig/cp_config_files.h"
+#include "platform/c_file.h"
 #include "platform/number_reader.h"
 
 namespace quillon {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 struct ReadLine {
   std::string text;            // without its line end
@@ -37,7 +34,7 @@ ReadLine ReadTextLine(std::FILE* file) {
 }  // namespace
 
 std::uint32_t ReadSyncCode(const std::filesystem::path& path, std::uint32_t rollnum, Prompter& prompter) {
-  const FileHandle file(std::fopen(path.c_str(), "rb"));
+  const FilePtr file = OpenFile(path, "rb");
   if (!file) {
     prompter.ShowMessage("Cannot open file: " + path.string());
     return 0;

@@ -108,14 +108,14 @@ std::string CpDirectorySettingValue(const std::filesystem::path& chosen,
   return relative.empty() ? std::string(".") : relative.string();
 }
 
-CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogServices& services, QWidget* parent)
+CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogSeams& seams, QWidget* parent)
     : QDialog(parent),
-      engine_(services.engine),
-      settings_(services.settings),
-      prompter_(services.prompter),
-      console_(services.console),
-      codePage_(services.codePage),
-      clock_(services.clock) {
+      engine_(seams.engine),
+      settings_(seams.settings),
+      prompter_(seams.prompter),
+      console_(seams.console),
+      codePage_(seams.codePage),
+      clock_(seams.clock) {
   setObjectName(QStringLiteral("CRollnumAndCPConfigDialog"));
   setWindowTitle(QStringLiteral("CP 配置文件"));
   setFont(DialogFont(8));

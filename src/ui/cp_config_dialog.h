@@ -66,7 +66,7 @@ inline constexpr std::array<const char*, 4> kOtpWritingModes{
 std::string CpDirectorySettingValue(const std::filesystem::path& chosen, const std::filesystem::path& currentDirectory);
 
 // What the dialog works with; the main window owns all of it.
-struct CpConfigDialogServices {
+struct CpConfigDialogSeams {
   RollnumEngine& engine;     // the CP directory, the configuration and the rolling-code state
   SettingsStore& settings;   // "CPConfigFilePath"
   Prompter& prompter;        // the dialog's and the hash runs' boxes (the parse and the write use the engine's)
@@ -87,7 +87,7 @@ class CRollnumAndCPConfigDialog final : public QDialog {
   // Opens: the CP directory in 1045, both files parsed and shown with their check results, the hash panel in its
   // start state (all flags true; the three configuration files checked; 1008, 1009, 1021, 1022 hidden, 1021 and
   // 1022 checked).
-  explicit CRollnumAndCPConfigDialog(const CpConfigDialogServices& services, QWidget* parent = nullptr);
+  explicit CRollnumAndCPConfigDialog(const CpConfigDialogSeams& seams, QWidget* parent = nullptr);
   ~CRollnumAndCPConfigDialog() override;
 
   // A control by its numeric id (objectName "id<id>"); nullptr for an unknown id.

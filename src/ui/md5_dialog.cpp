@@ -65,7 +65,7 @@ QString FileNameOf(const QString& path) {
 
 }  // namespace
 
-CDlgMD5::CDlgMD5(const Md5ToolServices& services, QWidget* parent) : QDialog(parent), services_(services) {
+CDlgMD5::CDlgMD5(const Md5ToolSeams& seams, QWidget* parent) : QDialog(parent), seams_(seams) {
   setObjectName(QStringLiteral("CDlgMD5"));
   setWindowTitle(QStringLiteral("MD5"));
   setFont(DialogFont(8));
@@ -147,7 +147,7 @@ void CDlgMD5::ConnectControls() {
   connect(ControlAs<QPushButton>(mid::kCancel), &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void CDlgMD5::ShowMessage(const QString& text) { services_.prompter.ShowMessage(text.toStdString()); }
+void CDlgMD5::ShowMessage(const QString& text) { seams_.prompter.ShowMessage(text.toStdString()); }
 
 void CDlgMD5::accept() {
   QWidget* focus = focusWidget();
@@ -176,8 +176,8 @@ void CDlgMD5::ComputeFileDigest() {
     ShowMessage(QStringLiteral("无法打开文件：\r\n\r\n%1").arg(path));
     return;
   }
-  Md5Hasher hasher(services_.codePage);
-  const std::optional<std::string> digest = hasher.HashFile(stream, *progress_, services_.clock);
+  Md5Hasher hasher(seams_.codePage);
+  const std::optional<std::string> digest = hasher.HashFile(stream, *progress_, seams_.clock);
   if (!digest) {
     // The progress text stays where the read stopped; no digest of part of a file is ever shown.
     ShowMessage(QStringLiteral("读取文件失败：\r\n\r\n%1").arg(path));
@@ -190,7 +190,7 @@ void CDlgMD5::ComputeStringDigest() {
   const QString text = ControlAs<QLineEdit>(mid::kString)->text();
   const bool unicode =
       ControlAs<QComboBox>(mid::kEncoding)->currentText().compare(QStringLiteral("Unicode"), Qt::CaseInsensitive) == 0;
-  Md5Hasher hasher(services_.codePage);
+  Md5Hasher hasher(seams_.codePage);
   const std::string digest = hasher.HashText(text.toStdString(), unicode ? TextEncoding::Unicode : TextEncoding::Ansi);
   ControlAs<QLineEdit>(mid::kStringDigest)->setText(QString::fromStdString(digest));
 }
@@ -219,7 +219,7 @@ void CDlgMD5::WriteMd5File() {
   const QString md5Path = ControlAs<QLineEdit>(mid::kMd5File)->text();
   // Characters the code page cannot hold become '?': the name only labels the line; the check reads the digest.
   const std::string line = AnsiBytes(
-      StrFormat("md5(%s) = %s", name.toStdString().c_str(), digest.toStdString().c_str()), services_.codePage);
+      StrFormat("md5(%s) = %s", name.toStdString().c_str(), digest.toStdString().c_str()), seams_.codePage);
   const std::filesystem::path file = TextPath(md5Path);
   // Written beside the old MD5 file and renamed over it when complete: a failed write leaves the old one intact.
   const bool written = !IsFolder(file) && WriteFileDurably(file, line);

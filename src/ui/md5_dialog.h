@@ -27,7 +27,7 @@ class DialogControls;
 class WidgetTextTarget;
 
 // What the MD5 tool works with; the main window owns all of it.
-struct Md5ToolServices {
+struct Md5ToolSeams {
   Prompter& prompter;
   const CodePage& codePage;  // "ANSI": the bytes of a string, the MD5 file's line
   SecondsClock& clock;       // elapsed seconds of the progress text
@@ -41,7 +41,7 @@ class CDlgMD5 final : public QDialog {
   using FileOpener = std::function<bool(const QUrl& file)>;
 
   // Opens with empty boxes, an empty progress text and "ANSI" selected.
-  explicit CDlgMD5(const Md5ToolServices& services, QWidget* parent = nullptr);
+  explicit CDlgMD5(const Md5ToolSeams& seams, QWidget* parent = nullptr);
   ~CDlgMD5() override;
 
   // A control by its numeric id (objectName "id<id>"); nullptr for an unknown id.
@@ -72,7 +72,7 @@ class CDlgMD5 final : public QDialog {
   void ConnectControls();
   void ShowMessage(const QString& text);
 
-  Md5ToolServices services_;
+  Md5ToolSeams seams_;
   std::unique_ptr<DialogControls> controls_;
   std::unique_ptr<WidgetTextTarget> progress_;
   FileOpener opener_;

@@ -81,19 +81,18 @@ QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir, 
                      .arg(QString::fromStdString(box.serialNumber), QString::fromStdString(box.path));
 }
 
-CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
+CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
     : QDialog(parent),
-      image_(services.image),
-      settings_(services.settings),
-      clock_(services.clock),
-      sleeper_(services.sleeper),
-      transport_(services.transport),
-      emulateDir_(services.emulateDir),
-      boxes_(services.boxes),
-      chooseImageFile_(services.chooseImageFile),
-      log_(services.clock),
+      image_(seams.image),
+      settings_(seams.settings),
+      clock_(seams.clock),
+      sleeper_(seams.sleeper),
+      transport_(seams.transport),
+      emulateDir_(seams.emulateDir),
+      boxes_(seams.boxes),
+      chooseImageFile_(seams.chooseImageFile),
       ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
-      prompter_(services.prompter != nullptr ? services.prompter : ownPrompter_.get()) {
+      prompter_(seams.prompter != nullptr ? seams.prompter : ownPrompter_.get()) {
   setObjectName(QStringLiteral("CQuillonDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -108,18 +107,18 @@ CQuillonDlg::CQuillonDlg(const MainWindowServices& services, QWidget* parent)
   ConnectOperations();
   // Last step of the initialisation: the CP directory and the rolling-code switch from the settings; with the switch
   // on, the configuration is read and the code shown at once.
-  rollnum_->StartUp();
+  bench_->Rollnum().StartUp();
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
-  device_->SetTallyListener([tally](const ProductionTally& counts) {
+  bench_->Device().SetTallyListener([tally](const ProductionTally& counts) {
     tally->setText(QString::fromUtf8(ProductionTallyText(counts)));
   });
   // Codes this station reserved before a crash show up at once.
-  device_->CountInterruptedFromJournal();
+  bench_->Device().CountInterruptedFromJournal();
 }
 
 CQuillonDlg::~CQuillonDlg() {
   // The console goes with the window, whatever the option says.
-  log_.SetListener(nullptr);
+  bench_->Log().SetListener(nullptr);
   CloseConsoleWindow();
 }
 
@@ -258,15 +257,13 @@ void CQuillonDlg::CreateCore() {
   rollnumView_ = std::make_unique<WindowRollnumView>(
       *ControlAs<QLineEdit>(id::kNextRollnum), *ControlAs<QLineEdit>(id::kSync4), *ControlAs<QLineEdit>(id::kSync3),
       *ControlAs<QLineEdit>(id::kReserved), *ControlAs<CSplitButton>(id::kRollnumBurning));
-  rollnum_ = std::make_unique<RollnumEngine>(
-      RollnumSeams{image_, *grid_, *rollnumView_, settings_, CpIo{console_, log_, *prompter_, codePage_}});
   operationFields_ = std::make_unique<WindowOperationFields>(WindowOperationFields::Controls{
       *ControlAs<QCheckBox>(id::kSkipEnabled), *ControlAs<QComboBox>(id::kSkipFrom),
       *ControlAs<QComboBox>(id::kSkipTo), *ControlAs<QLineEdit>(id::kEraseBlocks),
       *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
-  device_ = std::make_unique<DeviceOperations>(
-      DeviceOperationSeams{DeviceContext{transport_, console_, *prompter_, *progress_, sleeper_}, log_, image_,
-                           *grid_, *range_, *operationFields_, *rollnum_, codePage_});
+  bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, console_, *prompter_, *progress_, sleeper_, image_,
+                                                      *grid_, *range_, *operationFields_, *rollnumView_, *searchFill_,
+                                                      clock_, settings_, CodePage()});
 }
 
 void CQuillonDlg::CreateMenus() {
@@ -365,7 +362,7 @@ void CQuillonDlg::InitialiseControls() {
   fillTimer_.setSingleShot(true);
   fillTimer_.setInterval(kTimerIntervalMs);
 
-  log_.SetListener([this](std::size_t tailCount, std::string_view text) { pane_->Mirror(tailCount, text); });
+  bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) { pane_->Mirror(tailCount, text); });
 }
 
 void CQuillonDlg::ConnectWindowHandlers() {
@@ -395,7 +392,7 @@ void CQuillonDlg::ConnectWindowHandlers() {
   connect(&fillTimer_, &QTimer::timeout, this, &CQuillonDlg::FillTimerFired);
 }
 
-void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(rollnum_->RollnumEnabled()); }
+void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(bench_->Rollnum().RollnumEnabled()); }
 
 void CQuillonDlg::ToggleLengthRadix() {
   auto* lengthBox = ControlAs<QComboBox>(id::kLength);
@@ -433,7 +430,7 @@ void CQuillonDlg::CommitCellEdit(int row, int column, const QString& text) {
       const auto byte = static_cast<std::uint8_t>(parsed.value & 0xFFU);
       image_.Write(address, &byte, 1);
     } else {
-      log_.Append(0, "Invalid argument!\r\n");
+      bench_->Log().Append(0, "Invalid argument!\r\n");
     }
   }
   grid_->RefreshCells(address, 1);

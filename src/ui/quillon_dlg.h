@@ -16,6 +16,7 @@
 #include "image/image_buffer.h"
 #include "image/image_file_commands.h"
 #include "operations/device_operations.h"
+#include "operations/workbench.h"
 #include "operations/labelled_commands.h"
 #include "platform/operation_log.h"
 #include "image/range_fields.h"
@@ -38,8 +39,8 @@ class QMenu;
 // main_window_layout.cpp), the hex grid over the program-wide image buffer, the output pane over the operation log,
 // the options and the console. It is the window's side of the core's views (range fields, grid, progress, message
 // boxes, console, search and fill boxes, rolling-code group); each control starts one operation of the core,
-// attached in ConnectOperations (quillon_dlg_operations.cpp). The window holds the core objects that live as long as
-// it does: the rolling-code engine and the find state.
+// attached in ConnectOperations (quillon_dlg_operations.cpp). The window builds one Workbench over its views and
+// the seams the caller supplies; the core objects that live as long as the window does are in it.
 namespace quillon::ui {
 
 class BarProgress;
@@ -52,7 +53,7 @@ class WindowRollnumView;
 class WindowSearchFillView;
 
 // What the window works with. The caller owns all of it and keeps it alive while the window lives.
-struct MainWindowServices {
+struct MainWindowSeams {
   ImageBuffer& image;
   SettingsStore& settings;
   Clock& clock;
@@ -74,7 +75,7 @@ class CQuillonDlg final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CQuillonDlg(const MainWindowServices& services, QWidget* parent = nullptr);
+  explicit CQuillonDlg(const MainWindowSeams& seams, QWidget* parent = nullptr);
   ~CQuillonDlg() override;
 
   // A control by its numeric id (its objectName is "id<id>"); nullptr for an unknown id.
@@ -93,7 +94,7 @@ class CQuillonDlg final : public QDialog {
   // What the operations work with: the core's views over the controls and the seams, named as in the command
   // line's environment (CliEnvironment), so that both front ends wire an operation alike.
   ImageBuffer& image() const { return image_; }
-  OperationLog& log() { return log_; }
+  OperationLog& log() { return bench_->Log(); }
   RangeFields& range();
   CTarnListCtrl& grid() const { return *grid_; }
   ProgressSink& progress();
@@ -120,12 +121,12 @@ class CQuillonDlg final : public QDialog {
 
   // The rolling-code engine: the CP directory from "CPConfigFilePath", the switch "EnableRollnum" (both read at
   // start-up), the CP configuration and the code the next chip receives. The CP configuration dialog works on it.
-  RollnumEngine& Rollnum() { return *rollnum_; }
-  bool RollnumEnabled() const { return rollnum_->RollnumEnabled(); }
+  RollnumEngine& Rollnum() { return bench_->Rollnum(); }
+  bool RollnumEnabled() const { return bench_->Rollnum().RollnumEnabled(); }
   // The search state of the find box: the pattern of the last search and its last hit.
-  const FindState& Find() const { return find_; }
+  const FindState& Find() const { return bench_->Find(); }
   // The device operations with what they keep between runs: lastOk and the chip-type code.
-  DeviceOperations& Device() { return *device_; }
+  DeviceOperations& Device() { return bench_->Device(); }
   // True while an operation started from the window runs (its input is dropped, the wait cursor shows).
   bool OperationRunning() const { return guard_->Busy(); }
 
@@ -201,8 +202,6 @@ class CQuillonDlg final : public QDialog {
   void CloseConsoleWindow();
   std::optional<std::filesystem::path> ChooseImageFile(ImageFileDialog kind);
   void OpenImageWith(const FileChooser& choose);
-  ImageCommandContext FileContext();
-  BufferCommandContext BufferContext();
 
   ImageBuffer& image_;
   SettingsStore& settings_;
@@ -214,13 +213,11 @@ class CQuillonDlg final : public QDialog {
   ImageFileChooser chooseImageFile_;
   QString imageFolder_;  // where the next file dialog opens
 
-  OperationLog log_;
   std::unique_ptr<MessageBoxPrompter> ownPrompter_;
   Prompter* prompter_;
   WindowConsole console_;
   QPointer<ConsoleWindow> consoleWindow_;
   OptionValues options_;
-  CodePage codePage_;  // the 8-bit code page of the CP files
 
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> commands_;
@@ -233,10 +230,10 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<BarProgress> progress_;
   std::unique_ptr<WindowSearchFillView> searchFill_;
   std::unique_ptr<WindowRollnumView> rollnumView_;
-  std::unique_ptr<RollnumEngine> rollnum_;
-  FindState find_;
   std::unique_ptr<WindowOperationFields> operationFields_;
-  std::unique_ptr<DeviceOperations> device_;
+  // The log, the code page of the CP files, the rolling-code engine, the find state and the device operations of
+  // the window's box, over the window's views (built in CreateCore, after the controls).
+  std::unique_ptr<Workbench> bench_;
   QTimer findTimer_;
   QTimer fillTimer_;
   OperationGuard* guard_ = nullptr;  // a child of the window

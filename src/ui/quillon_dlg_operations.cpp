@@ -3,7 +3,8 @@
 // Each control runs one operation of the core to its end on the user-interface thread, with the window's views
 // (range(), grid(), progress(), prompter(), console(), log(), image(), the find and fill boxes, the rolling-code
 // group, the skip window, erase range and chip-type list) and the core objects the window holds (the rolling-code
-// engine, the find state, the device operations with lastOk and the chip type).
+// engine, the find state, the device operations with lastOk and the chip type), all of them in the window's
+// Workbench.
 
 #include <QAction>
 #include <QPushButton>
@@ -86,14 +87,6 @@ std::optional<std::filesystem::path> CQuillonDlg::ChooseImageFile(ImageFileDialo
   return ShowImageFileDialog(this, kind, imageFolder_);
 }
 
-ImageCommandContext CQuillonDlg::FileContext() {
-  return ImageCommandContext{image_, log_, *progress_, *prompter_, console_, *grid_, *range_};
-}
-
-BufferCommandContext CQuillonDlg::BufferContext() {
-  return BufferCommandContext{image_, log_, *prompter_, *grid_, *range_, *searchFill_};
-}
-
 void CQuillonDlg::OpenImage() {
   OpenImageWith([this] { return ChooseImageFile(ImageFileDialog::Open); });
 }
@@ -107,61 +100,58 @@ void CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
 }
 
 void CQuillonDlg::OpenImageWith(const FileChooser& choose) {
-  OpenImageFile(FileContext(), choose, [this] {
-    // A new image has no record of this chip yet: the group shows what the CP files now say.
-    if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
-  });
+  bench_->OpenImage(choose, RollnumOnLoad::Refresh);
 }
 
 void CQuillonDlg::SaveImage() {
-  SaveImageFile(FileContext(), [this] { return ChooseImageFile(ImageFileDialog::Save); });
+  bench_->SaveImage([this] { return ChooseImageFile(ImageFileDialog::Save); });
 }
 
-void CQuillonDlg::FindNextPattern() { FindNext(BufferContext(), find_); }
+void CQuillonDlg::FindNextPattern() { bench_->FindNext(); }
 
-void CQuillonDlg::ClearFindPattern() { ClearFind(BufferContext()); }
+void CQuillonDlg::ClearFindPattern() { bench_->ClearFind(); }
 
-void CQuillonDlg::FillBufferWindow() { FillBuffer(BufferContext()); }
+void CQuillonDlg::FillBufferWindow() { bench_->FillBuffer(); }
 
-void CQuillonDlg::ClearBufferWindow() { ClearBuffer(BufferContext()); }
+void CQuillonDlg::ClearBufferWindow() { bench_->ClearBuffer(); }
 
-void CQuillonDlg::ShowDataOverview() { DataOverview(BufferContext()); }
+void CQuillonDlg::ShowDataOverview() { bench_->DataOverview(); }
 
 void CQuillonDlg::ToggleRollnumBurning() {
-  rollnum_->ToggleRollnumBurning();
+  bench_->Rollnum().ToggleRollnumBurning();
   UpdateMenuStates();
 }
 
-void CQuillonDlg::ApplyRollnumEdit(int delta) { rollnum_->ApplyRollnumEdit(delta); }
+void CQuillonDlg::ApplyRollnumEdit(int delta) { bench_->Rollnum().ApplyRollnumEdit(delta); }
 
-void CQuillonDlg::SelectChipType() { device_->SelectChipType(); }
+void CQuillonDlg::SelectChipType() { bench_->Device().SelectChipType(); }
 
-void CQuillonDlg::DetectChipType() { device_->DetectChipType(); }
+void CQuillonDlg::DetectChipType() { bench_->Device().DetectChipType(); }
 
-void CQuillonDlg::ShowVersions() { device_->ShowVersions(); }
+void CQuillonDlg::ShowVersions() { bench_->Device().ShowVersions(); }
 
-void CQuillonDlg::Burn() { device_->Burn(); }
+void CQuillonDlg::Burn() { bench_->Device().Burn(); }
 
-void CQuillonDlg::ReadBack() { device_->ReadBack(); }
+void CQuillonDlg::ReadBack() { bench_->Device().ReadBack(); }
 
-void CQuillonDlg::VerifyChip() { device_->VerifyChip(); }
+void CQuillonDlg::VerifyChip() { bench_->Device().VerifyChip(); }
 
-void CQuillonDlg::EraseFlash() { device_->EraseFlash(); }
+void CQuillonDlg::EraseFlash() { bench_->Device().EraseFlash(); }
 
-void CQuillonDlg::AutoSequence() { device_->AutoSequence(); }
+void CQuillonDlg::AutoSequence() { bench_->Device().AutoSequence(); }
 
-void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { device_->RunLabelledCommand(command); }
+void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { bench_->Device().RunLabelledCommand(command); }
 
 void CQuillonDlg::OpenCpConfigDialog() {
   SteadySecondsClock seconds;
   CRollnumAndCPConfigDialog dialog(
-      CpConfigDialogServices{*rollnum_, settings_, *prompter_, console_, codePage_, seconds}, this);
+      CpConfigDialogSeams{bench_->Rollnum(), settings_, *prompter_, console_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
 }
 
 void CQuillonDlg::OpenToolsDialog() {
   SteadySecondsClock seconds;
-  CDlgTools dialog(console_, Md5ToolServices{*prompter_, codePage_, seconds}, this);
+  CDlgTools dialog(console_, Md5ToolSeams{*prompter_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
 }
 

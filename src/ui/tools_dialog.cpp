@@ -13,8 +13,8 @@ constexpr int kDialogWidth = 316;
 constexpr int kDialogHeight = 183;
 }  // namespace
 
-CDlgTools::CDlgTools(Console& console, const Md5ToolServices& md5Services, QWidget* parent)
-    : QDialog(parent), console_(console), md5Services_(md5Services) {
+CDlgTools::CDlgTools(Console& console, const Md5ToolSeams& md5Seams, QWidget* parent)
+    : QDialog(parent), console_(console), md5Seams_(md5Seams) {
   setObjectName(QStringLiteral("CDlgTools"));
   setWindowTitle(QStringLiteral("工具"));
   setFont(DialogFont(8));
@@ -43,7 +43,7 @@ QWidget* CDlgTools::Control(int controlId) const {
 }
 
 void CDlgTools::RunMd5Tool() {
-  CDlgMD5 tool(md5Services_, this);
+  CDlgMD5 tool(md5Seams_, this);
   tool.exec();
 }
 

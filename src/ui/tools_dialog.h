@@ -13,7 +13,7 @@ class CDlgTools final : public QDialog {
   Q_OBJECT
 
  public:
-  CDlgTools(Console& console, const Md5ToolServices& md5Services, QWidget* parent = nullptr);
+  CDlgTools(Console& console, const Md5ToolSeams& md5Seams, QWidget* parent = nullptr);
 
   // A control by its numeric id (objectName "id<id>"); nullptr for an unknown id.
   QWidget* Control(int controlId) const;
@@ -25,7 +25,7 @@ class CDlgTools final : public QDialog {
 
  private:
   Console& console_;
-  Md5ToolServices md5Services_;
+  Md5ToolSeams md5Seams_;
 };
 
 }  // namespace quillon::ui

@@ -40,7 +40,7 @@ class BlockTransferTest : public ::testing::Test {
 
 TEST_F(BlockTransferTest, WriteSendsChunksOfFiftyTwoThenTheEndMarker) {
   const ImageBuffer image = PatternImage(0x400);
-  EXPECT_EQ(WriteBlock(rig.context, image, 0x10, 104), 104u);
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0x10, 104), 104u);
   const auto& sent = rig.transport.written;
   ASSERT_EQ(sent.size(), 3u);
   for (std::size_t i = 0; i < 2; ++i) {
@@ -61,7 +61,7 @@ TEST_F(BlockTransferTest, WriteSendsChunksOfFiftyTwoThenTheEndMarker) {
 
 TEST_F(BlockTransferTest, WriteOfFiftyThreeSendsFiftyTwoAndOne) {
   const ImageBuffer image = PatternImage(0x100);
-  EXPECT_EQ(WriteBlock(rig.context, image, 0, 53), 53u);
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0, 53), 53u);
   ASSERT_EQ(rig.transport.written.size(), 3u);
   EXPECT_EQ(rig.transport.written[0].Count(), 52u);
   EXPECT_EQ(rig.transport.written[1].Count(), 1u);
@@ -77,7 +77,7 @@ TEST_F(BlockTransferTest, WriteSendsUnmarkedCellsAndPositionsBeyondTheImageAsDat
   image.Write(0, &one, 1);
   image.MutableData()[ImageBuffer::kInitialSize - 2] = 0x11;  // unmarked, but in the data: it goes out as it is
   image.MutableData()[ImageBuffer::kInitialSize - 1] = 0x22;
-  EXPECT_EQ(WriteBlock(rig.context, image, ImageBuffer::kInitialSize - 2, 4), 4u);
+  EXPECT_EQ(WriteBlock(rig.seams, image, ImageBuffer::kInitialSize - 2, 4), 4u);
   const HidReport& sent = rig.transport.written[0];
   EXPECT_EQ(sent.Count(), 4u);
   EXPECT_EQ(std::vector<std::uint8_t>(sent.bytes.begin() + 13, sent.bytes.begin() + 17),
@@ -86,14 +86,14 @@ TEST_F(BlockTransferTest, WriteSendsUnmarkedCellsAndPositionsBeyondTheImageAsDat
 
 TEST_F(BlockTransferTest, WriteRefusals) {
   const ImageBuffer image = PatternImage(16);
-  EXPECT_EQ(WriteBlock(rig.context, image, 0, 0), 0u);
-  EXPECT_EQ(WriteBlock(rig.context, ImageBuffer{}, 0, 16), 0u);
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0, 0), 0u);
+  EXPECT_EQ(WriteBlock(rig.seams, ImageBuffer{}, 0, 16), 0u);
   EXPECT_EQ(rig.prompter.messages,
             (std::vector<std::string>{"The lenth of data to write can't be 0!", "No data to write."}));
   EXPECT_TRUE(rig.transport.calls.empty());
 
   rig.transport.openSucceeds = false;
-  EXPECT_EQ(WriteBlock(rig.context, image, 0, 16), 0u);
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0, 16), 0u);
   EXPECT_EQ(rig.console.text, "unable to open device\n");
   EXPECT_EQ(rig.prompter.messages.size(), 2u);
 }
@@ -113,7 +113,7 @@ TEST_P(WriteCutBackTest, AcknowledgedCountIsCutBackWhenTheMarkerFails) {
   box.dataWritesAnswered = c.dataWritesAnswered;
   box.answerMarker = c.answerMarker;
   const ImageBuffer image = PatternImage(0x4000);
-  EXPECT_EQ(WriteBlock(rig.context, image, 0x100, c.count), c.expected);
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0x100, c.count), c.expected);
   // The marker always goes out, right behind what was acknowledged.
   ASSERT_EQ(box.markerAddresses.size(), 1u);
   const std::uint32_t acknowledged =
@@ -140,13 +140,13 @@ TEST_F(BlockTransferTest, DeniedOrUnpluggedWriteStopsTheLoopButSendsTheMarker) {
     t.QueueAnswer(testing::EchoOf(request, deny ? kFlagDenied : 0));
   };
   const ImageBuffer image = PatternImage(0x200);
-  EXPECT_EQ(WriteBlock(rig.context, image, 0, 0x200), 52u);  // marker acknowledged: no cut-back
+  EXPECT_EQ(WriteBlock(rig.seams, image, 0, 0x200), 52u);  // marker acknowledged: no cut-back
   EXPECT_EQ(rig.transport.written.size(), 3u);
   EXPECT_EQ(rig.progress.positions, std::vector<int>{10});
 
   DeviceRig unplugged;
   unplugged.transport.writeResult = -1;
-  EXPECT_EQ(WriteBlock(unplugged.context, image, 0, 0x200), 0u);
+  EXPECT_EQ(WriteBlock(unplugged.seams, image, 0, 0x200), 0u);
   EXPECT_EQ(unplugged.transport.written.size(), 2u);  // the first chunk, then the marker
   EXPECT_EQ(unplugged.transport.written[1].Count(), 0u);
   EXPECT_NE(unplugged.console.text.find("Unable to send command: KV__MEM__WRITE\nError: device gone\n"),
@@ -159,7 +159,7 @@ TEST_F(BlockTransferTest, ReadStoresEveryDataAnswer) {
   box.memory.resize(124);
   std::iota(box.memory.begin(), box.memory.end(), std::uint8_t{1});
   ImageBuffer image;
-  EXPECT_EQ(ReadBlock(rig.context, image, 0, 124), 124u);
+  EXPECT_EQ(ReadBlock(rig.seams, image, 0, 124), 124u);
   ASSERT_EQ(rig.transport.written.size(), 1u);  // one request for the whole range
   EXPECT_EQ(rig.transport.written[0].Count(), 124u);
   EXPECT_EQ(image.UsedSize(), 124u);
@@ -175,7 +175,7 @@ TEST_F(BlockTransferTest, ReadStoresEveryDataAnswer) {
 TEST_F(BlockTransferTest, ReadBeyondTheImageGrowsIt) {
   box.memory.assign(0x5000 + 30, 0xC3);
   ImageBuffer image;
-  EXPECT_EQ(ReadBlock(rig.context, image, 0x5000, 30), 30u);
+  EXPECT_EQ(ReadBlock(rig.seams, image, 0x5000, 30), 30u);
   EXPECT_GE(image.Size(), 0x5000u + 30);
   EXPECT_EQ(image.UsedSize(), 0x5000u + 30);
   EXPECT_EQ(image.ByteAt(0x5000 + 29), 0xC3);
@@ -203,7 +203,7 @@ TEST(ReadBlockTest, FailuresKeepWhatArrived) {
     DeviceRig rig;
     for (const HidReport& answer : c.answers) rig.transport.QueueAnswer(answer);
     ImageBuffer image;
-    EXPECT_EQ(ReadBlock(rig.context, image, 0, 200), c.expected);
+    EXPECT_EQ(ReadBlock(rig.seams, image, 0, 200), c.expected);
     EXPECT_EQ(image.UsedSize(), c.expected);
     if (c.expected > 0) {
       EXPECT_EQ(image.ByteAt(2), 3);
@@ -216,7 +216,7 @@ TEST(ReadBlockTest, NoProgrammer) {
   DeviceRig rig;
   rig.transport.openSucceeds = false;
   ImageBuffer image;
-  EXPECT_EQ(ReadBlock(rig.context, image, 0, 10), 0u);
+  EXPECT_EQ(ReadBlock(rig.seams, image, 0, 10), 0u);
   EXPECT_EQ(rig.console.text, "unable to open device\n");
 }
 
@@ -234,7 +234,7 @@ class VerifyTest : public BlockTransferTest {
 
 TEST_F(VerifyTest, EqualRangeVerifiesChunkByChunk) {
   SameContents(0x200);
-  EXPECT_TRUE(VerifyBlock(rig.context, image, 0x20, 130));
+  EXPECT_TRUE(VerifyBlock(rig.seams, image, 0x20, 130));
   const auto& sent = rig.transport.written;
   ASSERT_EQ(sent.size(), 3u);
   const std::uint32_t counts[] = {52, 52, 26};
@@ -253,7 +253,7 @@ TEST_F(VerifyTest, EqualRangeVerifiesChunkByChunk) {
 TEST_F(VerifyTest, DifferenceIsReportedWithItsAddress) {
   SameContents(0x200);
   box.memory[0x100 + 54] ^= 0xFF;
-  EXPECT_FALSE(VerifyBlock(rig.context, image, 0x100, 0x100));
+  EXPECT_FALSE(VerifyBlock(rig.seams, image, 0x100, 0x100));
   const std::string text = StrFormat(
       "Verification fails!\r\n (addr | mem_data | buffer_data): 00000136 | %02X | %02X\r\n",
       box.memory[0x136], image.ByteAt(0x136));
@@ -270,19 +270,19 @@ TEST_F(VerifyTest, WindowSkipsItsBytes) {
   box.memory[0x1FF4] ^= 1;
   box.memory[0x1FFF] ^= 1;
   const AddressWindow window{0x1FF0, 0x1FFF};
-  EXPECT_TRUE(VerifyBlockExcept(rig.context, image, 0x1F00, 0x100, window));
+  EXPECT_TRUE(VerifyBlockExcept(rig.seams, image, 0x1F00, 0x100, window));
   EXPECT_EQ(rig.progress.repaints, 5);  // once per matching chunk
-  EXPECT_FALSE(VerifyBlock(rig.context, image, 0x1F00, 0x100));
+  EXPECT_FALSE(VerifyBlock(rig.seams, image, 0x1F00, 0x100));
 
   box.memory[0x1FEF] ^= 1;
   rig.prompter.messages.clear();
-  EXPECT_FALSE(VerifyBlockExcept(rig.context, image, 0x1F00, 0x100, window));
+  EXPECT_FALSE(VerifyBlockExcept(rig.seams, image, 0x1F00, 0x100, window));
   ASSERT_EQ(rig.prompter.messages.size(), 1u);
   EXPECT_NE(rig.prompter.messages[0].find(": 00001FEF | "), std::string::npos);
 
   // A window whose first address lies above its last skips nothing.
   box.memory[0x1FEF] ^= 1;
-  EXPECT_FALSE(VerifyBlockExcept(rig.context, image, 0x1F00, 0x100, AddressWindow{0x1FFF, 0x1FF0}));
+  EXPECT_FALSE(VerifyBlockExcept(rig.seams, image, 0x1F00, 0x100, AddressWindow{0x1FFF, 0x1FF0}));
 }
 
 TEST_F(VerifyTest, PositionsAtOrAboveTheUsedSizeCompareWithZero) {
@@ -290,10 +290,10 @@ TEST_F(VerifyTest, PositionsAtOrAboveTheUsedSizeCompareWithZero) {
   image.MutableData()[12] = 0x77;  // beyond the used size: not part of the image
   box.memory.assign(image.Data(), image.Data() + 10);
   box.memory.resize(40, 0);
-  EXPECT_TRUE(VerifyBlock(rig.context, image, 0, 40));
+  EXPECT_TRUE(VerifyBlock(rig.seams, image, 0, 40));
 
   box.memory[12] = 0x77;
-  EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 40));
+  EXPECT_FALSE(VerifyBlock(rig.seams, image, 0, 40));
   EXPECT_EQ(rig.prompter.messages.back(),
             "Verification fails!\r\n (addr | mem_data | buffer_data): 0000000C | 77 | 00\r\n");
 }
@@ -309,27 +309,27 @@ TEST_F(VerifyTest, ChunkAnsweredInPiecesIsComparedInFull) {
     }
     transport.QueueAnswer(DataAnswer(address + request.Count(), {}));
   };
-  EXPECT_TRUE(VerifyBlock(rig.context, image, 0, 104));
+  EXPECT_TRUE(VerifyBlock(rig.seams, image, 0, 104));
   box.memory[52 + 40] ^= 0x10;  // in the second piece of the second chunk
-  EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 104));
+  EXPECT_FALSE(VerifyBlock(rig.seams, image, 0, 104));
   ASSERT_EQ(rig.prompter.messages.size(), 1u);
   EXPECT_NE(rig.prompter.messages[0].find(": 0000005C | "), std::string::npos);
 }
 
 TEST_F(VerifyTest, RefusalsAndCountZero) {
-  EXPECT_FALSE(VerifyBlock(rig.context, ImageBuffer{}, 0, 10));
+  EXPECT_FALSE(VerifyBlock(rig.seams, ImageBuffer{}, 0, 10));
   EXPECT_EQ(rig.prompter.messages, std::vector<std::string>{"There's no data in the buffer to verify."});
   EXPECT_TRUE(rig.transport.calls.empty());
 
   SameContents(16);
-  EXPECT_TRUE(VerifyBlock(rig.context, image, 0, 0));
+  EXPECT_TRUE(VerifyBlock(rig.seams, image, 0, 0));
   EXPECT_TRUE(rig.transport.written.empty());
   EXPECT_EQ(rig.transport.calls, (std::vector<std::string>{"open", "close", "exit"}));
   EXPECT_EQ(rig.console.text, "Verification succeeds!");
 
   rig.transport.openSucceeds = false;
   rig.console.text.clear();
-  EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 16));
+  EXPECT_FALSE(VerifyBlock(rig.seams, image, 0, 16));
   EXPECT_EQ(rig.console.text, "unable to open device\n");
 }
 
@@ -372,7 +372,7 @@ TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
     SCOPED_TRACE(c.name);
     DeviceRig rig;
     for (const HidReport& answer : c.answers) rig.transport.QueueAnswer(answer);
-    EXPECT_FALSE(VerifyBlock(rig.context, image, 0, 52));
+    EXPECT_FALSE(VerifyBlock(rig.seams, image, 0, 52));
     EXPECT_NE(rig.console.text.find(c.console), std::string::npos) << rig.console.text;
     EXPECT_TRUE(rig.prompter.messages.empty());
     EXPECT_TRUE(rig.progress.positions.empty());
@@ -383,7 +383,7 @@ TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
     for (const HidReport& answer : c.answers) readRig.transport.QueueAnswer(answer);
     ImageBuffer read;
     bool complete = true;
-    ReadBlock(readRig.context, read, 0, 52, &complete);
+    ReadBlock(readRig.seams, read, 0, 52, &complete);
     EXPECT_FALSE(complete);
   }
 }
@@ -402,7 +402,7 @@ TEST(VerifyFaultTest, ShortReceiveFails) {
 
   DeviceRig writeRig;
   for (int i = 0; i < 4; ++i) writeRig.transport.reads.push_back({1, testing::EchoOf(request)});
-  EXPECT_EQ(WriteBlock(writeRig.context, PatternImage(0x100), 0, 0x100), 0u);
+  EXPECT_EQ(WriteBlock(writeRig.seams, PatternImage(0x100), 0, 0x100), 0u);
 }
 
 TEST(CompareAnswerTest, FirstDifferenceOutsideTheWindow) {

@@ -20,22 +20,22 @@ using testing::MakeAnswer;
 using testing::ScriptedTransport;
 
 // Runs one operation and renders what it gave back, so that all fourteen fit one table.
-using Operation = std::function<bool(DeviceContext&, std::string& givenBack)>;
+using Operation = std::function<bool(DeviceSeams&, std::string& givenBack)>;
 
-Operation ResultByte(bool (*operation)(DeviceContext&, std::uint32_t&)) {
-  return [operation](DeviceContext& context, std::string& givenBack) {
+Operation ResultByte(bool (*operation)(DeviceSeams&, std::uint32_t&)) {
+  return [operation](DeviceSeams& seams, std::string& givenBack) {
     std::uint32_t result = 0xDEAD;
-    const bool ok = operation(context, result);
+    const bool ok = operation(seams, result);
     givenBack = StrFormat("0x%02X", result);
     return ok;
   };
 }
 
-Operation Erase(bool (*operation)(DeviceContext&, std::uint32_t&, std::uint32_t&)) {
-  return [operation](DeviceContext& context, std::string& givenBack) {
+Operation Erase(bool (*operation)(DeviceSeams&, std::uint32_t&, std::uint32_t&)) {
+  return [operation](DeviceSeams& seams, std::string& givenBack) {
     std::uint32_t first = 3;
     std::uint32_t last = 7;
-    const bool ok = operation(context, first, last);
+    const bool ok = operation(seams, first, last);
     givenBack = StrFormat("%u-%u", first, last);
     return ok;
   };
@@ -64,21 +64,21 @@ std::vector<OperationCase> AllOperations() {
       {"EraseBlocks", Erase(EraseBlocks), {12, 0, 1, 0x50, 0, 0, 0, 3, 0, 0, 0, 7}, eraseEcho, "3-9", "3-7"},
       {"EraseAll", Erase(EraseAll), {4, 0, 1, 0x51}, {0, 0, 0, 0, 0, 0, 0x01, 0xFF}, "0-511", "3-7"},
       {"SetChipType",
-       [](DeviceContext& context, std::string&) { return SetChipType(context, 0x81); },
+       [](DeviceSeams& seams, std::string&) { return SetChipType(seams, 0x81); },
        {5, 0, 2, 0x01, 0x81}, {}, "", ""},
       {"DetectChip", ResultByte(DetectChip), {4, 0, 2, 0x02}, {0x41}, "0x41", "0x00"},
       {"GetChipId",
-       [](DeviceContext& context, std::string& givenBack) {
+       [](DeviceSeams& seams, std::string& givenBack) {
          std::uint16_t id = 0xBEEF;
-         const bool ok = GetChipId(context, id);
+         const bool ok = GetChipId(seams, id);
          givenBack = StrFormat("0x%04X", id);
          return ok;
        },
        {4, 0, 2, 0x04}, {0x55, 0x20}, "0x5520", "0x0000"},
       {"GetFirmwareVersion",
-       [](DeviceContext& context, std::string& givenBack) {
+       [](DeviceSeams& seams, std::string& givenBack) {
          givenBack = "unchanged";
-         return GetFirmwareVersion(context, givenBack);
+         return GetFirmwareVersion(seams, givenBack);
        },
        {4, 0, 2, 0x03}, {'V', '2', '.', '1'}, "V2.1", "unchanged"},
   };
@@ -95,7 +95,7 @@ TEST(CommandOperationsTest, EachOperationIsOneCompleteConnection) {
     DeviceRig rig;
     rig.transport.QueueAnswer(AnswerFor(c));
     std::string givenBack;
-    EXPECT_TRUE(c.run(rig.context, givenBack));
+    EXPECT_TRUE(c.run(rig.seams, givenBack));
     EXPECT_EQ(givenBack, c.givenBack);
     EXPECT_EQ(rig.transport.calls, (std::vector<std::string>{"open", "write", "read", "close", "exit"}));
     EXPECT_EQ(rig.transport.openedVendor, 0x0483);
@@ -117,7 +117,7 @@ TEST(CommandOperationsTest, WithoutProgrammerNothingButOneConsoleLine) {
     DeviceRig rig;
     rig.transport.openSucceeds = false;
     std::string givenBack;
-    EXPECT_FALSE(c.run(rig.context, givenBack));
+    EXPECT_FALSE(c.run(rig.seams, givenBack));
     EXPECT_EQ(givenBack, c.givenBackOnFailure);
     EXPECT_EQ(rig.console.text, "Unable to open device\n");
     EXPECT_TRUE(rig.prompter.messages.empty());
@@ -133,7 +133,7 @@ TEST(CommandOperationsTest, DeniedAnswerShowsRefusal) {
     answer.bytes[kOffsetFlags] = kFlagDenied;
     rig.transport.QueueAnswer(answer);
     std::string givenBack;
-    EXPECT_FALSE(c.run(rig.context, givenBack));
+    EXPECT_FALSE(c.run(rig.seams, givenBack));
     EXPECT_EQ(givenBack, c.givenBackOnFailure);
     EXPECT_TRUE(rig.console.text.ends_with("\nDevice denied to execute the command.\nCommand is Denied!\n"));
     EXPECT_EQ(rig.prompter.messages, std::vector<std::string>{"拒绝执行！"});
@@ -169,7 +169,7 @@ TEST(CommandOperationsTest, FailedExchangesShowFailure) {
       DeviceRig rig;
       fault.arrange(rig.transport, AnswerFor(c));
       std::string givenBack;
-      EXPECT_FALSE(c.run(rig.context, givenBack));
+      EXPECT_FALSE(c.run(rig.seams, givenBack));
       EXPECT_EQ(givenBack, c.givenBackOnFailure);
       EXPECT_TRUE(rig.console.text.ends_with(fault.consoleTail)) << rig.console.text;
       EXPECT_EQ(rig.prompter.messages, std::vector<std::string>{"执行失败！"});
@@ -182,7 +182,7 @@ TEST(CommandOperationsTest, ResultByteOfZeroIsStillACarriedOutCommand) {
   DeviceRig rig;
   rig.transport.onWrite = [](ScriptedTransport& t, const HidReport& request) { t.QueueAnswer(EchoOf(request)); };
   std::uint32_t result = 7;
-  EXPECT_TRUE(Lock(rig.context, result));
+  EXPECT_TRUE(Lock(rig.seams, result));
   EXPECT_EQ(result, 0u);
   EXPECT_TRUE(rig.console.text.ends_with("Command succeeds.\n"));
 }
@@ -215,7 +215,7 @@ TEST(GetFirmwareVersionTest, TextIsTakenByTheLengthByte) {
     answer.bytes[kOffsetLength] = c.length;
     rig.transport.QueueAnswer(answer);
     std::string text = "unchanged";
-    EXPECT_EQ(GetFirmwareVersion(rig.context, text), c.ok);
+    EXPECT_EQ(GetFirmwareVersion(rig.seams, text), c.ok);
     EXPECT_EQ(text, c.text);
     if (!c.ok) {
       EXPECT_TRUE(rig.console.text.ends_with("Invalid firmware version answer.\n"));
@@ -228,7 +228,7 @@ TEST(GetFirmwareVersionTest, TextEndsAtAZeroByte) {
   const std::array<std::uint8_t, 5> payload{'V', '1', 0, 'z', 'z'};
   rig.transport.QueueAnswer(MakeAnswer(ReportCategory::Cmd, 0x03, 0, payload));
   std::string text;
-  EXPECT_TRUE(GetFirmwareVersion(rig.context, text));
+  EXPECT_TRUE(GetFirmwareVersion(rig.seams, text));
   EXPECT_EQ(text, "V1");
 }
 
@@ -239,13 +239,13 @@ TEST(ExecuteCommandTest, ResultPlaceIsClearedFirstAndFilledOnSuccess) {
   ASSERT_TRUE(BuildReport(report, header, {}));
   std::uint32_t result = 99;
   rig.transport.openSucceeds = false;
-  EXPECT_FALSE(ExecuteCommand(rig.context, report, &result));
+  EXPECT_FALSE(ExecuteCommand(rig.seams, report, &result));
   EXPECT_EQ(result, 0u);
 
   rig.transport.openSucceeds = true;
   const std::array<std::uint8_t, 2> id{0x12, 0x34};
   rig.transport.QueueAnswer(MakeAnswer(ReportCategory::Cmd, 0x04, 0, id));
-  EXPECT_TRUE(ExecuteCommand(rig.context, report, &result));
+  EXPECT_TRUE(ExecuteCommand(rig.seams, report, &result));
   EXPECT_EQ(result, 0x1234u);
 }
 

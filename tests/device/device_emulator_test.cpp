@@ -23,8 +23,8 @@ class DeviceEmulatorTest : public ::testing::Test {
     std::string error;
     transport = MakeEmulatorTransport(dir.Path() / "box", error);
     ASSERT_NE(transport, nullptr) << error;
-    context = std::make_unique<DeviceContext>(
-        DeviceContext{*transport, console, prompter, progress, sleeper});
+    seams = std::make_unique<DeviceSeams>(
+        DeviceSeams{*transport, console, prompter, progress, sleeper});
   }
   std::string ChipCells() const { return testing::TempDir::ReadFile(dir.Path() / "box" / "memory.bin"); }
 
@@ -42,18 +42,18 @@ class DeviceEmulatorTest : public ::testing::Test {
   testing::ScriptedPrompter prompter;
   testing::RecordingProgress progress;
   testing::RecordingSleeper sleeper;
-  std::unique_ptr<DeviceContext> context;
+  std::unique_ptr<DeviceSeams> seams;
 };
 
 TEST_F(DeviceEmulatorTest, WriteReadAndVerifyRoundTrip) {
   Plug("model = KV5512\n");
   const ImageBuffer image = Pattern(300);
-  EXPECT_EQ(WriteBlock(*context, image, 0, 300), 300u);
+  EXPECT_EQ(WriteBlock(*seams, image, 0, 300), 300u);
   ImageBuffer readBack;
-  EXPECT_EQ(ReadBlock(*context, readBack, 0, 300), 300u);
+  EXPECT_EQ(ReadBlock(*seams, readBack, 0, 300), 300u);
   EXPECT_EQ(readBack.UsedSize(), 300u);
   EXPECT_TRUE(std::equal(image.Data(), image.Data() + 300, readBack.Data()));
-  EXPECT_TRUE(VerifyBlock(*context, image, 0, 300));
+  EXPECT_TRUE(VerifyBlock(*seams, image, 0, 300));
   EXPECT_EQ(sleeper.pauses.size(), 6u);
   EXPECT_TRUE(prompter.messages.empty());
 }
@@ -61,9 +61,9 @@ TEST_F(DeviceEmulatorTest, WriteReadAndVerifyRoundTrip) {
 TEST_F(DeviceEmulatorTest, CorruptCellIsFoundUnlessTheWindowSkipsIt) {
   Plug("model = KV5512\ncorrupt = 0x1FF4\n");
   const ImageBuffer image = Pattern(0x2000);
-  ASSERT_EQ(WriteBlock(*context, image, 0x1F00, 0x100), 0x100u);
-  EXPECT_TRUE(VerifyBlockExcept(*context, image, 0x1F00, 0x100, AddressWindow{0x1FF0, 0x1FFF}));
-  EXPECT_FALSE(VerifyBlock(*context, image, 0x1F00, 0x100));
+  ASSERT_EQ(WriteBlock(*seams, image, 0x1F00, 0x100), 0x100u);
+  EXPECT_TRUE(VerifyBlockExcept(*seams, image, 0x1F00, 0x100, AddressWindow{0x1FF0, 0x1FFF}));
+  EXPECT_FALSE(VerifyBlock(*seams, image, 0x1F00, 0x100));
   ASSERT_EQ(prompter.messages.size(), 1u);
   EXPECT_NE(prompter.messages[0].find(": 00001FF4 | "), std::string::npos);
 }
@@ -71,7 +71,7 @@ TEST_F(DeviceEmulatorTest, CorruptCellIsFoundUnlessTheWindowSkipsIt) {
 TEST_F(DeviceEmulatorTest, SilentBoxTimesOut) {
   Plug("silent_after = 0\n");
   std::uint32_t result = 9;
-  EXPECT_FALSE(BlankCheck(*context, result));
+  EXPECT_FALSE(BlankCheck(*seams, result));
   EXPECT_EQ(result, 0u);
   EXPECT_TRUE(console.text.ends_with("Receiving Report ...\nTimeout!\nCommand fails.\n"));
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"执行失败！"});
@@ -80,7 +80,7 @@ TEST_F(DeviceEmulatorTest, SilentBoxTimesOut) {
 TEST_F(DeviceEmulatorTest, RefusedCommandIsDenied) {
   Plug("deny = lock\n");
   std::uint32_t result = 0;
-  EXPECT_FALSE(Lock(*context, result));
+  EXPECT_FALSE(Lock(*seams, result));
   EXPECT_TRUE(console.text.ends_with("\nDevice denied to execute the command.\nCommand is Denied!\n"));
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"拒绝执行！"});
 }
@@ -88,7 +88,7 @@ TEST_F(DeviceEmulatorTest, RefusedCommandIsDenied) {
 TEST_F(DeviceEmulatorTest, WrongEchoIsAReadError) {
   Plug("wrong_echo = get-chip-id\n");
   std::uint16_t id = 0x1111;
-  EXPECT_FALSE(GetChipId(*context, id));
+  EXPECT_FALSE(GetChipId(*seams, id));
   EXPECT_EQ(id, 0u);
   EXPECT_TRUE(console.text.ends_with("\nRead error!\nCommand fails.\n"));
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"执行失败！"});
@@ -97,7 +97,7 @@ TEST_F(DeviceEmulatorTest, WrongEchoIsAReadError) {
 TEST_F(DeviceEmulatorTest, BoxFallingSilentAfter96ChunksKeepsWholeCommittedUnits) {
   Plug("silent_after = 96\n");
   const ImageBuffer image = Pattern(6000);
-  EXPECT_EQ(WriteBlock(*context, image, 0, 6000), 4096u);
+  EXPECT_EQ(WriteBlock(*seams, image, 0, 6000), 4096u);
   // The box programmed what it acknowledged; the count given back is only what the host may rely on.
   const std::string cells = ChipCells();
   ASSERT_GE(cells.size(), 4992u);
@@ -108,21 +108,21 @@ TEST_F(DeviceEmulatorTest, BoxFallingSilentAfter96ChunksKeepsWholeCommittedUnits
 TEST_F(DeviceEmulatorTest, EndOfWriteMarkerWithoutAnswerCutsBack) {
   Plug("drop_write_end = 1\n");
   const ImageBuffer image = Pattern(4096);
-  EXPECT_EQ(WriteBlock(*context, image, 0, 4096), 2048u);
-  EXPECT_EQ(WriteBlock(*context, image, 0, 104), 0u);
+  EXPECT_EQ(WriteBlock(*seams, image, 0, 4096), 2048u);
+  EXPECT_EQ(WriteBlock(*seams, image, 0, 104), 0u);
   EXPECT_EQ(progress.Last(), 100);  // the bar keeps its last value
 }
 
 TEST_F(DeviceEmulatorTest, UnpluggedMidTransfer) {
   Plug("unplug_after = 50\n");
   const ImageBuffer image = Pattern(6000);
-  EXPECT_EQ(WriteBlock(*context, image, 0, 6000), 2048u);  // 50 chunks = 2600 acknowledged, no marker answer
+  EXPECT_EQ(WriteBlock(*seams, image, 0, 6000), 2048u);  // 50 chunks = 2600 acknowledged, no marker answer
   EXPECT_NE(console.text.find("Unable to send command: KV__MEM__WRITE\nError: "), std::string::npos);
   console.text.clear();
   std::uint32_t result = 0;
-  EXPECT_FALSE(BlankCheck(*context, result));  // gone for good: the next connection finds no box
+  EXPECT_FALSE(BlankCheck(*seams, result));  // gone for good: the next connection finds no box
   EXPECT_EQ(console.text, "Unable to open device\n");
-  EXPECT_FALSE(VerifyBlock(*context, image, 0, 52));
+  EXPECT_FALSE(VerifyBlock(*seams, image, 0, 52));
   EXPECT_EQ(console.text, "Unable to open device\nunable to open device\n");
 }
 
@@ -131,13 +131,13 @@ TEST_F(DeviceEmulatorTest, IdentityAnswers) {
   std::uint32_t model = 0;
   std::uint16_t id = 0;
   std::string version;
-  EXPECT_TRUE(DetectChip(*context, model));
+  EXPECT_TRUE(DetectChip(*seams, model));
   EXPECT_EQ(model, 0x41u);
-  EXPECT_TRUE(GetChipId(*context, id));
+  EXPECT_TRUE(GetChipId(*seams, id));
   EXPECT_EQ(id, 0x0BAD);
-  EXPECT_TRUE(GetFirmwareVersion(*context, version));
+  EXPECT_TRUE(GetFirmwareVersion(*seams, version));
   EXPECT_EQ(version, "V9");
-  EXPECT_TRUE(SetChipType(*context, 1));
+  EXPECT_TRUE(SetChipType(*seams, 1));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_context.h"
+#include "device/device_seams.h"
 #include "device/hid_report.h"
 #include "device/hid_transport.h"
 #include "support/fakes.h"
@@ -81,7 +81,7 @@ struct DeviceRig {
   ScriptedPrompter prompter;
   RecordingProgress progress;
   RecordingSleeper sleeper;
-  DeviceContext context{transport, console, prompter, progress, sleeper};
+  DeviceSeams seams{transport, console, prompter, progress, sleeper};
 };
 
 }  // namespace quillon::testing

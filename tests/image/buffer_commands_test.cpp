@@ -68,7 +68,7 @@ class BufferCommandsTest : public ::testing::Test {
   void Load(const Bytes& bytes) { buffer.Write(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
   FindOutcome Find(const std::string& text) {
     view.TypeFindText(text);
-    return FindNext(context, state);
+    return FindNext(seams, state);
   }
   // The log lines after their timestamps.
   std::vector<std::string> LogLines() const {
@@ -91,7 +91,7 @@ class BufferCommandsTest : public ::testing::Test {
   testing::RecordingGrid grid;
   PlainRangeFields fields;
   PlainSearchFillView view;
-  BufferCommandContext context{buffer, log, prompter, grid, fields, view};
+  BufferCommandSeams seams{buffer, log, prompter, grid, fields, view};
   FindState state;
 };
 
@@ -148,14 +148,14 @@ TEST_F(BufferCommandsTest, ClearEntryResetsTheSearchButClearFindKeepsIt) {
   Load({0x11, 0x11, 0x11});
   Find("11");
   Find("11");
-  ClearFind(context);
+  ClearFind(seams);
   EXPECT_EQ(view.findText, "");
   EXPECT_TRUE(grid.highlights.empty());
   EXPECT_EQ(Find("11"), FindOutcome::Found);
   EXPECT_EQ(state.findPosition, 2);  // continues after the last hit
 
   view.ChooseFindEntry(0);
-  EXPECT_EQ(FindNext(context, state), FindOutcome::Nothing);
+  EXPECT_EQ(FindNext(seams, state), FindOutcome::Nothing);
   EXPECT_EQ(state.findPosition, -1);
   EXPECT_EQ(state.findPattern, "");
   EXPECT_EQ(view.findText, "");
@@ -167,7 +167,7 @@ TEST_F(BufferCommandsTest, ClearEntryResetsTheSearchButClearFindKeepsIt) {
 TEST_F(BufferCommandsTest, ChosenListEntryIsSearched) {
   Load({0x01, 0xFF, 0xFF});
   view.ChooseFindEntry(4);  // "FF FF"
-  EXPECT_EQ(FindNext(context, state), FindOutcome::Found);
+  EXPECT_EQ(FindNext(seams, state), FindOutcome::Found);
   EXPECT_EQ(state.findPosition, 1);
 }
 
@@ -231,7 +231,7 @@ TEST_F(BufferCommandsTest, PatternOfAKilobyteIsFoundAcrossALargeImage) {
 
 TEST_F(BufferCommandsTest, FillWithTheStartUpBoxesFillsTheWholeGrid) {
   view.fillText = "FF";
-  EXPECT_TRUE(FillBuffer(context));
+  EXPECT_TRUE(FillBuffer(seams));
   EXPECT_EQ(buffer.UsedSize(), 16384U);
   EXPECT_EQ(testing::MarkedCount(buffer), 16384U);
   EXPECT_EQ(buffer.ByteAt(16383), 0xFF);
@@ -251,7 +251,7 @@ TEST_F(BufferCommandsTest, FillValueAndWindow) {
     fields.startText = "10";
     fields.lengthText = "20";
     fields.lengthHex = true;
-    EXPECT_TRUE(FillBuffer(context)) << c.fillText;
+    EXPECT_TRUE(FillBuffer(seams)) << c.fillText;
     EXPECT_EQ(buffer.ByteAt(0x0F), 0xEE);
     EXPECT_EQ(buffer.ByteAt(0x10), c.value) << c.fillText;
     EXPECT_EQ(buffer.ByteAt(0x2F), c.value) << c.fillText;
@@ -260,7 +260,7 @@ TEST_F(BufferCommandsTest, FillValueAndWindow) {
   }
   view.usedCells = true;
   view.fillText = "3";
-  EXPECT_TRUE(FillBuffer(context));
+  EXPECT_TRUE(FillBuffer(seams));
   EXPECT_EQ(testing::UsedBytes(buffer), Bytes(0x40, 0x03));
 }
 
@@ -284,7 +284,7 @@ TEST_F(BufferCommandsTest, FillRefusesUnusableBoxesAndWindowsPastTheLimit) {
     view.fillText = c.fillText;
     fields.startText = c.start;
     fields.lengthText = c.length;
-    EXPECT_FALSE(FillBuffer(context)) << c.message;
+    EXPECT_FALSE(FillBuffer(seams)) << c.message;
     EXPECT_EQ(prompter.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(buffer.UsedSize(), 0U);
     EXPECT_EQ(buffer.Size(), ImageBuffer::kInitialSize);
@@ -295,7 +295,7 @@ TEST_F(BufferCommandsTest, FillRefusesUnusableBoxesAndWindowsPastTheLimit) {
 TEST_F(BufferCommandsTest, ClearBufferOfTheUsedCellsEmptiesTheImage) {
   buffer.Fill(0, 0x33, 100);
   view.usedCells = true;
-  EXPECT_TRUE(ClearBuffer(context));
+  EXPECT_TRUE(ClearBuffer(seams));
   EXPECT_EQ(buffer.UsedSize(), 0U);
   EXPECT_EQ(testing::MarkedCount(buffer), 0U);
   EXPECT_EQ(grid.refreshes, (std::vector<Cells>{{0, 100}}));
@@ -305,32 +305,32 @@ TEST_F(BufferCommandsTest, ClearBufferOfATypedWindow) {
   buffer.Fill(0, 0x33, 100);
   fields.startText = "10";
   fields.lengthText = "5";
-  EXPECT_TRUE(ClearBuffer(context));
+  EXPECT_TRUE(ClearBuffer(seams));
   EXPECT_EQ(buffer.UsedSize(), 100U);
   EXPECT_FALSE(buffer.IsMarked(0x10));
   EXPECT_FALSE(buffer.IsMarked(0x14));
   EXPECT_TRUE(buffer.IsMarked(0x15));
   EXPECT_EQ(grid.refreshes, (std::vector<Cells>{{0x10, 5}}));
   fields.lengthText = "4294967295";  // the whole used part
-  EXPECT_TRUE(ClearBuffer(context));
+  EXPECT_TRUE(ClearBuffer(seams));
   EXPECT_EQ(buffer.UsedSize(), 0U);
   // The whole used part was cleared, cells below the typed start included: all of them are shown anew.
   EXPECT_EQ(grid.refreshes.back(), (Cells{0, 100}));
   fields.startText = "G";
-  EXPECT_FALSE(ClearBuffer(context));
+  EXPECT_FALSE(ClearBuffer(seams));
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"Invalid digitals!"});
 }
 
 TEST_F(BufferCommandsTest, DataOverviewCountsOnesOfTheUsedPart) {
   Load({0xFF, 0x00});
-  DataOverview(context);
+  DataOverview(seams);
   buffer.Fill(20, 0x01, 1);  // cells 2 to 19 unmarked zeroes count too
-  DataOverview(context);
+  DataOverview(seams);
   buffer.Clear();
-  DataOverview(context);
+  DataOverview(seams);
   const auto odd = testing::RandomBytes(1001, 9);
   Load(odd);
-  DataOverview(context);
+  DataOverview(seams);
   std::uint64_t ones = 0;
   for (const std::uint8_t b : odd) ones += static_cast<std::uint64_t>(std::popcount(b));
   EXPECT_EQ(LogLines(),

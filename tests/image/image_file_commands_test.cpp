@@ -25,11 +25,11 @@ constexpr char kDigest010203[] = "5289df737df57326fcdd22597afb1fac";  // md5sum 
 class ImageFileCommandsTest : public ::testing::Test {
  protected:
   FileCommandResult Open(const std::filesystem::path& path) {
-    return OpenImageFile(context, [path] { return std::optional<std::filesystem::path>(path); },
+    return OpenImageFile(seams, [path] { return std::optional<std::filesystem::path>(path); },
                          [this] { ++refreshes; });
   }
   FileCommandResult Save(const std::filesystem::path& path) {
-    return SaveImageFile(context, [this, path] {
+    return SaveImageFile(seams, [this, path] {
       ++dialogs;
       return std::optional<std::filesystem::path>(path);
     });
@@ -46,7 +46,7 @@ class ImageFileCommandsTest : public ::testing::Test {
   testing::RecordingConsole console;
   testing::RecordingGrid grid;
   PlainRangeFields fields;
-  ImageCommandContext context{buffer, log, progress, prompter, console, grid, fields};
+  ImageCommandSeams seams{buffer, log, progress, prompter, console, grid, fields};
   int refreshes = 0;  // calls of the after-load hook
   int dialogs = 0;    // file dialogs shown by Save
 };
@@ -100,9 +100,9 @@ TEST_F(ImageFileCommandsTest, OtherExtensionsOnlyGetTheirDigestLogged) {
 
 TEST_F(ImageFileCommandsTest, CancelledDialogChangesNothing) {
   Load({1, 2, 3});
-  EXPECT_EQ(OpenImageFile(context, [] { return std::optional<std::filesystem::path>(); }),
+  EXPECT_EQ(OpenImageFile(seams, [] { return std::optional<std::filesystem::path>(); }),
             FileCommandResult::Cancelled);
-  EXPECT_EQ(SaveImageFile(context, [] { return std::optional<std::filesystem::path>(); }),
+  EXPECT_EQ(SaveImageFile(seams, [] { return std::optional<std::filesystem::path>(); }),
             FileCommandResult::Cancelled);
   EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(grid.endEdits, (std::vector<bool>{true, true}));  // the edit is committed before the dialog

@@ -10,7 +10,7 @@ src=${1:?usage: check_layers.sh SRC_DIR}
 declare -A layer=(
   [platform]=0
   [cpconfig]=1 [production]=1
-  [hash]=2
+  [hash]=2 [codedb]=2
   [image]=3
   [device]=4
   [emulator]=5 [rollnum]=5

@@ -147,11 +147,10 @@ TEST_F(ChipTypeTest, VersionsOfToolAndFirmware) {
 TEST_F(ChipTypeTest, FirmwareTextIsReadInTheAnsiCodePage) {
   // "V2 固件" in GBK, as the box answers it.
   UseBox("firmware_version = V2 \xB9\xCC\xBC\xFE\n");
-  const CodePage gbk("GBK");
-  DeviceOperations gbkOps(DeviceOperationSeams{DeviceContext{*transport, console, prompter, progress, sleeper}, log,
-                                               image, grid, range, fields, engine, gbk});
-  EXPECT_TRUE(gbkOps.ShowVersions());
-  EXPECT_NE(log.Text().find("下位机固件版本信息：V2 固件\r\n"), std::string::npos);
+  Workbench gbkBench(WorkbenchSeams{boxSlot, console, prompter, progress, sleeper, image, grid, range, fields, view,
+                                    searchFill, clock, settings, CodePage("GBK")});
+  EXPECT_TRUE(gbkBench.Device().ShowVersions());
+  EXPECT_NE(gbkBench.Log().Text().find("下位机固件版本信息：V2 固件\r\n"), std::string::npos);
   // Bytes the code page cannot read are not copied into the log as they are.
   EXPECT_TRUE(ops->ShowVersions());
   EXPECT_NE(log.Text().find("下位机固件版本信息：V2 ????\r\n"), std::string::npos);

@@ -56,18 +56,13 @@ class RecordingTransport final : public testing::ForwardingTransport {
 
 inline constexpr const char* kTs = "2016-03-02 09:05:03:  ";
 
-// The window's device operations over an emulated box in a folder of its own, with the rolling-code engine of the
-// rolling-code tests (a CP directory in `dir`, made on demand) and one log, console and prompter for everything.
+// The window's device operations: the Workbench of the rolling-code tests (a CP directory in `dir`, made on demand)
+// over an emulated box in a folder of its own, with one log, console and prompter for everything.
 class OperationsFixture : public RollnumFixture {
  protected:
   testing::TempDir boxDir;
-  RecordingTransport* box = nullptr;  // owned by `transport`
-  std::unique_ptr<HidTransport> transport;
-  testing::RecordingSleeper sleeper;
-  testing::RecordingProgress progress;
-  PlainRangeFields range;
-  PlainOperationFields fields;
-  std::unique_ptr<DeviceOperations> ops;
+  RecordingTransport* box = nullptr;  // plugged into `boxSlot`
+  DeviceOperations* ops = nullptr;    // the Workbench's, once UseBox connected the box
 
   // Writes emulator.ini (read once, here) and connects the box. A silent box keeps the host waiting no time.
   void UseBox(const std::string& ini = "") {
@@ -77,10 +72,8 @@ class OperationsFixture : public RollnumFixture {
     ASSERT_TRUE(emulator) << error;
     auto recording = std::make_unique<RecordingTransport>(std::move(emulator));
     box = recording.get();
-    transport = std::move(recording);
-    ops = std::make_unique<DeviceOperations>(DeviceOperationSeams{
-        DeviceContext{*transport, console, prompter, progress, sleeper}, log, image, grid, range, fields, engine,
-        codePage});
+    boxSlot.Plug(std::move(recording));
+    ops = &bench.Device();
   }
 
   // The chip's cells as the box keeps them (saved at the end of every connection).

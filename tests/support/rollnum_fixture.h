@@ -11,7 +11,9 @@
 #include "hash/md5_list.h"
 #include "platform/number_reader.h"
 #include "platform/text_file.h"
+#include "operations/workbench.h"
 #include "rollnum/rollnum_engine.h"
+#include "support/forwarding_transport.h"
 #include "support/cp_fixture.h"
 
 namespace quillon {
@@ -27,14 +29,26 @@ class RecordingGridView final : public GridView {
   void ClearHighlight() override {}
 };
 
-// A CP directory with sync-code files and a hash list of CP_Config_File2.txt, and an engine over it.
-class RollnumFixture : public CpFixture {
+// A CP directory with sync-code files and a hash list of CP_Config_File2.txt, and a Workbench whose rolling-code
+// engine works on it. The Workbench's box is none until a test plugs one into `boxSlot` (operations_fixture.h).
+class RollnumFixture : public CpDirectoryFixture {
  protected:
   ImageBuffer image;
   RecordingGridView grid;
   PlainRollnumView view;
   MemorySettingsStore settings;
-  RollnumEngine engine{RollnumSeams{image, grid, view, settings, io}};
+  testing::ForwardingTransport boxSlot;
+  testing::RecordingSleeper sleeper;
+  testing::RecordingProgress progress;
+  PlainRangeFields range;
+  PlainOperationFields fields;
+  PlainSearchFillView searchFill;
+  Workbench bench{WorkbenchSeams{boxSlot, console, prompter, progress, sleeper, image, grid, range, fields, view,
+                                 searchFill, clock, settings, codePage}};
+  RollnumEngine& engine = bench.Rollnum();
+  OperationLog& log = bench.Log();
+  // What the engine reports to, for a second engine over the same directory (another station's).
+  CpSeams io{console, log, prompter, codePage};
   testing::TickingSecondsClock seconds{0, 0};
 
   // Writes the CP directory (with `codes` sync codes per file) and the hash list of file 2, and points the engine
@@ -82,7 +96,7 @@ class RollnumFixture : public CpFixture {
     testing::RecordingConsole quietConsole;
     testing::ScriptedPrompter quiet;
     OperationLog quietLog(clock);
-    ParseCpConfig(fresh, dir.Path(), CpIo{quietConsole, quietLog, quiet, codePage});
+    ParseCpConfig(fresh, dir.Path(), CpSeams{quietConsole, quietLog, quiet, codePage});
     return ConvertCpNumber(fresh.raw[Index(CpKey::NextRollnum)], 0);
   }
   std::vector<std::string> File2Lines() {

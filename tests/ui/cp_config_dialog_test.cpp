@@ -52,7 +52,7 @@ class CpConfigDialogTest : public DialogTest<CRollnumAndCPConfigDialog> {
   NullGridView grid;
   PlainRollnumView view;
   MemorySettingsStore settings;
-  RollnumEngine engine{RollnumSeams{image, grid, view, settings, CpIo{console, log, prompter, codePage}}};
+  RollnumEngine engine{RollnumSeams{image, grid, view, settings, CpSeams{console, log, prompter, codePage}}};
   quillon::testing::TickingSecondsClock seconds{500, 0};
 
   // A complete CP directory: both configuration files, the sync-code files and the firmware file.
@@ -63,7 +63,7 @@ class CpConfigDialogTest : public DialogTest<CRollnumAndCPConfigDialog> {
   void Open(bool show = false) {
     engine.SetCpDirectory(dir.Path());
     dialog = std::make_unique<CRollnumAndCPConfigDialog>(
-        CpConfigDialogServices{engine, settings, prompter, console, codePage, seconds});
+        CpConfigDialogSeams{engine, settings, prompter, console, codePage, seconds});
     if (show) ShowActive();
   }
   QColor Colour(int controlId) { return CaptionColour(*dialog->Control(controlId)); }

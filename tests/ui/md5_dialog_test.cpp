@@ -46,7 +46,7 @@ class Md5DialogTest : public DialogTest<CDlgMD5> {
 
   void SetUp() override { Open(); }
   void Open() {
-    dialog = std::make_unique<CDlgMD5>(Md5ToolServices{prompter, codePage, seconds});
+    dialog = std::make_unique<CDlgMD5>(Md5ToolSeams{prompter, codePage, seconds});
     ShowActive();
   }
   // Enter pressed with the focus in the control.
@@ -272,7 +272,7 @@ class ToolsDialogTest : public ::testing::Test {
   quillon::testing::ScriptedPrompter prompter;
   CodePage codePage{"GBK"};
   quillon::testing::TickingSecondsClock seconds{0, 0};
-  CDlgTools tools{console, Md5ToolServices{prompter, codePage, seconds}};
+  CDlgTools tools{console, Md5ToolSeams{prompter, codePage, seconds}};
 };
 
 TEST_F(ToolsDialogTest, RfAddrGenPrintsTheAddressListToTheConsole) {

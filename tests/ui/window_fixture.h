@@ -44,7 +44,7 @@ class WindowTest : public ::testing::Test {
       fileAnswers.pop_front();
       return answer;
     };
-    window = std::make_unique<CQuillonDlg>(MainWindowServices{image, settings, clock, sleeper, *transport, &prompter,
+    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport, &prompter,
                                                               std::move(emulateDir),
                                                               scriptedFileDialogs ? chooser : ImageFileChooser{},
                                                               boxes});

@@ -9,6 +9,10 @@
 #include "app/cli/cli_journal.h"
 #include "app/cli/cli_operations.h"
 
+#ifdef QUILLON_CODE_DATABASE
+#include "app/cli/cli_db.h"
+#endif
+
 namespace quillon::cli {
 
 namespace {
@@ -16,7 +20,13 @@ namespace {
 // The options of the commands that work on the CP directory.
 std::vector<CliOption> CpDirectoryOptions() { return {{"--cp", "DIR"}, {"--code-page", "NAME"}}; }
 
-std::vector<CliOption> JournalOptions() { return {{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}}; }
+std::vector<CliOption> JournalOptions() {
+  std::vector<CliOption> options{{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}};
+#ifdef QUILLON_CODE_DATABASE
+  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+#endif
+  return options;
+}
 
 }  // namespace
 
@@ -38,7 +48,8 @@ const std::vector<CliCommand>& AllCommands() {
        {{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--entries", "LIST"}}},
       {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
        CpDirectoryOptions()},
-      {"journal", "journal check | export --json  [--cp DIR]   the production journal: prove every code unique",
+      {"journal",
+       "journal check | export --json  [--cp DIR | --db URL]   the production journal: prove every code unique",
        RunJournalCommand, JournalOptions()},
   };
     // The device commands come from their own table, which also tells the operation each one runs.
@@ -50,6 +61,10 @@ const std::vector<CliCommand>& AllCommands() {
                              RunGangCommand,
                              {{"--boxes", "ID,..."}, {"--all", nullptr}, {"--rollnum", nullptr}, {"--cp", "DIR"},
                               {"--chip", "MODEL"}, {"--code-page", "NAME"}, {"--force", nullptr}}});
+#ifdef QUILLON_CODE_DATABASE
+    // The code database of a line with several stations; its own file keeps the commands apart.
+    for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));
+#endif
     return all;
   }();
   return commands;

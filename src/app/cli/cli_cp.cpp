@@ -1,5 +1,6 @@
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_cp_options.h"
+#include "app/cli/cli_workbench.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,12 +10,9 @@
 
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_directory.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "hash/cp_hash_files.h"
 #include "platform/seconds_clock.h"
-#include "image/grid_view.h"
-#include "image/image_buffer.h"
-#include "platform/settings_store.h"
 #include "rollnum/rollnum_engine.h"
 #include "rollnum/sync_code_rule.h"
 
@@ -40,7 +38,7 @@ std::optional<std::vector<CpHashEntry>> ParseEntries(const std::string& text) {
 int RunCpCheck(CliEnvironment& env, const CpOptions& options) {
   const CodePage codePage = CodePageOf(options);
   CpConfig config;
-  ParseCpConfig(config, CpDirectoryOf(options), CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, CpDirectoryOf(options), CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   for (std::size_t k = 0; k < kCpKeyCount; ++k) std::printf("%s: %s\n", kCpKeys[k].name, config.raw[k].c_str());
   std::printf("cpFile1Ok=%d cpFile2Ok=%d\n", config.cpFile1Ok ? 1 : 0, config.cpFile2Ok ? 1 : 0);
@@ -58,7 +56,7 @@ int RunCpHash(CliEnvironment& env, const CpOptions& options, bool generate) {
   const CodePage codePage = CodePageOf(options);
   // The file names come from the configuration, as the dialog shows them after its parse.
   CpConfig config;
-  ParseCpConfig(config, cpDirectory, CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
 
   PlainCpHashPanel panel;
@@ -87,40 +85,35 @@ int RunCpHash(CliEnvironment& env, const CpOptions& options, bool generate) {
   return allOk ? kExitOk : kExitFailed;
 }
 
-// An engine over plain fields and a settings store of its own, so the window's switch stays as it is.
+// The rolling-code engine of a Workbench of its own (a settings store of its own, so the window's switch stays as
+// it is), over the CP directory of the options.
 class CliRollnum {
  public:
-  CliRollnum(CliEnvironment& env, const CpOptions& options)
-      : codePage_(CodePageOf(options)),
-        engine_(RollnumSeams{image_, grid_, view_, settings_,
-                             CpIo{env.console(), env.log(), env.prompter(), codePage_}}) {
-    engine_.SetCpDirectory(CpDirectoryOf(options));
+  CliRollnum(CliEnvironment& env, const CpOptions& options) : cli_(env, CodePageOf(options)) {
+    Engine().SetCpDirectory(CpDirectoryOf(options));
   }
 
-  RollnumEngine& Engine() { return engine_; }
-  PlainRollnumView& View() { return view_; }
+  RollnumEngine& Engine() { return cli_.Bench().Rollnum(); }
+  PlainRollnumView& View() { return cli_.rollnumView; }
+  void FlushLog() { cli_.FlushLog(); }
 
   void PrintGroup() {
-    std::printf("%s\n%s\n%s\n%s\n", view_.nextText.c_str(), view_.sync4Text.c_str(), view_.sync3Text.c_str(),
-                view_.reservedText.c_str());
-    const RollnumRecordBytes bytes = engine_.RecordBytes();
+    const PlainRollnumView& view = cli_.rollnumView;
+    std::printf("%s\n%s\n%s\n%s\n", view.nextText.c_str(), view.sync4Text.c_str(), view.sync3Text.c_str(),
+                view.reservedText.c_str());
+    const RollnumRecordBytes bytes = Engine().RecordBytes();
     for (std::size_t i = 0; i < bytes.size(); ++i) std::printf(i == 0 ? "%02X" : " %02X", bytes[i]);
     std::printf("\n");
   }
 
  private:
-  CodePage codePage_;
-  ImageBuffer image_;
-  NullGridView grid_;
-  PlainRollnumView view_;
-  MemorySettingsStore settings_;
-  RollnumEngine engine_;
+  CliWorkbench cli_;
 };
 
 int RunRollnumShow(CliEnvironment& env, const CpOptions& options) {
   CliRollnum rollnum(env, options);
   rollnum.Engine().ToggleRollnumBurning();  // on: parse, load the sync codes, show
-  env.FlushLog();
+  rollnum.FlushLog();
   rollnum.PrintGroup();
   return rollnum.Engine().RollnumEnabled() ? kExitOk : kExitFailed;
 }
@@ -143,7 +136,7 @@ int RunRollnumApply(CliEnvironment& env, const CpOptions& options, const std::op
     engine.LoadSyncCodes();
     engine.ShowRollnum();
   }
-  env.FlushLog();
+  rollnum.FlushLog();
   rollnum.PrintGroup();
   return saved ? kExitOk : kExitFailed;
 }

@@ -29,12 +29,12 @@ std::optional<std::uint32_t> ParseWord(std::string_view word) {
 }
 
 // Runs the operation and fills the line to print on success; false when the box did not carry it out.
-using Runner = std::function<bool(DeviceContext&, std::string& line)>;
+using Runner = std::function<bool(DeviceSeams&, std::string& line)>;
 
-Runner ResultByte(bool (*operation)(DeviceContext&, std::uint32_t&)) {
-  return [operation](DeviceContext& context, std::string& line) {
+Runner ResultByte(bool (*operation)(DeviceSeams&, std::uint32_t&)) {
+  return [operation](DeviceSeams& seams, std::string& line) {
     std::uint32_t result = 0;
-    if (!operation(context, result)) return false;
+    if (!operation(seams, result)) return false;
     line = StrFormat("0x%02X", result);
     return true;
   };
@@ -43,15 +43,15 @@ Runner ResultByte(bool (*operation)(DeviceContext&, std::uint32_t&)) {
 // Makes the runner from the command's arguments (already counted); nothing when an argument is not a number.
 using RunnerMaker = std::optional<Runner> (*)(const CommandArgs& args);
 
-template <bool (*Operation)(DeviceContext&, std::uint32_t&)>
+template <bool (*Operation)(DeviceSeams&, std::uint32_t&)>
 std::optional<Runner> MakeResultByte(const CommandArgs&) {
   return ResultByte(Operation);
 }
 
-std::optional<Runner> MakeErase(bool (*operation)(DeviceContext&, std::uint32_t&, std::uint32_t&),
+std::optional<Runner> MakeErase(bool (*operation)(DeviceSeams&, std::uint32_t&, std::uint32_t&),
                                 std::uint32_t first, std::uint32_t last) {
-  return [operation, first, last](DeviceContext& context, std::string& line) mutable {
-    if (!operation(context, first, last)) return false;
+  return [operation, first, last](DeviceSeams& seams, std::string& line) mutable {
+    if (!operation(seams, first, last)) return false;
     line = StrFormat("%u-%u", first, last);
     return true;
   };
@@ -69,24 +69,24 @@ std::optional<Runner> MakeEraseAll(const CommandArgs&) { return MakeErase(EraseA
 std::optional<Runner> MakeSetChipType(const CommandArgs& args) {
   const auto code = ParseWord(args[1]);
   if (!code || *code > 0xFF) return std::nullopt;
-  return [code = static_cast<std::uint8_t>(*code)](DeviceContext& context, std::string& line) {
-    if (!SetChipType(context, code)) return false;
+  return [code = static_cast<std::uint8_t>(*code)](DeviceSeams& seams, std::string& line) {
+    if (!SetChipType(seams, code)) return false;
     line = "OK";
     return true;
   };
 }
 
 std::optional<Runner> MakeGetChipId(const CommandArgs&) {
-  return [](DeviceContext& context, std::string& line) {
+  return [](DeviceSeams& seams, std::string& line) {
     std::uint16_t id = 0;
-    if (!GetChipId(context, id)) return false;
+    if (!GetChipId(seams, id)) return false;
     line = StrFormat("0x%04X", id);
     return true;
   };
 }
 
 std::optional<Runner> MakeGetFirmwareVersion(const CommandArgs&) {
-  return [](DeviceContext& context, std::string& line) { return GetFirmwareVersion(context, line); };
+  return [](DeviceSeams& seams, std::string& line) { return GetFirmwareVersion(seams, line); };
 }
 
 struct DeviceCommand {
@@ -145,9 +145,9 @@ int RunDeviceCommand(CliEnvironment& env, const CommandArgs& args) {
   const ChosenTransport chosen = ChooseTransport(env.Options());
   if (!chosen.transport) return chosen.exitStatus;
   NullProgress progress;
-  DeviceContext context{*chosen.transport, env.console(), env.prompter(), progress, env.sleeper()};
+  DeviceSeams seams{*chosen.transport, env.console(), env.prompter(), progress, env.sleeper()};
   std::string line;
-  if (!(*runner)(context, line)) {
+  if (!(*runner)(seams, line)) {
     std::fprintf(stderr, "quillon-cli: %s failed\n", name.c_str());
     return kExitFailed;
   }

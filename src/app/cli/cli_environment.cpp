@@ -38,7 +38,11 @@ CliEnvironment::~CliEnvironment() { FlushLog(); }
 void CliEnvironment::FlushLog() {
   if (flushed_) return;
   flushed_ = true;
-  const std::string& text = log_.Text();
+  WriteLog(log_);
+}
+
+void WriteLog(const OperationLog& log) {
+  const std::string& text = log.Text();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

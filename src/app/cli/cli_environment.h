@@ -69,6 +69,9 @@ class CliEnvironment {
   bool flushed_ = false;
 };
 
+// Writes an operation log's text to standard output.
+void WriteLog(const OperationLog& log);
+
 // Prints a usage error to standard error and returns kExitUsage.
 int UsageError(const std::string& text);
 

@@ -7,11 +7,16 @@
 #include <string>
 
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
 #include "production/journal_check.h"
 #include "production/journal_file.h"
 #include "production/journal_json.h"
+
+#ifdef QUILLON_CODE_DATABASE
+#include "app/cli/cli_db.h"
+#include "app/cli/cli_db_options.h"
+#endif
 
 namespace quillon::cli {
 
@@ -35,7 +40,7 @@ int RunCheck(CliEnvironment& env, const CpOptions& options) {
   if (!contents) return kExitFailed;
   const CodePage codePage = CodePageOf(options);
   CpConfig config;
-  ParseCpConfig(config, cpDirectory, CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   std::printf("journal: %s: %zu records\n", path.string().c_str(), contents->records.size());
   for (const std::string& problem : contents->problems) std::printf("skipped %s\n", problem.c_str());
@@ -63,10 +68,34 @@ int RunExport(const CpOptions& options) {
 }  // namespace
 
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
-  constexpr const char* kUsage = "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]";
   std::string error;
+#ifdef QUILLON_CODE_DATABASE
+  constexpr const char* kUsage =
+      "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)";
+  // The database when --db names one, or QUILLON_DB does and no --cp is given.
+  const auto db = TakeDbOptions(args, error);
+  if (!db) return UsageError("journal: " + error + "\n" + kUsage);
+  const auto options = ReadCpOptions(db->rest, CpOptionKind::WithJson, error);
+  if (!options) return UsageError("journal: " + error + "\n" + kUsage);
+  if (db->url && options->cpDirectory) {
+    return UsageError(std::string("journal: --db and --cp exclude each other\n") + kUsage);
+  }
+  if (db->url || (!options->cpDirectory && NamesDatabase(*db))) {
+    const bool check = options->words.size() == 1 && options->words[0] == "check" && !options->json;
+    const bool exportJson = options->words.size() == 1 && options->words[0] == "export" && options->json;
+    if ((!check && !exportJson) || options->codePage) return UsageError(kUsage);
+    const auto connection = DbConnectionOf(*db, error);
+    if (!connection) {
+      std::fprintf(stderr, "quillon-cli: journal: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    return check ? RunDbJournalCheck(*connection) : RunDbJournalExport(*connection);
+  }
+#else
+  constexpr const char* kUsage = "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]";
   const auto options = ReadCpOptions(args, CpOptionKind::WithJson, error);
   if (!options) return UsageError("journal: " + error + "\n" + kUsage);
+#endif
   if (options->words.size() == 1 && options->words[0] == "check" && !options->json) return RunCheck(env, *options);
   if (options->words.size() == 1 && options->words[0] == "export" && options->json) return RunExport(*options);
   return UsageError(kUsage);

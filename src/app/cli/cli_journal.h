@@ -15,6 +15,8 @@ namespace quillon::cli {
 //   journal, or either file cannot be read.
 // journal export --json [--cp DIR]
 //   Writes every record as one JSON object per line to standard output.
+// With --db URL (or QUILLON_DB set and no --cp) both read the code database instead: its reservations as the
+// journal's lines and its range as file 2 (see cli_db.h).
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
 
 }  // namespace quillon::cli

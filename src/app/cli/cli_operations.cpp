@@ -10,20 +10,16 @@
 #include <vector>
 
 #include "app/cli/cli_boxes.h"
+#include "app/cli/cli_workbench.h"
 #include "cpconfig/cp_directory.h"
-#include "cpconfig/cp_io.h"
-#include "image/grid_view.h"
-#include "image/image_buffer.h"
 #include "image/image_file_commands.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
 #include "operations/labelled_commands.h"
 #include "platform/code_page.h"
-#include "platform/progress.h"
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_engine.h"
-#include "rollnum/rollnum_view.h"
 
 namespace quillon::cli {
 
@@ -107,7 +103,6 @@ const OperationSpec& SpecOf(Operation operation) {
 }
 
 struct OperationOptions {
-  GlobalOptions global;
   std::optional<std::string> chip;
   std::optional<std::string> start;
   std::optional<std::string> length;
@@ -135,10 +130,9 @@ std::optional<std::string> ChipEntry(const std::string& model) {
   return std::nullopt;
 }
 
-std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const GlobalOptions& global,
-                                            const CommandArgs& args, std::string& error) {
+// The command's words; the common options (--emulate, --trace, --yes) were taken out before (cli_arguments.h).
+std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const CommandArgs& args, std::string& error) {
   OperationOptions options;
-  options.global = global;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     const auto value = [&]() -> std::optional<std::string> {
@@ -152,16 +146,12 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
       options.hex = true;
     } else if (word == "--rollnum") {
       options.rollnum = true;
-    } else if (word == "--trace") {
-      options.global.trace = true;
-    } else if (word == "--yes") {
-      options.global.yes = true;
     } else if (word == "--force" && (spec.operation == Operation::Burn || spec.operation == Operation::Auto)) {
       options.force = true;
     } else if (word == "--all" && spec.operation == Operation::Erase) {
       options.eraseAll = true;
     } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
-               word == "--code-page" || word == "--emulate" || word == "--box") {
+               word == "--code-page") {
       const auto text = value();
       if (!text) return std::nullopt;
       if (word == "--chip") {
@@ -183,16 +173,12 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Glo
         options.skip = std::make_pair(text->substr(0, dash), text->substr(dash + 1));
       } else if (word == "--cp") {
         options.cpDirectory = *text;
-      } else if (word == "--code-page") {
+      } else {
         if (!CodePage::IsKnown(*text)) {
           error = "unknown code page: " + *text;
           return std::nullopt;
         }
         options.codePage = *text;
-      } else if (word == "--box") {
-        options.global.box = *text;
-      } else {
-        options.global.emulateDirs.push_back(*text);
       }
     } else if (word.starts_with("--") ||
                (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])))) {
@@ -259,76 +245,69 @@ std::string RollnumOffReason(const RollnumEngine& engine) {
   return "the CP configuration in " + engine.CpDirectory().string() + " is not valid";
 }
 
-// Everything the window would hold for one operation, over plain fields. The settings store is a private one, so
-// that --rollnum never changes the operator's stored switch.
+// One operation on the command line's Workbench (its own settings store: --rollnum never changes the operator's
+// stored switch).
 class OperationSession {
  public:
   OperationSession(CliEnvironment& env, const OperationOptions& options, HidTransport& transport)
-      : env_(env),
-        codePage_(options.codePage ? CodePage(*options.codePage) : CodePage()),
-        rollnum_(RollnumSeams{image_, grid_, rollnumView_, settings_,
-                              CpIo{env.console(), env.log(), env.prompter(), codePage_}}),
-        operations_(DeviceOperationSeams{
-            DeviceContext{transport, env.console(), env.prompter(), progress_, env.sleeper()}, env.log(), image_,
-            grid_, range_, fields_, rollnum_, codePage_}) {}
+      : cli_(env, transport, options.codePage ? CodePage(*options.codePage) : CodePage()), bench_(cli_.Bench()) {}
 
   // --rollnum: burning on, the configuration read and the record loaded. False, after saying why, when burning
   // cannot be on.
   bool TurnRollnumOn(const OperationOptions& options) {
+    RollnumEngine& rollnum = bench_.Rollnum();
     if (options.cpDirectory) {
-      rollnum_.SetCpDirectory(std::filesystem::absolute(*options.cpDirectory));
+      rollnum.SetCpDirectory(std::filesystem::absolute(*options.cpDirectory));
     } else {
       const std::unique_ptr<SettingsStore> userSettings = MakeUserSettingsStore();
-      rollnum_.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));
+      rollnum.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));
     }
-    rollnum_.SetRollnumEnabled(true);
-    rollnum_.RefreshRollnum();
-    if (rollnum_.RollnumEnabled()) return true;
-    env_.FlushLog();
+    rollnum.SetRollnumEnabled(true);
+    rollnum.RefreshRollnum();
+    if (rollnum.RollnumEnabled()) return true;
+    cli_.FlushLog();
     std::fprintf(stderr, "quillon-cli: --rollnum: rolling-code burning is off: %s; nothing was sent to the "
-                         "programmer\n", RollnumOffReason(rollnum_).c_str());
+                         "programmer\n", RollnumOffReason(rollnum).c_str());
     return false;
   }
 
   // True when the box accepted the chip type.
   bool SelectChip(const std::string& entry) {
-    fields_.SelectChipTypeEntry(entry);
-    return operations_.SelectChipType();
+    cli_.fields.SelectChipTypeEntry(entry);
+    return bench_.Device().SelectChipType();
   }
 
   bool OpenImage(const std::string& file) {
-    return OpenImageFile(FileContext(), Chosen(file)) == FileCommandResult::Done;
+    return bench_.OpenImage(Chosen(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
   }
-  bool SaveImage(const std::string& file) {
-    return SaveImageFile(FileContext(), Chosen(file)) == FileCommandResult::Done;
-  }
+  bool SaveImage(const std::string& file) { return bench_.SaveImage(Chosen(file)) == FileCommandResult::Done; }
 
   void ApplyFields(const OperationOptions& options) {
-    if (options.start) range_.startText = *options.start;
+    if (options.start) cli_.range.startText = *options.start;
     if (options.length) {
-      range_.lengthText = *options.length;
-      range_.lengthHex = options.hex;
+      cli_.range.lengthText = *options.length;
+      cli_.range.lengthHex = options.hex;
     }
     if (options.skip) {
-      fields_.verifySkip = true;
-      fields_.skipFirst = options.skip->first;
-      fields_.skipLast = options.skip->second;
+      cli_.fields.verifySkip = true;
+      cli_.fields.skipFirst = options.skip->first;
+      cli_.fields.skipLast = options.skip->second;
     }
   }
   void SetEraseFields(const OperationOptions& options) {
-    fields_.eraseAll = options.eraseAll;
-    if (options.word) fields_.eraseRange = *options.word;
+    cli_.fields.eraseAll = options.eraseAll;
+    if (options.word) cli_.fields.eraseRange = *options.word;
   }
 
-  DeviceOperations& Operations() { return operations_; }
+  DeviceOperations& Operations() { return bench_.Device(); }
 
   // After a burn with --rollnum: false, after saying so, when the code the next chip is to receive could not be
   // written to CP_Config_File2.txt. The engine's guard against handing out a code twice lives only as long as this
   // process; the next run would read the old code from the file and stamp it into the next chip as well.
   bool RollnumWrittenBack() {
-    const auto unsaved = rollnum_.UnsavedRollnum();
+    const auto unsaved = bench_.Rollnum().UnsavedRollnum();
     if (!unsaved) return true;
-    env_.FlushLog();
+    cli_.FlushLog();
     std::fprintf(stderr,
                  "quillon-cli: --rollnum: rolling code 0x%08X could not be written to CP_Config_File2.txt; the file "
                  "still holds a code that a chip may carry: mend the CP directory before the next chip\n",
@@ -337,21 +316,8 @@ class OperationSession {
   }
 
  private:
-  ImageCommandContext FileContext() {
-    return ImageCommandContext{image_, env_.log(), progress_, env_.prompter(), env_.console(), grid_, range_};
-  }
-
-  CliEnvironment& env_;
-  CodePage codePage_;
-  ImageBuffer image_;
-  NullGridView grid_;
-  NullProgress progress_;
-  PlainRangeFields range_;
-  PlainOperationFields fields_;
-  PlainRollnumView rollnumView_;
-  MemorySettingsStore settings_;
-  RollnumEngine rollnum_;
-  DeviceOperations operations_;
+  CliWorkbench cli_;
+  Workbench& bench_;
 };
 
 bool Run(const OperationSpec& spec, const OperationOptions& options, OperationSession& session) {
@@ -395,18 +361,16 @@ constexpr const char* kOptionsHelp =
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
-int RunOperation(Operation operation, CliEnvironment& outer, const CommandArgs& args) {
+int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& args) {
   const OperationSpec& spec = SpecOf(operation);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::printf("%s\n%s", Usage(spec).c_str(), kOptionsHelp);
     return kExitOk;
   }
   std::string error;
-  const auto options = ReadOptions(spec, outer.Options(), args, error);
+  const auto options = ReadOptions(spec, args, error);
   if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
 
-  // --trace, --yes and --emulate may follow the command name too.
-  CliEnvironment env(options->global);
   const ChosenTransport chosen = ChooseTransport(env.Options());
   if (!chosen.transport) return chosen.exitStatus;
   OperationSession session(env, *options, *chosen.transport);

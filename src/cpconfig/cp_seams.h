@@ -10,7 +10,7 @@
 // the files are written in.
 namespace quillon {
 
-struct CpIo {
+struct CpSeams {
   Console& console;
   OperationLog& log;
   Prompter& prompter;

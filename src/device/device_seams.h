@@ -7,10 +7,10 @@
 #include "platform/sleeper.h"
 
 // The seams every device operation works through: the programmer box, the console trace, message boxes,
-// the progress bar and the verify's pause. The caller owns all five; the context only refers to them.
+// the progress bar and the verify's pause. The caller owns all five; the struct only refers to them.
 namespace quillon {
 
-struct DeviceContext {
+struct DeviceSeams {
   HidTransport& transport;
   Console& console;
   Prompter& prompter;

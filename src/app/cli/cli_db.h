@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "app/cli/cli_commands.h"
+#include "app/cli/cli_environment.h"
+#include "codedb/db_connection.h"
+
+// The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
+// URL, --db-password-file FILE, QUILLON_DB_PASSWORD_FILE or libpq's own PGPASSWORD / PGPASSFILE. Whatever is printed
+// names the server without its password.
+namespace quillon::cli {
+
+// db init --range MIN-MAX --record-address A | db init --cp DIR [--code-page NAME]
+//   Applies the schema migrations the database lacks and sets up the line's code range (hexadecimal numbers, as the
+//   CP files write them): from the options, next code = MIN; or from the CP directory's CP_Config_File2.txt (Rollnum
+//   min, Rollnum max, Next rollnum, OTP address to write rollnum). Run again it changes nothing; a database with
+//   another range refuses. Exit 1 when the server cannot be reached or refuses.
+// db status
+//   Prints the range, the next code, the given-back codes waiting and each station's counts per state.
+int RunDbCommand(CliEnvironment& env, const CommandArgs& args);
+
+// The rows of the command table: db.
+std::vector<CliCommand> DatabaseCommands();
+
+// journal check / journal export --json against the database (see cli_journal.h).
+int RunDbJournalCheck(const DbConnection& connection);
+int RunDbJournalExport(const DbConnection& connection);
+
+}  // namespace quillon::cli

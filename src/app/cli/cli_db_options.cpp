@@ -1,0 +1,50 @@
+#include "app/cli/cli_db_options.h"
+
+#include <cstdlib>
+
+namespace quillon::cli {
+
+namespace {
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+std::optional<DbOptions> TakeDbOptions(const CommandArgs& args, std::string& error) {
+  DbOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word != "--db" && word != "--db-password-file") {
+      options.rest.push_back(word);
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = word + (word == "--db" ? " needs URL" : " needs FILE");
+      return std::nullopt;
+    }
+    (word == "--db" ? options.url : options.passwordFile) = args[++i];
+  }
+  return options;
+}
+
+bool NamesDatabase(const DbOptions& options) { return options.url || Environment(kDbUrlVariable); }
+
+std::optional<DbConnection> DbConnectionOf(const DbOptions& options, std::string& error) {
+  const std::optional<std::string> url = options.url ? options.url : Environment(kDbUrlVariable);
+  if (!url || url->empty()) {
+    error = std::string("no code database: give --db URL or set ") + kDbUrlVariable;
+    return std::nullopt;
+  }
+  const std::optional<std::string> passwordFile =
+      options.passwordFile ? options.passwordFile : Environment(kDbPasswordFileVariable);
+  if (!passwordFile) return DbConnection(*url);
+  std::string password;
+  if (!ReadPasswordFile(*passwordFile, password, error)) return std::nullopt;
+  return DbConnection(*url, std::move(password));
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,17 @@
+#include "app/cli/cli_workbench.h"
+
+namespace quillon::cli {
+
+CliWorkbench::CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage)
+    : bench_(WorkbenchSeams{transport, env.console(), env.prompter(), progress_, env.sleeper(), image_, grid_, range,
+                            fields, rollnumView, searchFill, env.clock(), settings_, codePage}) {}
+
+CliWorkbench::CliWorkbench(CliEnvironment& env, const CodePage& codePage) : CliWorkbench(env, noBox_, codePage) {}
+
+void CliWorkbench::FlushLog() {
+  if (flushed_) return;
+  flushed_ = true;
+  WriteLog(bench_.Log());
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "codedb/code_store_types.h"
+#include "codedb/db_connection.h"
+#include "codedb/pg_session.h"
+
+// The rolling codes of a whole line in one PostgreSQL database, so that several stations work from one range.
+// Every reservation is one short transaction on the server: the lowest given-back code, or else the range's next
+// one, is written down as held by the asking station before the call returns; a unique index makes sure a code is
+// held by one reservation at a time. A station that loses the server refuses the chip (nothing may be sent without
+// a code) and the next call connects again; it never falls back to its CP files.
+//
+// One object per station (or per box); calls from several threads take turns on its one connection.
+namespace quillon {
+
+struct RangeSetup {
+  bool created = false;       // the range was written now (false: the database had the same range already)
+  bool nextMoved = false;     // an existing range's next code was moved up to the one given
+  int fromVersion = 0;        // the schema version found
+  int toVersion = 0;          // and the one now
+  CodeRange range;            // as the database now holds it
+};
+
+class PgCodeStore {
+ public:
+  explicit PgCodeStore(DbConnection connection) : session_(std::move(connection)) {}
+  PgCodeStore(const PgCodeStore&) = delete;
+  PgCodeStore& operator=(const PgCodeStore&) = delete;
+
+  const DbConnection& Connection() const { return session_.Connection(); }
+
+  // `db init`: applies the missing schema migrations and sets up the range. A database that holds the same range
+  // (min, max, record address) keeps it, its next code moved up to range.next if that lies beyond (never down); a
+  // different range is refused.
+  DbResult<RangeSetup> Initialise(const CodeRange& range);
+
+  // Takes a code for one chip and records `holder` as holding it.
+  DbResult<CodeReservation> Reserve(const CodeHolder& holder);
+  // The chip with the reserved code passed (its record verified).
+  DbResult<DbDone> MarkPassed(std::int64_t reservation, const ChipResult& result);
+  // The chip failed at result.failedStep; the code is used up.
+  DbResult<DbDone> MarkFailed(std::int64_t reservation, const ChipResult& result);
+  // The verify after the record failed: the code goes back for the next reservation anywhere. Only a reservation
+  // still reserved can be given back.
+  DbResult<DbDone> GiveBack(std::int64_t reservation, const ChipResult& result);
+  // A station's start-up: every code it still holds was left by a run that never finished; they become
+  // interrupted and are returned.
+  DbResult<std::vector<ReservationRow>> MarkInterrupted(const std::string& station);
+  // Every interrupted code of the line, lowest first.
+  DbResult<std::vector<ReservationRow>> ListInterrupted();
+
+  DbResult<CodeStoreStatus> Status();
+  // The range and every reservation in the order they were made (the journal of the coded chips), as one moment
+  // of the database saw them.
+  DbResult<CodeLedger> Ledger();
+
+ private:
+  // Opens the connection and checks, once, that the schema is the one this program knows.
+  bool Ready(std::string& reason);
+  // BEGIN, once more on a fresh connection when the old one turned out dead: nothing was sent on it yet.
+  bool Begin(std::string& reason, const char* begin = "BEGIN");
+  bool Commit(std::string& reason);
+  void RollBack();
+  DbResult<DbDone> Finish(std::int64_t reservation, CodeState state, const ChipResult& result);
+  DbResult<std::vector<ReservationRow>> SelectRows(const std::string& sql, const PgParams& params);
+  // The range row, read inside an open transaction.
+  DbResult<CodeRange> ReadRange();
+
+  std::mutex mutex_;
+  PgSession session_;
+  bool schemaChecked_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#include "operations/workbench.h"
+
+namespace quillon {
+
+Workbench::Workbench(const WorkbenchSeams& seams)
+    : seams_(seams),
+      log_(seams.clock),
+      rollnum_(RollnumSeams{seams.image, seams.grid, seams.rollnumView, seams.settings,
+                            CpSeams{seams.console, log_, seams.prompter, seams_.codePage}}),
+      device_(DeviceOperationSeams{
+          DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper}, log_,
+          seams.image, seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
+
+ImageCommandSeams Workbench::FileSeams() {
+  return ImageCommandSeams{seams_.image,   log_,         seams_.progress, seams_.prompter,
+                             seams_.console, seams_.grid, seams_.range};
+}
+
+BufferCommandSeams Workbench::BufferSeams() {
+  return BufferCommandSeams{seams_.image, log_, seams_.prompter, seams_.grid, seams_.range, seams_.searchFill};
+}
+
+FileCommandResult Workbench::OpenImage(const FileChooser& choose, RollnumOnLoad onLoad) {
+  if (onLoad == RollnumOnLoad::Keep) return OpenImageFile(FileSeams(), choose);
+  return OpenImageFile(FileSeams(), choose, [this] {
+    // A new image has no record of this chip yet: the group shows what the CP files now say.
+    if (rollnum_.RollnumEnabled()) rollnum_.RefreshRollnum();
+  });
+}
+
+FileCommandResult Workbench::SaveImage(const FileChooser& choose) { return SaveImageFile(FileSeams(), choose); }
+
+FindOutcome Workbench::FindNext() { return quillon::FindNext(BufferSeams(), find_); }
+
+void Workbench::ClearFind() { quillon::ClearFind(BufferSeams()); }
+
+bool Workbench::FillBuffer() { return quillon::FillBuffer(BufferSeams()); }
+
+bool Workbench::ClearBuffer() { return quillon::ClearBuffer(BufferSeams()); }
+
+void Workbench::DataOverview() { quillon::DataOverview(BufferSeams()); }
+
+}  // namespace quillon
