@@ -9,7 +9,7 @@
 #include "codedb/code_store.h"
 #include "codedb/code_store_report.h"
 #include "cpconfig/cp_config_files.h"
-#include "cpconfig/cp_io.h"
+#include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
 #include "platform/number_reader.h"
 #include "platform/text_format.h"
@@ -94,7 +94,7 @@ std::optional<CodeRange> RangeFromCpDirectory(CliEnvironment& env, const InitOpt
   const std::filesystem::path directory = std::filesystem::absolute(*options.cpDirectory);
   const CodePage codePage = options.codePage ? CodePage(*options.codePage) : CodePage();
   CpConfig config;
-  ParseCpConfig(config, directory, CpIo{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, directory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   if (!config.cpFile2Ok) {
     std::fprintf(stderr, "quillon-cli: db init: CP_Config_File2.txt in %s cannot be read\n",

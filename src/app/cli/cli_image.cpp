@@ -11,17 +11,8 @@ namespace quillon::cli {
 
 namespace {
 
-// The file dialog's answer: the full path of the file named on the command line.
-FileChooser Chosen(const std::string& argument) {
-  return [argument]() -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
-    return error ? std::filesystem::path(argument) : absolute;
-  };
-}
-
 bool Open(Workbench& bench, const std::string& file) {
-  return bench.OpenImage(Chosen(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
+  return bench.OpenImage(FileNamedOnCommandLine(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
 }
 
 }  // namespace
@@ -30,7 +21,7 @@ int RunConvert(CliEnvironment& env, const CommandArgs& args) {
   if (args.size() != 2) return UsageError("usage: convert IN OUT");
   CliWorkbench cli(env, CodePage());
   if (!Open(cli.Bench(), args[0])) return kExitFailed;
-  return cli.Bench().SaveImage(Chosen(args[1])) == FileCommandResult::Done ? kExitOk : kExitFailed;
+  return cli.Bench().SaveImage(FileNamedOnCommandLine(args[1])) == FileCommandResult::Done ? kExitOk : kExitFailed;
 }
 
 int RunFind(CliEnvironment& env, const CommandArgs& args) {

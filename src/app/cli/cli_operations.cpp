@@ -216,15 +216,6 @@ std::string Usage(const OperationSpec& spec) {
          "[--code-page NAME] [--emulate DIR]... [--box ID] [--trace] [--yes]";
 }
 
-// The file dialog's answer: the file named on the command line, as a full path.
-FileChooser Chosen(const std::string& argument) {
-  return [argument]() -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
-    return error ? std::filesystem::path(argument) : absolute;
-  };
-}
-
 // Why rolling-code burning did not stay on after the refresh.
 std::string RollnumOffReason(const RollnumEngine& engine) {
   const CpConfig& config = engine.Config();
@@ -278,9 +269,9 @@ class OperationSession {
   }
 
   bool OpenImage(const std::string& file) {
-    return bench_.OpenImage(Chosen(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
+    return bench_.OpenImage(FileNamedOnCommandLine(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
   }
-  bool SaveImage(const std::string& file) { return bench_.SaveImage(Chosen(file)) == FileCommandResult::Done; }
+  bool SaveImage(const std::string& file) { return bench_.SaveImage(FileNamedOnCommandLine(file)) == FileCommandResult::Done; }
 
   void ApplyFields(const OperationOptions& options) {
     if (options.start) cli_.range.startText = *options.start;

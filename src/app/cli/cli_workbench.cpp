@@ -14,4 +14,12 @@ void CliWorkbench::FlushLog() {
   WriteLog(bench_.Log());
 }
 
+FileChooser FileNamedOnCommandLine(const std::string& argument) {
+  return [argument]() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+    return error ? std::filesystem::path(argument) : absolute;
+  };
+}
+
 }  // namespace quillon::cli

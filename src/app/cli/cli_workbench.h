@@ -48,4 +48,7 @@ class CliWorkbench {
   bool flushed_ = false;
 };
 
+// The file dialog's answer on the command line: the file named there, as a full path.
+FileChooser FileNamedOnCommandLine(const std::string& argument);
+
 }  // namespace quillon::cli
