@@ -13,8 +13,8 @@ GangStation::GangStation(std::size_t index, const GangBox& box, const GangServic
       outputLock_(outputLock),
       codes_(codes),
       log_(services.clock),
-      rollnum_(RollnumSeams{image_, grid_, rollnumView_, settings_, CpIo{console_, log_, prompter_, codePage_}}),
-      operations_(DeviceOperationSeams{DeviceContext{box.transport, console_, prompter_, progress_, services.sleeper},
+      rollnum_(RollnumSeams{image_, grid_, rollnumView_, settings_, CpSeams{console_, log_, prompter_, codePage_}}),
+      operations_(DeviceOperationSeams{DeviceSeams{box.transport, console_, prompter_, progress_, services.sleeper},
                                        log_, image_, grid_, range_, fields_, rollnum_, codePage_}) {
   operations_.SetJournalSharing(&journalLock, StrFormat("box%zu", index + 1));
   log_.SetListener([this](std::size_t tailCount, std::string_view text) {
@@ -62,7 +62,7 @@ void GangStation::BoxCodes::GiveBack(const RollnumRecord& record) {
 
 bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
   codePage_ = settings.codePage ? CodePage(*settings.codePage) : CodePage();
-  const ImageCommandContext files{image_, log_, progress_, prompter_, console_, grid_, range_};
+  const ImageCommandSeams files{image_, log_, progress_, prompter_, console_, grid_, range_};
   const std::filesystem::path image = settings.image;
   if (OpenImageFile(files, [image]() -> std::optional<std::filesystem::path> { return image; }) !=
       FileCommandResult::Done) {

@@ -318,12 +318,12 @@ void CQuillonDlg::OpenGangWindow() {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
   setup.settings.chipEntry = operationFields_->ChipTypeEntry();
-  setup.settings.rollnum = rollnum_->RollnumEnabled();
-  setup.settings.cpDirectory = rollnum_->CpDirectory();
+  setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
+  setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
   GangWindow gang(std::move(setup), this);
   gang.exec();
   // The gang used the CP files: the code the next chip of this window receives is read again.
-  if (rollnum_->RollnumEnabled()) rollnum_->RefreshRollnum();
+  if (bench_->Rollnum().RollnumEnabled()) bench_->Rollnum().RefreshRollnum();
 }
 
 bool CQuillonDlg::ChooseBox(std::size_t index) {
