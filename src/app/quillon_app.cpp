@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "build_version.h"
+#include "device/box_selection.h"
+#include "device/box_switch.h"
 #include "device/hidapi_transport.h"
 #include "emulator/emulator_transport.h"
 #include "ui/main_window_loop.h"
@@ -46,6 +48,49 @@ void DismissModalBoxes(const ui::CQuillonDlg& window) {
   }
 }
 
+// The connected boxes behind one switch, the one of --box (or the only one) chosen. The emulated boxes only when
+// asked for; a production run never ends up on one by accident. Nothing, with `error`, for a malformed emulator
+// folder or a --box that names no connected box.
+std::unique_ptr<BoxSwitch> LoadBoxes(const WindowArguments& arguments, std::string& error) {
+  std::vector<HidDeviceInfo> listed;
+  std::vector<std::unique_ptr<HidTransport>> transports;
+  std::unique_ptr<HidTransport> fallback;
+  if (arguments.emulateDirs.empty()) {
+    listed = HidapiTransport().Enumerate(kProgrammerVendorId, kProgrammerProductId);
+    for (const HidDeviceInfo& box : listed) transports.push_back(std::make_unique<HidapiTransport>(box.path));
+    fallback = std::make_unique<HidapiTransport>();
+  } else {
+    for (const std::filesystem::path& folder : arguments.emulateDirs) {
+      auto transport = MakeEmulatorTransport(folder, error);
+      if (!transport) {
+        error = "emulated programmer: " + error;
+        return nullptr;
+      }
+      auto found = transport->Enumerate(kProgrammerVendorId, kProgrammerProductId);
+      if (found.empty()) {
+        if (!fallback) fallback = std::move(transport);
+        continue;
+      }
+      listed.push_back(std::move(found.front()));
+      transports.push_back(std::move(transport));
+    }
+  }
+  std::optional<std::string> id = arguments.box;
+  if (id && !arguments.emulateDirs.empty() && std::filesystem::is_directory(*id)) {
+    if (FindBoxes(listed, *id).empty()) id = EmulatedBoxPath(*id);
+  }
+  const BoxChoice choice = ChooseBox(listed, id);
+  if (choice.outcome == BoxChoice::Outcome::Unknown || choice.outcome == BoxChoice::Outcome::Ambiguous) {
+    error = "--box " + *arguments.box + ": no single connected programmer box has this serial number or path; " +
+            "connected:\n" + (listed.empty() ? std::string("(none)\n") : BoxListText(listed));
+    if (!error.empty() && error.back() == '\n') error.pop_back();
+    return nullptr;
+  }
+  auto boxes = std::make_unique<BoxSwitch>(std::move(listed), std::move(transports), std::move(fallback));
+  if (choice.outcome == BoxChoice::Outcome::Chosen) boxes->Choose(choice.index);
+  return boxes;
+}
+
 }  // namespace
 
 CQuillonApp::CQuillonApp(int& argc, char** argv) : qapp_(argc, argv) {
@@ -56,21 +101,16 @@ CQuillonApp::CQuillonApp(int& argc, char** argv) : qapp_(argc, argv) {
 }
 
 int CQuillonApp::Run(const WindowArguments& arguments) {
-  // The emulated box only when asked for; a production run never ends up on it by accident.
-  const std::optional<std::filesystem::path>& emulateDir = arguments.emulateDir;
-  std::unique_ptr<HidTransport> transport;
-  if (emulateDir) {
-    std::string error;
-    transport = MakeEmulatorTransport(*emulateDir, error);
-    if (!transport) {
-      std::fprintf(stderr, "quillon: emulated programmer: %s\n", error.c_str());
-      return 1;
-    }
-  } else {
-    transport = std::make_unique<HidapiTransport>();
+  std::string error;
+  const std::unique_ptr<BoxSwitch> boxes = LoadBoxes(arguments, error);
+  if (!boxes) {
+    std::fprintf(stderr, "quillon: %s\n", error.c_str());
+    return 1;
   }
+  std::optional<std::filesystem::path> emulateDir;
+  if (arguments.emulateDirs.size() == 1) emulateDir = arguments.emulateDirs.front();
 
-  ui::MainWindowSeams seams{image_, *settings_, clock_, sleeper_, *transport, nullptr, emulateDir, {}};
+  ui::MainWindowSeams seams{image_, *settings_, clock_, sleeper_, *boxes, nullptr, emulateDir, {}, boxes.get()};
   ui::CQuillonDlg window(seams);
 
   int status = 0;

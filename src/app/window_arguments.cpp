@@ -16,10 +16,13 @@ const char* const kQtSwitches[]{"reverse", "widgetcount", "nograb", "dograb", "s
 }  // namespace
 
 std::string WindowHelpText() {
-  return "usage: quillon [--emulate DIR] [--press ID]... [--screenshot FILE] [IMAGE]\n"
+  return "usage: quillon [--emulate DIR]... [--box ID] [--press ID]... [--screenshot FILE] [IMAGE]\n"
          "       quillon --version\n\n"
          "Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer.\n\n"
-         "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one)\n"
+         "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one);\n"
+         "                     given once per folder, several emulated boxes are connected\n"
+         "  --box ID           start with this programmer (serial number or path); with several connected and no\n"
+         "                     --box, choose one in the window menu (right click) before burning\n"
          "  --press ID         once the window is shown, press the button or menu command with control id ID\n"
          "                     (repeatable, in order; --press 1006 burns, --press 1009 verifies)\n"
          "  --screenshot FILE  show the window, save a picture of it to FILE (PNG) and end\n"
@@ -38,9 +41,10 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
   const QCommandLineOption emulate(QStringLiteral("emulate"), QString(), QStringLiteral("DIR"));
+  const QCommandLineOption box(QStringLiteral("box"), QString(), QStringLiteral("ID"));
   const QCommandLineOption press(QStringLiteral("press"), QString(), QStringLiteral("ID"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
-  for (const auto& option : {help, version, emulate, press, screenshot}) parser.addOption(option);
+  for (const auto& option : {help, version, emulate, box, press, screenshot}) parser.addOption(option);
   for (const char* name : kQtValueOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
   }
@@ -70,9 +74,10 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     if (!isNumber) return usageError(QStringLiteral("--press needs a control id, not %1").arg(value));
     line.arguments.presses.push_back(id);
   }
-  if (parser.isSet(emulate)) {
-    line.arguments.emulateDir = std::filesystem::path(parser.value(emulate).toStdU16String());
+  for (const QString& folder : parser.values(emulate)) {
+    line.arguments.emulateDirs.emplace_back(folder.toStdU16String());
   }
+  if (parser.isSet(box)) line.arguments.box = parser.value(box).toStdString();
   if (parser.isSet(screenshot)) line.arguments.screenshot = parser.value(screenshot);
   return line;
 }

@@ -10,7 +10,8 @@
 // The command line of the desktop program, read before anything of the window system is touched, so that --help,
 // --version and usage errors work without a display.
 //   --emulate DIR      the emulated programmer whose state lives in DIR stands in for the real one (without it, the
-//                      real one through hidapi; there is no fallback from one to the other)
+//                      real one through hidapi; there is no fallback from one to the other); once per box
+//   --box ID           the box the window starts with (serial number or path); the operator may choose another
 //   --press ID         once the window is shown, presses the button or menu command with this id (repeatable, in
 //                      order; for demonstrations and screenshots)
 //   --screenshot FILE  shows the window, saves a picture of it as PNG and ends (documentation and checks)
@@ -19,7 +20,8 @@
 namespace quillon {
 
 struct WindowArguments {
-  std::optional<std::filesystem::path> emulateDir;
+  std::vector<std::filesystem::path> emulateDirs;
+  std::optional<std::string> box;
   std::vector<int> presses;
   std::optional<QString> screenshot;
   std::optional<std::filesystem::path> image;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The seam between the device link and a programmer box: the real box through hidapi, or the emulated box.
 // It mirrors the few hidapi calls the tool needs, with the same return conventions.
@@ -11,11 +12,27 @@ namespace quillon {
 inline constexpr std::uint16_t kProgrammerVendorId = 0x0483;
 inline constexpr std::uint16_t kProgrammerProductId = 0x5710;
 
+// One connected device as hid_enumerate lists it: the path opens exactly this device; the serial number and the
+// product string are UTF-8 (empty when the device reports none).
+struct HidDeviceInfo {
+  std::string path;
+  std::string serialNumber;
+  std::string product;
+};
+
 class HidTransport {
  public:
   virtual ~HidTransport() = default;
 
-  // Opens the first device with these ids (no serial number). True when one opened.
+  // Every connected device with these ids, in the order the backend lists them (hid_enumerate). Empty when there
+  // is none or the backend cannot tell.
+  virtual std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
+    static_cast<void>(vendorId);
+    static_cast<void>(productId);
+    return {};
+  }
+  // Opens the device this transport is bound to (see the implementation), else the first with these ids. True
+  // when one opened.
   virtual bool Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
   // Writes one output report: `length` bytes, report ID 0 first. Returns the number of bytes written
   // (at least `length` means success; some platforms pad the report), or -1 on error.

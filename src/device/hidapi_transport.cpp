@@ -42,9 +42,20 @@ std::string WideToUtf8(const wchar_t* text) {
 
 HidapiTransport::~HidapiTransport() { Close(); }
 
+std::vector<HidDeviceInfo> HidapiTransport::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
+  std::vector<HidDeviceInfo> devices;
+  hid_device_info* const list = hid_enumerate(vendorId, productId);
+  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+    devices.push_back({info->path != nullptr ? info->path : "", WideToUtf8(info->serial_number),
+                       WideToUtf8(info->product_string)});
+  }
+  hid_free_enumeration(list);
+  return devices;
+}
+
 bool HidapiTransport::Open(std::uint16_t vendorId, std::uint16_t productId) {
   Close();
-  device_ = hid_open(vendorId, productId, nullptr);
+  device_ = path_.empty() ? hid_open(vendorId, productId, nullptr) : hid_open_path(path_.c_str());
   if (device_ == nullptr) return false;
   if (const hid_device_info* info = hid_get_device_info(device_); info != nullptr && info->path != nullptr) {
     boxName_ = info->path;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "device/hid_transport.h"
 
 struct hid_device_;
@@ -11,11 +14,14 @@ namespace quillon {
 class HidapiTransport final : public HidTransport {
  public:
   HidapiTransport() = default;
+  // Bound to one box: Open opens the device at `path` (hid_open_path) instead of the first with the ids.
+  explicit HidapiTransport(std::string path) : path_(std::move(path)) {}
   ~HidapiTransport() override;
   HidapiTransport(const HidapiTransport&) = delete;
   HidapiTransport& operator=(const HidapiTransport&) = delete;
 
-  bool Open(std::uint16_t vendorId, std::uint16_t productId) override;  // hid_open, no serial number
+  std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;  // hid_enumerate
+  bool Open(std::uint16_t vendorId, std::uint16_t productId) override;  // hid_open_path, or hid_open
   int Write(const std::uint8_t* data, std::size_t length) override;     // hid_write
   int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override;  // hid_read_timeout
   int SetNonBlocking(bool nonBlocking) override;                        // hid_set_nonblocking
@@ -25,6 +31,7 @@ class HidapiTransport final : public HidTransport {
   std::string BoxName() const override { return boxName_; }             // hid_get_device_info's path
 
  private:
+  std::string path_;
   hid_device_* device_ = nullptr;
   std::string boxName_;
 };

@@ -83,6 +83,17 @@ bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& prob
     config.firmwareVersion = value;
     return true;
   }
+  if (key == "serial_number") {
+    // A box's serial number picks it among several (--box), so it must be a word the operator can type.
+    if (value.empty() || value.size() > kMaxSerialNumberLength ||
+        value.find_first_of(" \t,") != std::string::npos) {
+      problem = "expected a serial number of 1 to " + std::to_string(kMaxSerialNumberLength) +
+                " characters without blanks or commas, found \"" + value + "\"";
+      return false;
+    }
+    config.serialNumber = value;
+    return true;
+  }
   if (key == "deny") return ParseCommandList(value, config.denied, problem);
   if (key == "wrong_echo") return ParseCommandList(value, config.wrongEcho, problem);
   if (key == "silent_after") return ParseCount(value, config.silentAfter, problem);
@@ -226,6 +237,8 @@ std::string DefaultEmulatorIniText() {
          "# chip_id = 0x5512\r\n"
          "# Text answered to get-firmware-version (at most 60 bytes).\r\n"
          "# firmware_version = QPB-EMU 1.0\r\n"
+         "# Serial number the box is listed and chosen by (--box); default: EMU- and the folder's name.\r\n"
+         "# serial_number = EMU-box1\r\n"
          "# Commands answered with the denied flag, e.g. deny = lock, mem-write\r\n"
          "# deny =\r\n"
          "# Commands answered with a wrong command byte.\r\n"

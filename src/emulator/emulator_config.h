@@ -24,6 +24,7 @@ struct EmulatorConfig {
   ChipModel model = DefaultChipModel();
   std::optional<std::uint16_t> chipId;           // when absent, the model's own identifier
   std::string firmwareVersion = "QPB-EMU 1.0";   // 8-bit text, at most 60 bytes
+  std::optional<std::string> serialNumber;       // when absent, "EMU-" and the folder's name
   std::array<bool, kBoxCommandCount> denied{};     // answered with the denied flag
   std::array<bool, kBoxCommandCount> wrongEcho{};  // answered with a wrong command byte
   std::array<std::optional<std::uint8_t>, kBoxCommandCount> result{};  // result byte overrides
@@ -47,6 +48,7 @@ struct EmulatorConfig {
 };
 
 inline constexpr std::size_t kMaxFirmwareVersionLength = 60;
+inline constexpr std::size_t kMaxSerialNumberLength = 64;
 
 // Reads emulator.ini text (CR LF or LF; '#' or ';' starts a comment line; blank lines ignored) over the defaults
 // already in `config`. `fileName` names the file in errors. False, with `error` set to

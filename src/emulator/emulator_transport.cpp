@@ -33,6 +33,17 @@ class EmulatorTransport final : public HidTransport {
     return "emulator:" + (error ? folder_ : absolute).string();
   }
 
+  // A box that is plugged in lists itself, with the serial number of emulator.ini or one made from its folder.
+  std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override {
+    if (box_.Config().absent || box_.Unplugged() || vendorId != kProgrammerVendorId ||
+        productId != kProgrammerProductId) {
+      return {};
+    }
+    const std::filesystem::path path(EmulatedBoxPath(folder_));
+    return {{path.string(), box_.Config().serialNumber.value_or("EMU-" + path.filename().string()),
+             kEmulatedBoxProduct}};
+  }
+
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
     Close();
     if (box_.Config().absent || box_.Unplugged() || vendorId != kProgrammerVendorId ||
@@ -154,6 +165,15 @@ class EmulatorTransport final : public HidTransport {
 };
 
 }  // namespace
+
+std::string EmulatedBoxPath(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(folder, error);
+  if (error) path = folder;
+  path = path.lexically_normal();
+  if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
+  return path.string();
+}
 
 std::unique_ptr<HidTransport> MakeEmulatorTransport(const std::filesystem::path& folder, std::string& error) {
   auto loaded = emulator::LoadEmulatorFolder(folder, error);

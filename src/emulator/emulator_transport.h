@@ -16,4 +16,11 @@ namespace quillon {
 // cannot be read or created.
 std::unique_ptr<HidTransport> MakeEmulatorTransport(const std::filesystem::path& folder, std::string& error);
 
+// The product string every emulated box reports.
+inline constexpr const char* kEmulatedBoxProduct = "Quillon emulated programmer";
+
+// The device path an emulated box is listed with (and chosen by, with --box): its folder, absolute and without a
+// trailing separator.
+std::string EmulatedBoxPath(const std::filesystem::path& folder);
+
 }  // namespace quillon

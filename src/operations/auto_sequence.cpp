@@ -65,12 +65,19 @@ bool DeviceOperations::AutoSequence() {
       AddStep(kStepGiveBack, true);
       if (!JournalInterim()) {
         MarkLastStepFailed();
+      } else if (codeSource_ != nullptr) {
+        // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
+        log.AppendTimestamp();
+        log.Append(0, "滚码自增回撤。\r\n");
+        codeSource_->GiveBack(*stamped);
+        sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {
         MarkLastStepFailed();
       }
     }
   }
   const bool ok = FinishJournal(outer, lastOk_);
+  SettleSourceCode(ok);
   log.Append(0, "\r\n");
   return ok;
 }

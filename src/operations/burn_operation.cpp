@@ -26,6 +26,16 @@ void BlankRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_
 
 }  // namespace
 
+void DeviceOperations::SettleSourceCode(bool passed) {
+  if (codeSource_ == nullptr || !sourceCode_) return;
+  if (passed) {
+    codeSource_->MarkPassed(*sourceCode_);
+  } else {
+    codeSource_->MarkFailed(*sourceCode_);
+  }
+  sourceCode_.reset();
+}
+
 void DeviceOperations::RefuseBurn(const std::string& warning) {
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
@@ -38,7 +48,9 @@ bool DeviceOperations::Burn() {
   std::optional<CpDirectoryHold> hold;
   std::optional<RollnumRecord> stamped;
   BurnStampingRecord(hold, stamped);
-  return FinishJournal(outer, lastOk_);
+  const bool ok = FinishJournal(outer, lastOk_);
+  SettleSourceCode(ok);
+  return ok;
 }
 
 bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
@@ -47,12 +59,15 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
 
-  const bool stamping = rollnum.RollnumEnabled();
+  const bool stamping = codeSource_ != nullptr || rollnum.RollnumEnabled();
   if (seams_.image.UsedSize() == 0) {
     RefuseBurn("警告！ 缓冲区空，不能烧写。");
     return false;
   }
-  if (stamping) {
+  if (stamping && codeSource_ != nullptr) {
+    // Shared with other boxes: the directory is taken around each reservation, not for the whole chip.
+    codeSource_->Refresh(rollnum);
+  } else if (stamping) {
     CpHoldResult held = rollnum.HoldCpDirectory();
     if (!held.hold) {
       RefuseBurn(held.refusal);
@@ -110,7 +125,9 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
 
   // The code is used up on disk before any byte of its record goes out: a station that dies from here on leaves
   // a skipped code, never one that the next chip receives again.
-  const std::optional<RollnumRecord> record = rollnum.ReserveRollnum();
+  const std::optional<RollnumRecord> record =
+      codeSource_ != nullptr ? codeSource_->Reserve(rollnum) : rollnum.ReserveRollnum();
+  if (codeSource_ != nullptr) sourceCode_ = record;
   AddStep(kStepReserve, record.has_value());
   if (!record || !JournalReservation(*record)) {
     lastOk_ = false;

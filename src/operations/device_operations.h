@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "operations/writability_check.h"
 #include "platform/code_page.h"
 #include "production/journal_record.h"
+#include "rollnum/code_source.h"
 #include "rollnum/rollnum_engine.h"
 
 // The operations the main window's device buttons start: chip type, detection and versions, burn, read-back,
@@ -63,6 +66,20 @@ class DeviceOperations {
   // What a burn does with a chip that refuses read-out, so that the check before the burn cannot look at it
   // (writability_check.h); the window asks the operator, the command line burns only with --force.
   void SetUncheckedBurn(UncheckedBurn unchecked) { uncheckedBurn_ = unchecked; }
+  // A gang's box: every burn stamps a code from `source`, shared with the other boxes, instead of holding the CP
+  // directory for the whole chip; a failed verify of the automatic sequence gives the code back to it. nullptr (the
+  // default): the engine's own switch and reservation, one box per CP directory at a time.
+  void SetCodeSource(CodeSource* source) { codeSource_ = source; }
+  // A gang's box: journal lines are appended under `lock`, shared by the boxes of one process (nullptr: appended
+  // directly), and operation ids end in "-<tag>", so that two boxes starting in the same second differ.
+  void SetJournalSharing(std::mutex* lock, std::string tag) {
+    journalLock_ = lock;
+    operationTag_ = std::move(tag);
+  }
+  // The chip identifier last read (4 hexadecimal digits; empty until one was read).
+  const std::string& ChipId() const { return chipId_; }
+  // The verdict of the last journaled operation ("passed", "failed at <step>"; empty when none ran a step).
+  const std::string& LastVerdict() const { return lastVerdict_; }
   // The ChipType code last chosen (0 until a selection was made).
   std::uint8_t ChipType() const { return chipType_; }
 
@@ -137,6 +154,8 @@ class DeviceOperations {
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
+  // Tells codeSource_ how the chip that took sourceCode_ ended.
+  void SettleSourceCode(bool passed);
   // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
   void RefuseBurn(const std::string& warning);
 
@@ -150,6 +169,12 @@ class DeviceOperations {
   ProductionTally tally_;
   std::function<void(const ProductionTally&)> tallyListener_;
   UncheckedBurn uncheckedBurn_ = UncheckedBurn::Ask;
+  CodeSource* codeSource_ = nullptr;
+  std::mutex* journalLock_ = nullptr;
+  std::string operationTag_;
+  std::string lastVerdict_;
+  // The code reserved from codeSource_ by the operation running, until it is marked or given back.
+  std::optional<RollnumRecord> sourceCode_;
 };
 
 }  // namespace quillon

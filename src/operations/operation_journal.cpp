@@ -37,6 +37,7 @@ bool DeviceOperations::BeginJournal(const char* kind) {
                           now.second);
   record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%u", now.year, now.month, now.day, now.hour,
                                now.minute, now.second, ProcessId(), ++operationCount_);
+  if (!operationTag_.empty()) record.operation += "-" + operationTag_;
   record.kind = kind;
   record.station = StationName();
   record.chipModel = seams_.fields.ChipTypeEntry();
@@ -71,7 +72,14 @@ bool DeviceOperations::WriteJournalLine(JournalRecord record, const std::string&
   record.verdict = verdict;
   record.durationMs = seams_.log.TimeSource().MonotonicMs() - journalStartMs_;
   std::string error;
-  if (AppendJournalRecord(*path, record, error)) return true;
+  bool appended = false;
+  if (journalLock_ != nullptr) {
+    const std::lock_guard guard(*journalLock_);
+    appended = AppendJournalRecord(*path, record, error);
+  } else {
+    appended = AppendJournalRecord(*path, record, error);
+  }
+  if (appended) return true;
   const std::string warning = warningPrefix + path->string() + "：" + error;
   seams_.log.AppendTimestamp();
   seams_.log.Append(0, warning + "\r\n");
@@ -99,9 +107,11 @@ bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   if (!outer || !journal_) return ok;
   JournalRecord record = std::move(*journal_);
   journal_.reset();
+  lastVerdict_.clear();
   // An operation refused before anything was sent touched no chip: nothing to record.
   if (record.steps.empty()) return ok;
   const std::string verdict = VerdictOf(record.steps);
+  lastVerdict_ = verdict;
   if (verdict == kVerdictPassed) {
     ++tally_.passed;
   } else {

@@ -56,6 +56,11 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
     if (!record.rollnum) continue;
     const std::uint32_t code = *record.rollnum;
     seen.insert(code);
+    if (record.verdict == kVerdictSkipped) {
+      lastEventGaveBack[code] = true;
+      check.skipped.push_back(UseOf(record, record.verdict));
+      continue;
+    }
     if (record.Reserved()) {
       lastEventGaveBack[code] = false;
       continue;
@@ -124,6 +129,7 @@ std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& 
   AppendUses(text, "codes reserved by an operation that never finished (interrupted, skipped)", check.interrupted);
   AppendUses(text, "codes on failed chips (used up)", check.failed);
   AppendUses(text, "codes given back after a failed verify", check.givenBack);
+  AppendUses(text, "codes given back and left unused at the end of a gang run (skipped)", check.skipped);
   text += StrFormat("codes below Next rollnum without any record: %llu\n",
                     static_cast<unsigned long long>(check.unrecorded));
   if (check.highestUsed) {

@@ -21,6 +21,9 @@ inline constexpr const char* kJournalFileName = "production-journal.csv";
 inline constexpr const char* kVerdictReserved = "reserved";
 inline constexpr const char* kVerdictPassed = "passed";
 inline constexpr const char* kVerdictFailedAt = "failed at ";
+// A code given back that no chip took again before its gang run ended: no chip carries it and the CP files lie
+// beyond it, so it is never handed out (a line of its own, kind "gang").
+inline constexpr const char* kVerdictSkipped = "skipped";
 // Shown for a reserved line that no final line follows; never written.
 inline constexpr const char* kVerdictInterrupted = "interrupted";
 

@@ -258,6 +258,16 @@ bool RollnumEngine::SaveOrHold() {
   return outcome == SaveOutcome::Saved;
 }
 
+void RollnumEngine::LogLine(const std::string& text) {
+  seams_.io.log.AppendTimestamp();
+  seams_.io.log.Append(0, text + "\r\n");
+}
+
+void RollnumEngine::Warn(const std::string& warning) {
+  LogLine(warning);
+  seams_.io.prompter.ShowMessage(warning);
+}
+
 void RollnumEngine::LoadSyncCodes() { syncCodes_ = quillon::LoadSyncCodes(config_, cpDirectory_, seams_.io.prompter); }
 
 void RollnumEngine::SetEnabled(bool enabled) {

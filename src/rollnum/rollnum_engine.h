@@ -150,6 +150,11 @@ class RollnumEngine {
   // Reloads sync4, sync3 and reserved for the next rollnum.
   void LoadSyncCodes();
 
+  // For a code source working through this engine: a timestamped line on the log, and a warning (the line and a
+  // message box).
+  void LogLine(const std::string& text);
+  void Warn(const std::string& warning);
+
  private:
   friend class CpDirectoryHold;
   enum class SaveOutcome { NotSaved, SavedHashStale, Saved };

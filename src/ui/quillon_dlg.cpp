@@ -1,6 +1,7 @@
 #include "ui/quillon_dlg.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -15,10 +16,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/box_selection.h"
+#include "emulator/emulator_transport.h"
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
+#include "ui/gang_window.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
 #include "ui/log_pane.h"
@@ -62,6 +66,21 @@ QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir) 
   return title;
 }
 
+QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir, const BoxSwitch* boxes) {
+  if (boxes == nullptr || boxes->Boxes().empty()) return MainWindowTitle(emulateDir);
+  QString title = QStringLiteral("Brellmont Quillon");
+  const auto chosen = boxes->Chosen();
+  if (!chosen) {
+    return title + QStringLiteral(" [no programmer chosen: %1 connected]").arg(boxes->Boxes().size());
+  }
+  const HidDeviceInfo& box = boxes->Boxes()[*chosen];
+  if (box.product == kEmulatedBoxProduct) {
+    return title + QStringLiteral(" [emulated programmer: %1]").arg(QString::fromStdString(box.path));
+  }
+  return title + QStringLiteral(" [programmer: %1 %2]")
+                     .arg(QString::fromStdString(box.serialNumber), QString::fromStdString(box.path));
+}
+
 CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
     : QDialog(parent),
       image_(seams.image),
@@ -70,13 +89,14 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
       sleeper_(seams.sleeper),
       transport_(seams.transport),
       emulateDir_(seams.emulateDir),
+      boxes_(seams.boxes),
       chooseImageFile_(seams.chooseImageFile),
       ownPrompter_(std::make_unique<MessageBoxPrompter>(this)),
       prompter_(seams.prompter != nullptr ? seams.prompter : ownPrompter_.get()) {
   setObjectName(QStringLiteral("CQuillonDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(MainWindowTitle(emulateDir_));
+  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
   setFont(DialogFont(9));
   CreateControls();
   CreateCore();
@@ -267,6 +287,53 @@ void CQuillonDlg::CreateMenus() {
   about->setObjectName(IdName(id::kAbout));
   commands_[id::kAbout] = about;
   connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
+  CreateBoxMenu();
+}
+
+void CQuillonDlg::CreateBoxMenu() {
+  if (boxes_ == nullptr || boxes_->Boxes().empty()) return;
+  QAction* gang = windowMenu_->addAction(QStringLiteral("多路烧录(&G)..."));
+  gang->setObjectName(QStringLiteral("gangWindow"));
+  connect(gang, &QAction::triggered, this, &CQuillonDlg::OpenGangWindow);
+  QMenu* menu = windowMenu_->addMenu(QStringLiteral("烧录器(&B)"));
+  menu->setObjectName(QStringLiteral("boxMenu"));
+  auto* group = new QActionGroup(menu);
+  for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
+    const HidDeviceInfo& box = boxes_->Boxes()[i];
+    QAction* action = menu->addAction(QString::fromStdString(BoxLabel(box) + "  " + box.path));
+    action->setObjectName(QStringLiteral("box%1").arg(i));
+    action->setCheckable(true);
+    action->setChecked(boxes_->Chosen() == i);
+    group->addAction(action);
+    boxActions_.push_back(action);
+    connect(action, &QAction::triggered, this, [this, i] { ChooseBox(i); });
+  }
+}
+
+void CQuillonDlg::OpenGangWindow() {
+  if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
+  boxes_->Close();
+  GangWindowSetup setup{{}, clock_, sleeper_, {}};
+  for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
+    setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
+  }
+  setup.settings.chipEntry = operationFields_->ChipTypeEntry();
+  setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
+  setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
+  GangWindow gang(std::move(setup), this);
+  gang.exec();
+  // The gang used the CP files: the code the next chip of this window receives is read again.
+  if (bench_->Rollnum().RollnumEnabled()) bench_->Rollnum().RefreshRollnum();
+}
+
+bool CQuillonDlg::ChooseBox(std::size_t index) {
+  if (boxes_ == nullptr || OperationRunning() || !boxes_->Choose(index)) {
+    // The menu goes on showing the box in use.
+    for (std::size_t i = 0; i < boxActions_.size(); ++i) boxActions_[i]->setChecked(boxes_->Chosen() == i);
+    return false;
+  }
+  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
+  return true;
 }
 
 void CQuillonDlg::InitialiseControls() {

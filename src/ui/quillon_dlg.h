@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "device/box_switch.h"
 #include "device/hid_transport.h"
 #include "image/buffer_commands.h"
 #include "image/image_buffer.h"
@@ -64,6 +66,9 @@ struct MainWindowSeams {
   std::optional<std::filesystem::path> emulateDir;
   // The file dialogs of 1004 and 1005; empty for the window's own Qt file dialogs.
   ImageFileChooser chooseImageFile;
+  // The connected boxes when `transport` is this switch: the window menu lets the operator choose among them and
+  // the title names the chosen one. nullptr: `transport` is the one box.
+  BoxSwitch* boxes = nullptr;
 };
 
 class CQuillonDlg final : public QDialog {
@@ -100,6 +105,14 @@ class CQuillonDlg final : public QDialog {
   Sleeper& sleeper() const { return sleeper_; }
   HidTransport& transport() const { return transport_; }
   const std::optional<std::filesystem::path>& emulateDir() const { return emulateDir_; }
+  // The box switch of the services (nullptr without one).
+  BoxSwitch* Boxes() const { return boxes_; }
+  // The operator's choice of box `index` in the window menu: the operations work with it from now on and the title
+  // names it. Refused (false) while an operation runs or for an index the switch does not list.
+  bool ChooseBox(std::size_t index);
+  // "多路烧录": the gang window over every connected box, modal, so that no operation of this window reaches a box
+  // while the gang drives it. Does nothing without a box switch or while an operation runs.
+  void OpenGangWindow();
   LogPane& Pane() const { return *pane_; }
 
   // The options of the running program and the console window they open.
@@ -180,6 +193,7 @@ class CQuillonDlg final : public QDialog {
   void CreateControls();
   QWidget* CreateControl(const struct ControlSpec& spec);
   void CreateMenus();
+  void CreateBoxMenu();
   void InitialiseControls();
   void ConnectWindowHandlers();
   void ConnectOperations();
@@ -195,6 +209,7 @@ class CQuillonDlg final : public QDialog {
   Sleeper& sleeper_;
   HidTransport& transport_;
   std::optional<std::filesystem::path> emulateDir_;
+  BoxSwitch* boxes_ = nullptr;
   ImageFileChooser chooseImageFile_;
   QString imageFolder_;  // where the next file dialog opens
 
@@ -208,6 +223,7 @@ class CQuillonDlg final : public QDialog {
   std::map<int, QAction*> commands_;
   std::map<int, QMenu*> dropDowns_;
   QMenu* windowMenu_ = nullptr;
+  std::vector<QAction*> boxActions_;  // the window menu's entry for each box of boxes_
   CTarnListCtrl* grid_ = nullptr;
   LogPane* pane_ = nullptr;
   std::unique_ptr<WindowRangeFields> range_;
@@ -225,5 +241,8 @@ class CQuillonDlg final : public QDialog {
 
 // The title of the main window: "Brellmont Quillon", with the emulated programmer's folder when one is used.
 QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir);
+// The title when the operator chooses among boxes: the chosen box (an emulated one by its folder, a real one by its
+// serial number and path), or that none is chosen yet.
+QString MainWindowTitle(const std::optional<std::filesystem::path>& emulateDir, const BoxSwitch* boxes);
 
 }  // namespace quillon::ui

@@ -145,6 +145,63 @@ class CrashConsistencyTest : public ::testing::Test {
   }
 };
 
+// A gang of three boxes burning from one directory in one process, killed at random moments, with a box unplugged
+// in the middle of its chip now and then: no code on two good chips, and every code a chip carries is journaled.
+TEST_F(CrashConsistencyTest, GangKilledOrUnpluggedNeverPutsACodeOnTwoChips) {
+  std::mt19937 random(1515);
+  for (int round = 0; round < 12 && !HasFatalFailure(); ++round) {
+    std::vector<std::string> args;
+    std::vector<std::pair<fs::path, bool>> boxesOfRound;
+    const int unplugged = round % 3 == 0 ? static_cast<int>(random() % 3) : -1;
+    for (int i = 0; i < 3; ++i) {
+      const bool faulty = random() % 4 == 0;
+      const fs::path box = NewBox(faulty);
+      if (i == unplugged) {
+        // Pulled out somewhere between the chip type and the verify.
+        root.WriteFile(box.filename().string() + "/emulator.ini",
+                       TempDir::ReadFile(box / "emulator.ini") + "unplug_after = " + std::to_string(3 + random() % 12) +
+                           "\n");
+      }
+      args.insert(args.end(), {"--emulate", box.string()});
+      boxesOfRound.emplace_back(box, faulty);
+    }
+    args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp",
+                             Cp().string()});
+    CliProcess process(args, CliRunOptions{root.Path(), root.Path() / "home", std::nullopt});
+    ASSERT_TRUE(process.Started());
+    const bool kill = random() % 2 == 0;
+    const auto killAt = std::chrono::milliseconds(random() % 700);
+    const auto start = std::chrono::steady_clock::now();
+    while (kill && process.Running() && std::chrono::steady_clock::now() - start < killAt) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (kill) process.Kill();
+    const CliRun run = process.Wait();
+    const std::string how = "gang round " + std::to_string(round) + (kill ? " killed" : " ran to its end");
+    for (const auto& [box, faulty] : boxesOfRound) Record(box, faulty, run.exitCode, how);
+    ExpectFile2Whole(how);
+  }
+  std::map<std::uint32_t, std::string> holder;
+  for (const Chip& chip : chips) {
+    if (!chip.code || chip.faultyOnPurpose) continue;
+    const auto [it, fresh] = holder.emplace(*chip.code, chip.how);
+    EXPECT_TRUE(fresh) << std::hex << "code " << *chip.code << " on two chips: " << it->second << " and " << chip.how;
+  }
+  EXPECT_GT(holder.size(), 5U);
+  const JournalContents journal = ReadJournal(JournalPath(Cp()));
+  std::set<std::uint32_t> journaled;
+  for (const JournalRecord& record : journal.records) {
+    if (record.rollnum) journaled.insert(*record.rollnum);
+  }
+  for (const Chip& chip : chips) {
+    if (chip.code) {
+      EXPECT_TRUE(journaled.count(*chip.code)) << std::hex << "code " << *chip.code << " not journaled";
+    }
+  }
+  const CliRun check = Cli({"journal", "check", "--cp", Cp().string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
 TEST_F(CrashConsistencyTest, NoCodeOnTwoChipsWhateverHappens) {
   std::mt19937 random(20261215);
   for (int round = 0; round < 48 && !HasFatalFailure(); ++round) {

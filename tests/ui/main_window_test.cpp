@@ -451,5 +451,39 @@ TEST_F(WindowTest, TitleNamesTheEmulatedProgrammer) {
   EXPECT_EQ(*window->emulateDir(), std::filesystem::path("/tmp/chip-a"));
 }
 
+// Two boxes connected and none named: the window opens with none chosen, so no operation reaches a box the operator
+// did not pick; the window menu's choice takes effect at once and the title names it.
+TEST_F(WindowTest, OperatorChoosesTheBoxAmongSeveral) {
+  quillon::testing::TempDir folders;
+  folders.WriteFile("a/emulator.ini", "serial_number = A-1\nchip_id = 0xA001\n");
+  folders.WriteFile("b/emulator.ini", "serial_number = B-2\nchip_id = 0xB002\n");
+  std::vector<HidDeviceInfo> listed;
+  std::vector<std::unique_ptr<HidTransport>> transports;
+  for (const char* name : {"a", "b"}) {
+    std::string error;
+    transports.push_back(MakeEmulatorTransport(folders.Path() / name, error));
+    ASSERT_NE(transports.back(), nullptr) << error;
+    listed.push_back(transports.back()->Enumerate(kProgrammerVendorId, kProgrammerProductId).at(0));
+  }
+  auto boxSwitch = std::make_unique<BoxSwitch>(listed, std::move(transports), nullptr);
+  boxes = boxSwitch.get();
+  transport = std::move(boxSwitch);
+  OpenWindow();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon [no programmer chosen: 2 connected]"));
+  EXPECT_FALSE(window->Device().ReadChipId());
+
+  // The gang window is one entry of the same menu.
+  EXPECT_NE(window->WindowMenu().findChild<QAction*>(QStringLiteral("gangWindow")), nullptr);
+  auto* choice = window->WindowMenu().findChild<QAction*>(QStringLiteral("box1"));
+  ASSERT_NE(choice, nullptr);
+  choice->trigger();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon [emulated programmer: %1]")
+                                       .arg(QString::fromStdString((folders.Path() / "b").string())));
+  EXPECT_TRUE(window->Device().ReadChipId());
+  EXPECT_NE(window->log().Text().find("B002"), std::string::npos) << window->log().Text();
+  EXPECT_FALSE(window->ChooseBox(2));
+  EXPECT_EQ(boxes->Chosen(), std::optional<std::size_t>(1));
+}
+
 }  // namespace
 }  // namespace quillon::ui::testing

@@ -46,7 +46,8 @@ class WindowTest : public ::testing::Test {
     };
     window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport, &prompter,
                                                               std::move(emulateDir),
-                                                              scriptedFileDialogs ? chooser : ImageFileChooser{}});
+                                                              scriptedFileDialogs ? chooser : ImageFileChooser{},
+                                                              boxes});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -67,6 +68,7 @@ class WindowTest : public ::testing::Test {
   quillon::testing::RecordingSleeper sleeper;
   quillon::testing::ScriptedPrompter prompter;
   std::unique_ptr<HidTransport> transport;
+  BoxSwitch* boxes = nullptr;  // set when `transport` is a switch among several boxes
   // The file dialogs' answers, front first (nothing: cancelled), and the dialogs shown.
   std::deque<std::optional<std::filesystem::path>> fileAnswers;
   std::vector<ImageFileDialog> fileDialogs;

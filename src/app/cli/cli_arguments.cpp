@@ -21,7 +21,13 @@ Taken TakeCommonOption(const std::vector<std::string>& words, std::size_t& index
       error = "--emulate needs a folder";
       return Taken::Error;
     }
-    global.emulateDir = words[++index];
+    global.emulateDirs.push_back(words[++index]);
+  } else if (word == "--box") {
+    if (index + 1 >= words.size()) {
+      error = "--box needs a serial number or path";
+      return Taken::Error;
+    }
+    global.box = words[++index];
   } else {
     return Taken::No;
   }

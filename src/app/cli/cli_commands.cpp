@@ -1,6 +1,8 @@
 #include "app/cli/cli_commands.h"
 
+#include "app/cli/cli_boxes.h"
 #include "app/cli/cli_device.h"
+#include "app/cli/cli_gang.h"
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
 #include "app/cli/cli_image.h"
@@ -31,6 +33,8 @@ std::vector<CliOption> JournalOptions() {
 const std::vector<CliCommand>& AllCommands() {
   static const std::vector<CliCommand> commands = [] {
     std::vector<CliCommand> all{
+      {"boxes", "boxes                 list the connected programmer boxes: path, serial number, product",
+       RunBoxesCommand, {}},
       {"command", "command NAME [ARGS]  one programmer command (without NAME: the list)", RunDeviceCommand, {}},
       {"md5", "md5 FILE | md5 --text STRING [--encoding ansi|unicode] [--code-page NAME]", RunMd5Command,
        {{"--text", "STRING"}, {"--encoding", "ansi|unicode"}, {"--code-page", "NAME"}}},
@@ -50,6 +54,13 @@ const std::vector<CliCommand>& AllCommands() {
   };
     // The device commands come from their own table, which also tells the operation each one runs.
     for (CliCommand& command : OperationCommands()) all.push_back(std::move(command));
+    // Several boxes at once: the automatic sequence on each, from one code source.
+    all.push_back(CliCommand{"gang",
+                             "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
+                             "on every box at once",
+                             RunGangCommand,
+                             {{"--boxes", "ID,..."}, {"--all", nullptr}, {"--rollnum", nullptr}, {"--cp", "DIR"},
+                              {"--chip", "MODEL"}, {"--code-page", "NAME"}, {"--force", nullptr}}});
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));

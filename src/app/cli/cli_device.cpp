@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/cli/cli_transport.h"
+#include "app/cli/cli_boxes.h"
 #include "device/command_operations.h"
 #include "platform/progress.h"
 #include "platform/text_format.h"
@@ -142,14 +142,10 @@ int RunDeviceCommand(CliEnvironment& env, const CommandArgs& args) {
                                 command->arguments, command->argumentCount == 1 ? ", CODE at most 0xFF" : ""));
   }
 
-  std::string error;
-  const auto transport = MakeTransport(env, error);
-  if (!transport) {
-    std::fprintf(stderr, "quillon-cli: %s\n", error.c_str());
-    return kExitFailed;
-  }
+  const ChosenTransport chosen = ChooseTransport(env.Options());
+  if (!chosen.transport) return chosen.exitStatus;
   NullProgress progress;
-  DeviceSeams seams{*transport, env.console(), env.prompter(), progress, env.sleeper()};
+  DeviceSeams seams{*chosen.transport, env.console(), env.prompter(), progress, env.sleeper()};
   std::string line;
   if (!(*runner)(seams, line)) {
     std::fprintf(stderr, "quillon-cli: %s failed\n", name.c_str());

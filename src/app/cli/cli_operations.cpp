@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_transport.h"
+#include "app/cli/cli_boxes.h"
 #include "app/cli/cli_workbench.h"
 #include "cpconfig/cp_directory.h"
 #include "image/image_file_commands.h"
@@ -213,7 +213,7 @@ std::string Usage(const OperationSpec& spec) {
   if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) usage += " [--force]";
   return usage +
          " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
-         "[--code-page NAME] [--emulate DIR] [--trace] [--yes]";
+         "[--code-page NAME] [--emulate DIR]... [--box ID] [--trace] [--yes]";
 }
 
 // Why rolling-code burning did not stay on after the refresh.
@@ -348,7 +348,7 @@ constexpr const char* kOptionsHelp =
     "  --rollnum          rolling-code burning on for this run (refused, before anything is sent, when it cannot)\n"
     "  --cp DIR           the CP directory (default: the operator's setting)\n"
     "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
-    "  --emulate DIR, --trace, --yes   as before the command name\n"
+    "  --emulate DIR, --box ID, --trace, --yes   as before the command name\n"
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
@@ -362,12 +362,9 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   const auto options = ReadOptions(spec, args, error);
   if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
 
-  const auto transport = MakeTransport(env, error);
-  if (!transport) {
-    std::fprintf(stderr, "quillon-cli: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  OperationSession session(env, *options, *transport);
+  const ChosenTransport chosen = ChooseTransport(env.Options());
+  if (!chosen.transport) return chosen.exitStatus;
+  OperationSession session(env, *options, *chosen.transport);
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
   if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;

@@ -20,9 +20,12 @@ using quillon::cli::kExitUsage;
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
-               "usage: quillon-cli [--emulate DIR] [--trace] [--yes] COMMAND [ARGS]\n"
+               "usage: quillon-cli [--emulate DIR]... [--box ID] [--trace] [--yes] COMMAND [ARGS]\n"
                "       quillon-cli --version\n\n"
-               "  --emulate DIR  talk to the emulated programmer whose state lives in DIR (see emulator.ini)\n"
+               "  --emulate DIR  talk to the emulated programmer whose state lives in DIR (see emulator.ini);\n"
+               "                 given once per folder, several emulated boxes are connected\n"
+               "  --box ID       the programmer a device command works with: its serial number or path (see\n"
+               "                 `quillon-cli boxes`); needed when several are connected\n"
                "  --trace        write the console trace (report dumps, time-outs) to standard error\n"
                "  --yes          answer questions with Yes/OK (otherwise No/Cancel)\n"
                "These and a command's own options (--cp DIR, --chip MODEL, --rollnum, ...) may stand before or after\n"

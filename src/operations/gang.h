@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/hid_transport.h"
+#include "operations/writability_check.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/prompter.h"
+#include "platform/sleeper.h"
+#include "rollnum/code_source.h"
+
+// Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
+// a station of its own (log, image, fields, rolling-code engine, device operations) and runs the automatic
+// sequence on its own thread; the boxes share only the code source and the production journal (appended under one
+// lock). A box that fails, stops answering or is unplugged fails its own chip; the others go on.
+namespace quillon {
+
+class GangStation;
+
+// One box of the gang: how tables and logs name it, and the transport that reaches it (owned by the caller, used
+// by this box's thread only).
+struct GangBox {
+  std::string label;
+  HidTransport& transport;
+};
+
+// What the front end supplies once for every box.
+struct GangServices {
+  Clock& clock;
+  Sleeper& sleeper;
+  Console& console;    // console trace lines, each prefixed with "[box] "
+  Prompter& prompter;  // message boxes, each prefixed with "[box] "; questions are answered by it
+};
+
+struct GangSettings {
+  std::filesystem::path image;            // opened on every box as "打开文件" opens it
+  std::optional<std::string> chipEntry;   // the chip-type entry every box selects before its chip
+  bool rollnum = false;                   // every chip stamps a code from the CP directory
+  std::filesystem::path cpDirectory;
+  std::optional<std::string> codePage;    // of the CP files; the locale's when nothing
+  UncheckedBurn unchecked = UncheckedBurn::Refuse;
+};
+
+enum class GangChipState { Idle, Running, Passed, Failed };
+
+struct GangChipResult {
+  std::string box;
+  std::string chipId;                 // 4 hexadecimal digits, empty when the box did not tell it
+  std::optional<std::uint32_t> code;  // the rolling code the chip carries (a code given back is not on it)
+  bool passed = false;
+  std::string failedStep;             // the step that failed: "chip type", "chip id" or a journal step name
+  std::uint64_t durationMs = 0;
+};
+
+// Called on the box's own thread; a window hands them over to its own thread.
+struct GangListener {
+  std::function<void(std::size_t box, int percent)> progress;
+  std::function<void(std::size_t box, std::size_t tailCount, std::string_view text)> log;
+  std::function<void(std::size_t box, const GangChipResult& result)> finished;
+};
+
+class Gang {
+ public:
+  Gang(const std::vector<GangBox>& boxes, const GangServices& services);
+  ~Gang();
+  Gang(const Gang&) = delete;
+  Gang& operator=(const Gang&) = delete;
+
+  // Opens the image on every box and, with rolling codes, reads the CP configuration. False, with the reason in
+  // `refusal`, when the image cannot be opened or rolling-code burning cannot be on; then nothing was sent.
+  bool Prepare(const GangSettings& settings, std::string& refusal);
+  // One chip per box, every box on its own thread; returns when all have ended, with one result per box. Given-back
+  // codes that no chip took are journaled as skipped.
+  std::vector<GangChipResult> RunCycle(const GangListener& listener);
+
+  std::size_t Size() const { return stations_.size(); }
+  const std::string& Label(std::size_t box) const;
+  // The operation log of one box, as its pane shows it.
+  const std::string& LogText(std::size_t box) const;
+  CodeSource& Codes() { return *codes_; }
+
+ private:
+  void JournalSkipped(const std::vector<RollnumRecord>& left);
+
+  GangServices services_;
+  std::mutex outputLock_;   // one console line or message box at a time
+  std::mutex journalLock_;  // one journal append at a time
+  std::unique_ptr<CodeSource> codes_;
+  std::vector<std::unique_ptr<GangStation>> stations_;
+  GangSettings settings_;
+};
+
+// The final table: box, chip id, code, verdict, time; one line per box after a header, columns separated by two
+// blanks.
+std::string GangTable(const std::vector<GangChipResult>& results);
+
+}  // namespace quillon

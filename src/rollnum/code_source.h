@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "rollnum/rollnum_engine.h"
+#include "rollnum/rollnum_record.h"
+
+// Where the rolling codes of several boxes come from: one source shared by every box of a gang (and, through a
+// database, by several stations). Each box keeps its own rolling-code engine (its view of the CP configuration,
+// its log); the source decides which code a chip receives.
+//
+// The promise it keeps: a code is reserved durably before anything of its record is sent, so a code lands on one
+// chip at most; codes stay dense (a code given back goes to the next chip that asks).
+namespace quillon {
+
+class CodeSource {
+ public:
+  virtual ~CodeSource() = default;
+
+  // Reads the configuration into the box's engine as the source holds it now (range, next code, sync codes), for
+  // the checks before a burn. Safe to call while other boxes reserve.
+  virtual void Refresh(RollnumEngine& box) = 0;
+  // Reserves the code the box's chip receives, durably. Nothing, after the refusal was reported on the box's log
+  // and prompter, when no code can be reserved; then nothing of a record may be sent.
+  virtual std::optional<RollnumRecord> Reserve(RollnumEngine& box) = 0;
+  // The chip that received `record` passed (its record verified) or failed for good.
+  virtual void MarkPassed(const RollnumRecord& record) = 0;
+  virtual void MarkFailed(const RollnumRecord& record) = 0;
+  // After the automatic sequence's failed verify: the code goes to the next chip that reserves one.
+  virtual void GiveBack(const RollnumRecord& record) = 0;
+  // Codes given back that no chip took again, taken out of the source: nothing will hand them out any more, so the
+  // caller records them as skipped.
+  virtual std::vector<RollnumRecord> TakeLeftOver() = 0;
+  // Codes reserved and neither marked nor given back yet: chips whose operation has not ended (or never will).
+  virtual std::vector<RollnumRecord> Outstanding() const = 0;
+};
+
+}  // namespace quillon

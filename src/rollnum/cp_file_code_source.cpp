@@ -1,0 +1,78 @@
+#include "rollnum/cp_file_code_source.h"
+
+#include "platform/text_format.h"
+
+namespace quillon {
+
+void CpFileCodeSource::Refresh(RollnumEngine& box) {
+  const std::lock_guard guard(mutex_);
+  // Every chip of a gang gets a code: a box whose engine went off (its last chip took the range's last code) reads
+  // the file again like the others, and its burn refuses when the file has no code left.
+  if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
+  // Under the lock the file is read whole: no station is between writing file 2 and its MD5 list.
+  const CpHoldResult held = box.HoldCpDirectory();
+  box.RefreshRollnum();
+}
+
+std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box) {
+  const std::lock_guard guard(mutex_);
+  if (!givenBack_.empty()) {
+    const RollnumRecord record = givenBack_.begin()->second;
+    givenBack_.erase(givenBack_.begin());
+    outstanding_[record.rollnum] = record;
+    box.LogLine(StrFormat("滚码 %08X 回撤后由本芯片使用。", record.rollnum));
+    return record;
+  }
+  CpHoldResult held = box.HoldCpDirectory();
+  if (!held.hold) {
+    box.Warn(held.refusal);
+    return std::nullopt;
+  }
+  if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
+  // The file decides, read under the lock: other boxes and stations have taken codes since this box looked.
+  box.RefreshRollnum();
+  if (box.NextRollnum() > box.RollnumMax() || box.NextRollnum() < box.RollnumMin()) {
+    box.Warn(StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", box.RollnumMin(), box.RollnumMax(), box.NextRollnum()));
+    return std::nullopt;
+  }
+  if (box.Sync3() == 0 || box.Sync4() == 0) {
+    box.Warn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", box.Sync4(), box.Sync3()));
+    return std::nullopt;
+  }
+  std::optional<RollnumRecord> record = box.ReserveRollnum();
+  if (record) outstanding_[record->rollnum] = *record;
+  return record;
+}
+
+void CpFileCodeSource::MarkPassed(const RollnumRecord& record) {
+  const std::lock_guard guard(mutex_);
+  outstanding_.erase(record.rollnum);
+}
+
+void CpFileCodeSource::MarkFailed(const RollnumRecord& record) {
+  const std::lock_guard guard(mutex_);
+  outstanding_.erase(record.rollnum);
+}
+
+void CpFileCodeSource::GiveBack(const RollnumRecord& record) {
+  const std::lock_guard guard(mutex_);
+  outstanding_.erase(record.rollnum);
+  givenBack_[record.rollnum] = record;
+}
+
+std::vector<RollnumRecord> CpFileCodeSource::TakeLeftOver() {
+  const std::lock_guard guard(mutex_);
+  std::vector<RollnumRecord> left;
+  for (const auto& [code, record] : givenBack_) left.push_back(record);
+  givenBack_.clear();
+  return left;
+}
+
+std::vector<RollnumRecord> CpFileCodeSource::Outstanding() const {
+  const std::lock_guard guard(mutex_);
+  std::vector<RollnumRecord> reserved;
+  for (const auto& [code, record] : outstanding_) reserved.push_back(record);
+  return reserved;
+}
+
+}  // namespace quillon

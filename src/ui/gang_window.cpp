@@ -1,0 +1,268 @@
+#include "ui/gang_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "device/chip_models.h"
+#include "platform/text_format.h"
+
+namespace quillon::ui {
+
+namespace {
+
+enum Column { kBoxColumn, kStateColumn, kCodeColumn, kProgressColumn, kStepColumn, kColumnCount };
+
+QString StateText(GangChipState state) {
+  switch (state) {
+    case GangChipState::Idle:
+      return QStringLiteral("空闲");
+    case GangChipState::Running:
+      return QStringLiteral("烧录中");
+    case GangChipState::Passed:
+      return QStringLiteral("合格");
+    case GangChipState::Failed:
+      return QStringLiteral("不合格");
+  }
+  return {};
+}
+
+}  // namespace
+
+QColor GangWindow::ColourOf(GangChipState state) {
+  switch (state) {
+    case GangChipState::Idle:
+      return QColor(0xD0, 0xD0, 0xD0);
+    case GangChipState::Running:
+      return QColor(0xFF, 0xD0, 0x40);
+    case GangChipState::Passed:
+      return QColor(0x40, 0xC0, 0x40);
+    case GangChipState::Failed:
+      return QColor(0xE0, 0x40, 0x40);
+  }
+  return {};
+}
+
+GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)), states_(setup_.boxes.size(), GangChipState::Idle),
+      logs_(setup_.boxes.size()) {
+  setObjectName(QStringLiteral("GangWindow"));
+  setWindowTitle(QStringLiteral("多路烧录"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* fields = new QHBoxLayout;
+  fields->addWidget(new QLabel(QStringLiteral("文件:")));
+  image_ = new QLineEdit(QString::fromStdString(setup_.settings.image.string()));
+  image_->setObjectName(QStringLiteral("gangImage"));
+  fields->addWidget(image_, 1);
+  chip_ = new QComboBox;
+  chip_->setObjectName(QStringLiteral("gangChip"));
+  for (const ChipModelSpec& row : kChipModels) chip_->addItem(QString::fromUtf8(row.name));
+  if (setup_.settings.chipEntry) chip_->setCurrentText(QString::fromStdString(*setup_.settings.chipEntry));
+  fields->addWidget(chip_);
+  rollnum_ = new QCheckBox(QStringLiteral("滚码烧录"));
+  rollnum_->setObjectName(QStringLiteral("gangRollnum"));
+  rollnum_->setChecked(setup_.settings.rollnum);
+  fields->addWidget(rollnum_);
+  cpDirectory_ = new QLineEdit(QString::fromStdString(setup_.settings.cpDirectory.string()));
+  cpDirectory_->setObjectName(QStringLiteral("gangCpDirectory"));
+  fields->addWidget(cpDirectory_, 1);
+  layout->addLayout(fields);
+
+  table_ = new QTableWidget(static_cast<int>(setup_.boxes.size()), kColumnCount);
+  table_->setObjectName(QStringLiteral("gangTable"));
+  table_->setHorizontalHeaderLabels({QStringLiteral("烧录器"), QStringLiteral("状态"), QStringLiteral("滚码"),
+                                     QStringLiteral("进度"), QStringLiteral("失败步骤")});
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  for (std::size_t i = 0; i < setup_.boxes.size(); ++i) {
+    const int row = static_cast<int>(i);
+    auto* tick = new QCheckBox(QString::fromStdString(setup_.boxes[i].label));
+    tick->setChecked(true);
+    ticks_.push_back(tick);
+    table_->setCellWidget(row, kBoxColumn, tick);
+    for (const int column : {kStateColumn, kCodeColumn, kStepColumn}) table_->setItem(row, column, new QTableWidgetItem);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bars_.push_back(bar);
+    table_->setCellWidget(row, kProgressColumn, bar);
+    SetState(i, GangChipState::Idle, QString(), QString());
+  }
+  connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { ShowLogOf(static_cast<std::size_t>(row)); });
+  layout->addWidget(table_, 1);
+
+  auto* buttons = new QHBoxLayout;
+  start_ = new QPushButton(QStringLiteral("开始"));
+  start_->setObjectName(QStringLiteral("gangStart"));
+  connect(start_, &QPushButton::clicked, this, [this] { Start(); });
+  buttons->addWidget(start_);
+  status_ = new QLabel;
+  status_->setObjectName(QStringLiteral("gangStatus"));
+  buttons->addWidget(status_, 1);
+  layout->addLayout(buttons);
+
+  logView_ = new QPlainTextEdit;
+  logView_->setObjectName(QStringLiteral("gangLog"));
+  logView_->setReadOnly(true);
+  layout->addWidget(logView_, 1);
+  resize(820, 560);
+}
+
+GangWindow::~GangWindow() {
+  // A cycle still running ends on its own (every box has its time-outs); its results are not shown any more.
+  if (worker_.joinable()) worker_.join();
+}
+
+QString GangWindow::StatusText() const { return status_->text(); }
+
+void GangWindow::SetState(std::size_t box, GangChipState state, const QString& code, const QString& failedStep) {
+  states_[box] = state;
+  const int row = static_cast<int>(box);
+  QTableWidgetItem* cell = table_->item(row, kStateColumn);
+  cell->setText(StateText(state));
+  cell->setBackground(ColourOf(state));
+  table_->item(row, kCodeColumn)->setText(code);
+  table_->item(row, kStepColumn)->setText(failedStep);
+}
+
+void GangWindow::ShowLogOf(std::size_t box) {
+  if (box >= logs_.size()) return;
+  shownLog_ = box;
+  logView_->setPlainText(QString::fromStdString(logs_[box]));
+}
+
+void GangWindow::AppendLog(std::size_t box, std::size_t tailCount, const QString& text) {
+  std::string& log = logs_[box];
+  log.resize(log.size() - std::min(tailCount, log.size()));
+  log += text.toStdString();
+  if (box == shownLog_) logView_->setPlainText(QString::fromStdString(log));
+}
+
+bool GangWindow::Start() {
+  if (running_) {
+    status_->setText(QStringLiteral("烧录进行中，不能再次开始。"));
+    return false;
+  }
+  std::vector<GangBox> boxes;
+  cycleBoxes_.clear();
+  for (std::size_t i = 0; i < setup_.boxes.size(); ++i) {
+    if (!ticks_[i]->isChecked()) continue;
+    boxes.push_back(setup_.boxes[i]);
+    cycleBoxes_.push_back(i);
+  }
+  if (boxes.empty()) {
+    status_->setText(QStringLiteral("请选择烧录器。"));
+    return false;
+  }
+  if (worker_.joinable()) worker_.join();
+  GangSettings settings = setup_.settings;
+  settings.image = image_->text().toStdString();
+  settings.chipEntry = chip_->currentText().toStdString();
+  settings.rollnum = rollnum_->isChecked();
+  settings.cpDirectory = cpDirectory_->text().toStdString();
+  // A window's operator cannot be asked from a box's thread: a chip that cannot be checked is not burnt.
+  settings.unchecked = UncheckedBurn::Refuse;
+  gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_});
+  std::string refusal;
+  if (!gang_->Prepare(settings, refusal)) {
+    status_->setText(QString::fromStdString(refusal));
+    gang_.reset();
+    return false;
+  }
+  for (const std::size_t box : cycleBoxes_) {
+    logs_[box].clear();
+    bars_[box]->setValue(0);
+    SetState(box, GangChipState::Running, QString(), QString());
+  }
+  // The logs begin with what the preparation wrote (the image opened).
+  for (std::size_t i = 0; i < cycleBoxes_.size(); ++i) logs_[cycleBoxes_[i]] = gang_->LogText(i);
+  ShowLogOf(cycleBoxes_.front());
+  running_ = true;
+  start_->setEnabled(false);
+  status_->setText(QStringLiteral("烧录中 ..."));
+
+  GangListener listener;
+  listener.progress = [this](std::size_t box, int percent) {
+    QMetaObject::invokeMethod(this, [this, box, percent] { bars_[cycleBoxes_[box]]->setValue(percent); },
+                              Qt::QueuedConnection);
+  };
+  listener.log = [this](std::size_t box, std::size_t tailCount, std::string_view text) {
+    QMetaObject::invokeMethod(
+        this, [this, box, tailCount, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+          AppendLog(cycleBoxes_[box], tailCount, line);
+        },
+        Qt::QueuedConnection);
+  };
+  listener.finished = [this](std::size_t box, const GangChipResult& result) {
+    QMetaObject::invokeMethod(
+        this, [this, box, result] {
+          const std::size_t row = cycleBoxes_[box];
+          if (result.passed) bars_[row]->setValue(100);
+          SetState(row, result.passed ? GangChipState::Passed : GangChipState::Failed,
+                   result.code ? QString::fromStdString(StrFormat("%08X", *result.code)) : QString(),
+                   QString::fromStdString(result.failedStep));
+        },
+        Qt::QueuedConnection);
+  };
+  worker_ = std::thread([this, listener] {
+    std::vector<GangChipResult> results = gang_->RunCycle(listener);
+    QMetaObject::invokeMethod(this, [this, results = std::move(results)]() mutable { Finish(std::move(results)); },
+                              Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void GangWindow::Finish(std::vector<GangChipResult> results) {
+  if (worker_.joinable()) worker_.join();
+  running_ = false;
+  start_->setEnabled(true);
+  std::size_t passed = 0;
+  for (const GangChipResult& result : results) passed += result.passed ? 1 : 0;
+  status_->setText(QStringLiteral("完成：合格 %1  不合格 %2").arg(passed).arg(results.size() - passed));
+  emit CycleFinished();
+}
+
+void GangWindow::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void GangWindow::reject() {
+  if (!running_) QDialog::reject();
+}
+
+void GangWindow::LogPrompter::ShowMessage(std::string_view text) {
+  // Lines of the box's own log already tell what the message says; the message itself goes to the status line.
+  QMetaObject::invokeMethod(
+      &window_, [this, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+        window_.status_->setText(line);
+      },
+      Qt::QueuedConnection);
+}
+
+bool GangWindow::LogPrompter::AskYesNo(std::string_view text) {
+  ShowMessage(text);
+  return false;
+}
+
+bool GangWindow::LogPrompter::AskOkCancel(std::string_view text) {
+  ShowMessage(text);
+  return false;
+}
+
+}  // namespace quillon::ui

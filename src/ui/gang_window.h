@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operations/gang.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/prompter.h"
+#include "platform/sleeper.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// "多路烧录": one gang cycle at a time on the boxes the operator ticks, one row per box (its id, a status colour
+// for idle, running, passed and failed, the code its chip got, a progress bar and the failing step). The cycle runs
+// on threads of its own; what they report is handed to the window's thread, so the window stays responsive, and a
+// second Start is refused until the cycle ended. Clicking a row shows that box's log below the table.
+namespace quillon::ui {
+
+struct GangWindowSetup {
+  std::vector<GangBox> boxes;  // owned by the caller, left alone by anyone else while the window is open
+  Clock& clock;
+  Sleeper& sleeper;
+  GangSettings settings;       // the image, chip type and rolling codes offered at first
+};
+
+class GangWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit GangWindow(GangWindowSetup setup, QWidget* parent = nullptr);
+  ~GangWindow() override;
+
+  // The Start button: a cycle on every ticked box. False (and nothing started) while a cycle runs, with no box
+  // ticked, or when the gang cannot be prepared (the reason shows in the status line).
+  bool Start();
+  bool Running() const { return worker_.joinable() && running_; }
+  GangChipState StateOf(std::size_t box) const { return states_.at(box); }
+  // The row's texts and widgets, as the operator sees them.
+  QTableWidget& Table() const { return *table_; }
+  QProgressBar& ProgressOf(std::size_t box) const { return *bars_.at(box); }
+  QCheckBox& SelectionOf(std::size_t box) const { return *ticks_.at(box); }
+  QPushButton& StartButton() const { return *start_; }
+  QPlainTextEdit& LogView() const { return *logView_; }
+  QString StatusText() const;
+  // Shows the log of box `box` below the table (a click on its row does the same).
+  void ShowLogOf(std::size_t box);
+
+  // The colours of the status cell.
+  static QColor ColourOf(GangChipState state);
+
+ signals:
+  // A cycle ended; its results are in the rows.
+  void CycleFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  // Thread-safe: message boxes from the boxes' threads become lines of their logs.
+  class LogPrompter final : public Prompter {
+   public:
+    explicit LogPrompter(GangWindow& window) : window_(window) {}
+    void ShowMessage(std::string_view text) override;
+    bool AskYesNo(std::string_view text) override;
+    bool AskOkCancel(std::string_view text) override;
+
+   private:
+    GangWindow& window_;
+  };
+
+  void SetState(std::size_t box, GangChipState state, const QString& code, const QString& failedStep);
+  void AppendLog(std::size_t box, std::size_t tailCount, const QString& text);
+  void Finish(std::vector<GangChipResult> results);
+
+  GangWindowSetup setup_;
+  NullConsole console_;
+  LogPrompter prompter_{*this};
+  std::unique_ptr<Gang> gang_;
+  std::vector<std::size_t> cycleBoxes_;  // the row of each box of the running gang
+  std::vector<GangChipState> states_;
+  std::vector<std::string> logs_;  // UTF-8, as the boxes' operation logs hold them
+  std::thread worker_;
+  bool running_ = false;
+  std::size_t shownLog_ = 0;
+
+  QTableWidget* table_ = nullptr;
+  std::vector<QCheckBox*> ticks_;
+  std::vector<QProgressBar*> bars_;
+  QLineEdit* image_ = nullptr;
+  QComboBox* chip_ = nullptr;
+  QCheckBox* rollnum_ = nullptr;
+  QLineEdit* cpDirectory_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPlainTextEdit* logView_ = nullptr;
+  QLabel* status_ = nullptr;
+};
+
+}  // namespace quillon::ui

@@ -1,0 +1,133 @@
+// The gang window "多路烧录" on the offscreen platform: three emulated boxes, one chip with a record cell that never
+// programs and one box that falls silent; one Start runs all three on their own threads while the window keeps
+// handling events, a second Start is refused, and the rows end with each box's verdict.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator/emulator_transport.h"
+#include "platform/clock.h"
+#include "platform/sleeper.h"
+#include "support/temp_dir.h"
+#include "ui/gang_window.h"
+
+namespace quillon::ui {
+namespace {
+
+using quillon::testing::TempDir;
+
+class GangWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.WriteFile("cp/CP_Config_File1.txt", "Enable OTP writing: 1\r\nFirmware file to write: firmware.bin\r\n");
+    root.WriteFile("cp/SiteInfo/CP_Config_File2.txt",
+                   "4_bytes_RF_syncode file: sync4.txt\r\n3_bytes_RF_syncode file: sync3.txt\r\n"
+                   "RF communication test Frequency 1: 2486\r\nRF communication test Frequency 2: 2487\r\n"
+                   "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
+                   "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\nNext rollnum: 0x00001000\r\n"
+                   "Previous updated rollnum: 0x00001000\r\n");
+    std::string sync4;
+    std::string sync3;
+    for (unsigned i = 0; i < 8; ++i) {
+      char line[16];
+      std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
+      sync4 += line;
+      std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
+      sync3 += line;
+    }
+    root.WriteFile("cp/SiteInfo/sync4.txt", sync4);
+    root.WriteFile("cp/SiteInfo/sync3.txt", sync3);
+    root.WriteFile("image.bin", std::string(512, '\x5A'));
+    root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
+    root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x1FF4:0xFF\n");
+    root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
+    GangWindowSetup setup{{}, clock, sleeper, {}};
+    for (const char* name : {"good", "stuck", "silent"}) {
+      std::string error;
+      transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
+      ASSERT_NE(transports.back(), nullptr) << error;
+      setup.boxes.push_back(GangBox{name, *transports.back()});
+    }
+    setup.settings.image = root.Path() / "image.bin";
+    setup.settings.chipEntry = "KV5512";
+    setup.settings.rollnum = true;
+    setup.settings.cpDirectory = root.Path() / "cp";
+    window = std::make_unique<GangWindow>(std::move(setup));
+    window->show();
+  }
+
+  TempDir root;
+  SystemClock clock;
+  SystemSleeper sleeper;
+  std::vector<std::unique_ptr<HidTransport>> transports;
+  std::unique_ptr<GangWindow> window;
+};
+
+TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("多路烧录"));
+  for (std::size_t box = 0; box < 3; ++box) EXPECT_EQ(window->StateOf(box), GangChipState::Idle);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  // The window's own events go on during the cycle.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(5);
+
+  QTest::mouseClick(&window->StartButton(), Qt::LeftButton);
+  EXPECT_TRUE(window->Running());
+  EXPECT_FALSE(window->StartButton().isEnabled());
+  EXPECT_EQ(window->StateOf(0), GangChipState::Running);
+  EXPECT_EQ(window->Table().item(0, 1)->background().color(), GangWindow::ColourOf(GangChipState::Running));
+  EXPECT_FALSE(window->Start());  // a second Start while the cycle runs
+  EXPECT_TRUE(finished.wait(30000));
+  EXPECT_GT(ticks, 3);
+  EXPECT_FALSE(window->Running());
+  EXPECT_TRUE(window->StartButton().isEnabled());
+
+  EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
+  // The good and the faulty chip reserve 0x1000 and 0x1001 in whichever order their threads get there.
+  const QString code = window->Table().item(0, 2)->text();
+  EXPECT_TRUE(code == QStringLiteral("00001000") || code == QStringLiteral("00001001")) << code.toStdString();
+  EXPECT_EQ(window->ProgressOf(0).value(), 100);
+  EXPECT_EQ(window->Table().item(0, 1)->background().color(), GangWindow::ColourOf(GangChipState::Passed));
+  EXPECT_EQ(window->StateOf(1), GangChipState::Failed);
+  EXPECT_EQ(window->Table().item(1, 4)->text(), QStringLiteral("record-verify"));
+  EXPECT_EQ(window->Table().item(1, 2)->text(), QString());  // the code went back
+  EXPECT_EQ(window->StateOf(2), GangChipState::Failed);
+  EXPECT_FALSE(window->Table().item(2, 4)->text().isEmpty());
+  EXPECT_EQ(window->Table().item(2, 1)->background().color(), GangWindow::ColourOf(GangChipState::Failed));
+
+  // One click on a row shows that box's log.
+  const QRect cell = window->Table().visualItemRect(window->Table().item(1, 2));
+  QTest::mouseClick(window->Table().viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_TRUE(window->LogView().toPlainText().contains(QStringLiteral("滚码自增回撤。")))
+      << window->LogView().toPlainText().toStdString();
+  EXPECT_FALSE(window->LogView().toPlainText().contains(QStringLiteral("滚码=0x") + code));
+}
+
+TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
+  for (std::size_t box = 0; box < 3; ++box) window->SelectionOf(box).setChecked(false);
+  EXPECT_FALSE(window->Start());
+  EXPECT_EQ(window->StatusText(), QStringLiteral("请选择烧录器。"));
+  window->SelectionOf(0).setChecked(true);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start());
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
+  EXPECT_EQ(window->StateOf(1), GangChipState::Idle);
+  EXPECT_EQ(window->StateOf(2), GangChipState::Idle);
+}
+
+}  // namespace
+}  // namespace quillon::ui
