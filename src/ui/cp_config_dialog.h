@@ -1,3 +1,4 @@
+// CRollnumAndCPConfigDialog, the CP configuration dialog ("CP 配置文件") with its rolling-code settings.
 #pragma once
 
 #include <QDialog>

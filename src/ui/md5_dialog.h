@@ -1,3 +1,4 @@
+// CDlgMD5, the MD5 tool dialog.
 #pragma once
 
 #include <QDialog>

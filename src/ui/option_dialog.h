@@ -1,3 +1,4 @@
+// COption, the options dialog ("选项").
 #pragma once
 
 #include <QDialog>

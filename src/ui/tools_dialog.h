@@ -1,3 +1,4 @@
+// CDlgTools, the tools dialog ("工具").
 #pragma once
 
 #include <QDialog>
