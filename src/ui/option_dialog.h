@@ -1,4 +1,4 @@
-// COption, the options dialog ("选项").
+// COption, the options dialog ("Option", opened by "选项").
 #pragma once
 
 #include <QDialog>
