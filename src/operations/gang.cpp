@@ -22,7 +22,7 @@ Gang::~Gang() = default;
 
 const std::string& Gang::Label(std::size_t box) const { return stations_.at(box)->Label(); }
 
-const std::string& Gang::LogText(std::size_t box) const { return stations_.at(box)->Log().Text(); }
+const std::string& Gang::LogText(std::size_t box) const { return stations_.at(box)->LogText(); }
 
 bool Gang::Prepare(const GangSettings& settings, std::string& refusal) {
   settings_ = settings;

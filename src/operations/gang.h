@@ -19,8 +19,8 @@
 #include "rollnum/code_source.h"
 
 // Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
-// a station of its own (log, image, fields, rolling-code engine, device operations) and runs the automatic
-// sequence on its own thread; the boxes share only the code source and the production journal (appended under one
+// a Workbench of its own (workbench.h: log, rolling-code engine, device operations, over the box's own image and
+// fields) and runs the automatic sequence on its own thread; the boxes share only the code source and the production journal (appended under one
 // lock). A box that fails, stops answering or is unplugged fails its own chip; the others go on.
 namespace quillon {
 
