@@ -145,7 +145,7 @@ void GangWindow::ShowLogOf(std::size_t box) {
 
 void GangWindow::AppendLog(std::size_t box, std::size_t tailCount, const QString& text) {
   std::string& log = logs_[box];
-  log.resize(log.size() - std::min(tailCount, log.size()));
+  log.erase(Utf8OffsetOfTail(log, tailCount));  // the log counts characters, not bytes
   log += text.toStdString();
   if (box == shownLog_) logView_->setPlainText(QString::fromStdString(log));
 }
