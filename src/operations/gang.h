@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/hid_transport.h"
+#include "image/image_buffer.h"
 #include "operations/writability_check.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -41,8 +42,17 @@ struct GangServices {
   Prompter& prompter;  // message boxes, each prefixed with "[box] "; questions are answered by it
 };
 
+// An image held in memory, burnt as it stands: the main window's, with its range fields.
+struct GangImage {
+  ImageBuffer buffer;
+  std::string startText = "0000";  // the range fields, as the operator left them
+  std::string lengthText;
+  bool lengthHex = false;
+};
+
 struct GangSettings {
-  std::filesystem::path image;            // opened on every box as "打开文件" opens it
+  std::filesystem::path image;            // opened on every box as "打开文件" opens it, unless it is empty
+  std::shared_ptr<const GangImage> held;  // burnt when `image` is empty
   std::optional<std::string> chipEntry;   // the chip-type entry every box selects before its chip
   bool rollnum = false;                   // every chip stamps a code from the CP directory
   std::filesystem::path cpDirectory;
@@ -75,8 +85,9 @@ class Gang {
   Gang(const Gang&) = delete;
   Gang& operator=(const Gang&) = delete;
 
-  // Opens the image on every box and, with rolling codes, reads the CP configuration. False, with the reason in
-  // `refusal`, when the image cannot be opened or rolling-code burning cannot be on; then nothing was sent.
+  // Opens the image on every box (or copies the image held) and, with rolling codes, reads the CP configuration.
+  // False, with the reason in `refusal`, when there is no image or it cannot be opened, or rolling-code burning
+  // cannot be on; then nothing was sent.
   bool Prepare(const GangSettings& settings, std::string& refusal);
   // One chip per box, every box on its own thread; returns when all have ended, with one result per box. Given-back
   // codes that no chip took are journaled as skipped.

@@ -69,9 +69,19 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
   RollnumEngine& rollnum = bench_->Rollnum();
   DeviceOperations& device = bench_->Device();
   const std::filesystem::path image = settings.image;
-  if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; }, RollnumOnLoad::Keep) !=
-      FileCommandResult::Done) {
-    refusal = "the image " + image.string() + " cannot be opened";
+  if (!image.empty()) {
+    if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; },
+                          RollnumOnLoad::Keep) != FileCommandResult::Done) {
+      refusal = "the image " + image.string() + " cannot be opened";
+      return false;
+    }
+  } else if (settings.held && settings.held->buffer.UsedSize() != 0) {
+    image_ = settings.held->buffer;
+    range_.startText = settings.held->startText;
+    range_.lengthText = settings.held->lengthText;
+    range_.lengthHex = settings.held->lengthHex;
+  } else {
+    refusal = "there is no image to burn";
     return false;
   }
   device.SetUncheckedBurn(settings.unchecked);

@@ -64,6 +64,8 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
   fields->addWidget(new QLabel(QStringLiteral("文件:")));
   image_ = new QLineEdit(QString::fromStdString(setup_.settings.image.string()));
   image_->setObjectName(QStringLiteral("gangImage"));
+  // Left empty, the field stands for the image the main window holds.
+  if (setup_.settings.held) image_->setPlaceholderText(QStringLiteral("主窗口的数据"));
   fields->addWidget(image_, 1);
   chip_ = new QComboBox;
   chip_->setObjectName(QStringLiteral("gangChip"));

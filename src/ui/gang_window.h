@@ -33,7 +33,7 @@ struct GangWindowSetup {
   std::vector<GangBox> boxes;  // owned by the caller, left alone by anyone else while the window is open
   Clock& clock;
   Sleeper& sleeper;
-  GangSettings settings;       // the image, chip type and rolling codes offered at first
+  GangSettings settings;       // the image (a file, else the one held), chip type and rolling codes offered at first
 };
 
 class GangWindow final : public QDialog {

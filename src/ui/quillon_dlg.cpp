@@ -318,6 +318,12 @@ void CQuillonDlg::OpenGangWindow() {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
   setup.settings.chipEntry = operationFields_->ChipTypeEntry();
+  // The gang burns the image this window holds, over the range its fields name, unless the operator names a file.
+  grid_->EndEdit(true);
+  if (image_.UsedSize() != 0) {
+    setup.settings.held = std::make_shared<const GangImage>(
+        GangImage{image_.Snapshot(), range_->StartAddressText(), range_->LengthText(), range_->LengthIsHex()});
+  }
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
   GangWindow gang(std::move(setup), this);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,11 +64,19 @@ class GangWindowTest : public ::testing::Test {
     setup.settings.chipEntry = "KV5512";
     setup.settings.rollnum = true;
     setup.settings.cpDirectory = root.Path() / "cp";
+    // The main window's image, burnt only when the file field is left empty.
+    auto held = std::make_shared<GangImage>();
+    for (std::uint32_t i = 0; i < 300; ++i) heldBytes += static_cast<char>(0x30 + i % 64);
+    held->buffer.Write(0, reinterpret_cast<const std::uint8_t*>(heldBytes.data()), 300);
+    held->lengthText = "100";  // 256 of the 300 bytes
+    held->lengthHex = true;
+    setup.settings.held = std::move(held);
     window = std::make_unique<GangWindow>(std::move(setup));
     window->show();
   }
 
   TempDir root;
+  std::string heldBytes;
   SystemClock clock;
   SystemSleeper sleeper;
   std::vector<std::unique_ptr<HidTransport>> transports;
@@ -127,6 +136,20 @@ TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
   EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
   EXPECT_EQ(window->StateOf(1), GangChipState::Idle);
   EXPECT_EQ(window->StateOf(2), GangChipState::Idle);
+}
+
+TEST_F(GangWindowTest, WithTheFileFieldEmptyTheMainWindowsImageIsBurntOverItsRange) {
+  auto* file = window->findChild<QLineEdit*>(QStringLiteral("gangImage"));
+  ASSERT_NE(file, nullptr);
+  file->clear();
+  for (std::size_t box = 1; box < 3; ++box) window->SelectionOf(box).setChecked(false);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start()) << window->StatusText().toStdString();
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
+  const std::string chip = TempDir::ReadFile(root.Path() / "good" / "memory.bin");
+  EXPECT_EQ(chip.substr(0, 256), heldBytes.substr(0, 256));
+  EXPECT_EQ(chip.substr(256, 256), std::string(256, '\0'));  // beyond the range, and not the file's bytes
 }
 
 }  // namespace
