@@ -14,7 +14,8 @@ Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services)
     : services_(services), codes_(std::make_unique<CpFileCodeSource>()) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     stations_.push_back(
-        std::make_unique<GangStation>(i, boxes[i], services_, outputLock_, journalLock_, *codes_));
+        std::make_unique<GangStation>(i, boxes[i], services_, GangLocks{outputLock_, questionLock_, journalLock_},
+                                      *codes_));
   }
 }
 

@@ -21,8 +21,9 @@
 
 // Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
 // a Workbench of its own (workbench.h: log, rolling-code engine, device operations, over the box's own image and
-// fields) and runs the automatic sequence on its own thread; the boxes share only the code source and the production journal (appended under one
-// lock). A box that fails, stops answering or is unplugged fails its own chip; the others go on.
+// fields) and runs the automatic sequence on its own thread; the boxes share only the code source and the
+// production journal (appended under one lock). A box that fails, stops answering or is unplugged fails its own
+// chip; the others go on.
 namespace quillon {
 
 class GangStation;
@@ -39,7 +40,7 @@ struct GangServices {
   Clock& clock;
   Sleeper& sleeper;
   Console& console;    // console trace lines, each prefixed with "[box] "
-  Prompter& prompter;  // message boxes, each prefixed with "[box] "; questions are answered by it
+  Prompter& prompter;  // message boxes and questions, each prefixed with "[box] "; it answers the questions
 };
 
 // An image held in memory, burnt as it stands: the main window's, with its range fields.
@@ -78,6 +79,13 @@ struct GangListener {
   std::function<void(std::size_t box, const GangChipResult& result)> finished;
 };
 
+// What the boxes of one gang take turns at.
+struct GangLocks {
+  std::mutex& output;    // one console line or message box at a time
+  std::mutex& question;  // one question to the operator at a time
+  std::mutex& journal;   // one journal append at a time
+};
+
 class Gang {
  public:
   Gang(const std::vector<GangBox>& boxes, const GangServices& services);
@@ -103,8 +111,9 @@ class Gang {
   void JournalSkipped(const std::vector<RollnumRecord>& left);
 
   GangServices services_;
-  std::mutex outputLock_;   // one console line or message box at a time
-  std::mutex journalLock_;  // one journal append at a time
+  std::mutex outputLock_;
+  std::mutex questionLock_;
+  std::mutex journalLock_;
   std::unique_ptr<CodeSource> codes_;
   std::vector<std::unique_ptr<GangStation>> stations_;
   GangSettings settings_;

@@ -5,14 +5,13 @@
 namespace quillon {
 
 GangStation::GangStation(std::size_t index, const GangBox& box, const GangServices& services,
-                         std::mutex& outputLock, std::mutex& journalLock, CodeSource& codes)
+                         const GangLocks& locks, CodeSource& codes)
     : index_(index),
       label_(box.label),
       transport_(box.transport),
       services_(services),
-      outputLock_(outputLock),
-      codes_(codes),
-      journalLock_(journalLock) {
+      locks_(locks),
+      codes_(codes) {
   BuildWorkbench(CodePage());
 }
 
@@ -20,7 +19,7 @@ void GangStation::BuildWorkbench(const CodePage& codePage) {
   // The settings store is the station's own: the rolling-code switch of one box is not the others'.
   bench_.emplace(WorkbenchSeams{transport_, console_, prompter_, progress_, services_.sleeper, image_, grid_, range_,
                                 fields_, rollnumView_, searchFill_, services_.clock, settings_, codePage});
-  bench_->Device().SetJournalSharing(&journalLock_, StrFormat("box%zu", index_ + 1));
+  bench_->Device().SetJournalSharing(&locks_.journal, StrFormat("box%zu", index_ + 1));
   bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) {
     if (listener_ != nullptr && listener_->log) listener_->log(index_, tailCount, text);
   });
@@ -29,23 +28,28 @@ void GangStation::BuildWorkbench(const CodePage& codePage) {
 std::string GangStation::Prefixed(std::string_view text) const { return "[" + label_ + "] " + std::string(text); }
 
 void GangStation::BoxConsole::Print(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.output);
   station_.services_.console.Print(station_.Prefixed(text));
 }
 
 void GangStation::BoxPrompter::ShowMessage(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.output);
   station_.services_.prompter.ShowMessage(station_.Prefixed(text));
 }
 
 bool GangStation::BoxPrompter::AskYesNo(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.question);
   return station_.services_.prompter.AskYesNo(station_.Prefixed(text));
 }
 
 bool GangStation::BoxPrompter::AskOkCancel(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.question);
   return station_.services_.prompter.AskOkCancel(station_.Prefixed(text));
+}
+
+bool GangStation::BoxPrompter::AskOkCancelWarning(std::string_view text) {
+  const std::lock_guard guard(station_.locks_.question);
+  return station_.services_.prompter.AskOkCancelWarning(station_.Prefixed(text));
 }
 
 void GangStation::BoxProgress::SetPosition(int percent) {

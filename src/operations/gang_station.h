@@ -22,8 +22,8 @@ namespace quillon {
 
 class GangStation {
  public:
-  GangStation(std::size_t index, const GangBox& box, const GangServices& services, std::mutex& outputLock,
-              std::mutex& journalLock, CodeSource& codes);
+  GangStation(std::size_t index, const GangBox& box, const GangServices& services, const GangLocks& locks,
+              CodeSource& codes);
   GangStation(const GangStation&) = delete;
   GangStation& operator=(const GangStation&) = delete;
 
@@ -34,7 +34,8 @@ class GangStation {
   const std::string& LogText() const { return bench_->Log().Text(); }
 
  private:
-  // Console lines and message boxes of this box, prefixed with its label, one at a time across the gang.
+  // Console lines and message boxes of this box, prefixed with its label, one at a time across the gang; questions
+  // one at a time too, but apart, so that a box waiting for the operator's answer holds up no other box's lines.
   class BoxConsole final : public Console {
    public:
     BoxConsole(GangStation& station) : station_(station) {}
@@ -49,6 +50,7 @@ class GangStation {
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     bool AskOkCancel(std::string_view text) override;
+    bool AskOkCancelWarning(std::string_view text) override;
 
    private:
     GangStation& station_;
@@ -88,7 +90,7 @@ class GangStation {
   std::string label_;
   HidTransport& transport_;
   GangServices services_;
-  std::mutex& outputLock_;
+  GangLocks locks_;
   const GangListener* listener_ = nullptr;  // while a cycle runs
   BoxConsole console_{*this};
   BoxPrompter prompter_{*this};
@@ -101,7 +103,6 @@ class GangStation {
   PlainRollnumView rollnumView_;
   PlainSearchFillView searchFill_;
   MemorySettingsStore settings_;
-  std::mutex& journalLock_;
   std::optional<Workbench> bench_;  // always built; built again when a cycle's code page differs
 };
 

@@ -313,7 +313,7 @@ void CQuillonDlg::CreateBoxMenu() {
 void CQuillonDlg::OpenGangWindow() {
   if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
   boxes_->Close();
-  GangWindowSetup setup{{}, clock_, sleeper_, {}};
+  GangWindowSetup setup{{}, clock_, sleeper_, *prompter_, {}};
   for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
