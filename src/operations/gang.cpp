@@ -14,7 +14,8 @@ Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services)
     : services_(services), codes_(std::make_unique<CpFileCodeSource>()) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     stations_.push_back(
-        std::make_unique<GangStation>(i, boxes[i], services_, outputLock_, journalLock_, *codes_));
+        std::make_unique<GangStation>(i, boxes[i], services_, GangLocks{outputLock_, questionLock_, journalLock_},
+                                      *codes_));
   }
 }
 
@@ -22,7 +23,7 @@ Gang::~Gang() = default;
 
 const std::string& Gang::Label(std::size_t box) const { return stations_.at(box)->Label(); }
 
-const std::string& Gang::LogText(std::size_t box) const { return stations_.at(box)->Log().Text(); }
+const std::string& Gang::LogText(std::size_t box) const { return stations_.at(box)->LogText(); }
 
 bool Gang::Prepare(const GangSettings& settings, std::string& refusal) {
   settings_ = settings;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/hid_transport.h"
+#include "image/image_buffer.h"
 #include "operations/writability_check.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -19,9 +20,10 @@
 #include "rollnum/code_source.h"
 
 // Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
-// a station of its own (log, image, fields, rolling-code engine, device operations) and runs the automatic
-// sequence on its own thread; the boxes share only the code source and the production journal (appended under one
-// lock). A box that fails, stops answering or is unplugged fails its own chip; the others go on.
+// a Workbench of its own (workbench.h: log, rolling-code engine, device operations, over the box's own image and
+// fields) and runs the automatic sequence on its own thread; the boxes share only the code source and the
+// production journal (appended under one lock). A box that fails, stops answering or is unplugged fails its own
+// chip; the others go on.
 namespace quillon {
 
 class GangStation;
@@ -38,11 +40,20 @@ struct GangServices {
   Clock& clock;
   Sleeper& sleeper;
   Console& console;    // console trace lines, each prefixed with "[box] "
-  Prompter& prompter;  // message boxes, each prefixed with "[box] "; questions are answered by it
+  Prompter& prompter;  // message boxes and questions, each prefixed with "[box] "; it answers the questions
+};
+
+// An image held in memory, burnt as it stands: the main window's, with its range fields.
+struct GangImage {
+  ImageBuffer buffer;
+  std::string startText = "0000";  // the range fields, as the operator left them
+  std::string lengthText;
+  bool lengthHex = false;
 };
 
 struct GangSettings {
-  std::filesystem::path image;            // opened on every box as "打开文件" opens it
+  std::filesystem::path image;            // opened on every box as "打开文件" opens it, unless it is empty
+  std::shared_ptr<const GangImage> held;  // burnt when `image` is empty
   std::optional<std::string> chipEntry;   // the chip-type entry every box selects before its chip
   bool rollnum = false;                   // every chip stamps a code from the CP directory
   std::filesystem::path cpDirectory;
@@ -68,6 +79,13 @@ struct GangListener {
   std::function<void(std::size_t box, const GangChipResult& result)> finished;
 };
 
+// What the boxes of one gang take turns at.
+struct GangLocks {
+  std::mutex& output;    // one console line or message box at a time
+  std::mutex& question;  // one question to the operator at a time
+  std::mutex& journal;   // one journal append at a time
+};
+
 class Gang {
  public:
   Gang(const std::vector<GangBox>& boxes, const GangServices& services);
@@ -75,8 +93,9 @@ class Gang {
   Gang(const Gang&) = delete;
   Gang& operator=(const Gang&) = delete;
 
-  // Opens the image on every box and, with rolling codes, reads the CP configuration. False, with the reason in
-  // `refusal`, when the image cannot be opened or rolling-code burning cannot be on; then nothing was sent.
+  // Opens the image on every box (or copies the image held) and, with rolling codes, reads the CP configuration.
+  // False, with the reason in `refusal`, when there is no image or it cannot be opened, or rolling-code burning
+  // cannot be on; then nothing was sent.
   bool Prepare(const GangSettings& settings, std::string& refusal);
   // One chip per box, every box on its own thread; returns when all have ended, with one result per box. Given-back
   // codes that no chip took are journaled as skipped.
@@ -92,8 +111,9 @@ class Gang {
   void JournalSkipped(const std::vector<RollnumRecord>& left);
 
   GangServices services_;
-  std::mutex outputLock_;   // one console line or message box at a time
-  std::mutex journalLock_;  // one journal append at a time
+  std::mutex outputLock_;
+  std::mutex questionLock_;
+  std::mutex journalLock_;
   std::unique_ptr<CodeSource> codes_;
   std::vector<std::unique_ptr<GangStation>> stations_;
   GangSettings settings_;

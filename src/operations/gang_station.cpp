@@ -1,23 +1,26 @@
 #include "operations/gang_station.h"
 
-#include "image/image_file_commands.h"
 #include "platform/text_format.h"
 
 namespace quillon {
 
 GangStation::GangStation(std::size_t index, const GangBox& box, const GangServices& services,
-                         std::mutex& outputLock, std::mutex& journalLock, CodeSource& codes)
+                         const GangLocks& locks, CodeSource& codes)
     : index_(index),
       label_(box.label),
+      transport_(box.transport),
       services_(services),
-      outputLock_(outputLock),
-      codes_(codes),
-      log_(services.clock),
-      rollnum_(RollnumSeams{image_, grid_, rollnumView_, settings_, CpSeams{console_, log_, prompter_, codePage_}}),
-      operations_(DeviceOperationSeams{DeviceSeams{box.transport, console_, prompter_, progress_, services.sleeper},
-                                       log_, image_, grid_, range_, fields_, rollnum_, codePage_}) {
-  operations_.SetJournalSharing(&journalLock, StrFormat("box%zu", index + 1));
-  log_.SetListener([this](std::size_t tailCount, std::string_view text) {
+      locks_(locks),
+      codes_(codes) {
+  BuildWorkbench(CodePage());
+}
+
+void GangStation::BuildWorkbench(const CodePage& codePage) {
+  // The settings store is the station's own: the rolling-code switch of one box is not the others'.
+  bench_.emplace(WorkbenchSeams{transport_, console_, prompter_, progress_, services_.sleeper, image_, grid_, range_,
+                                fields_, rollnumView_, searchFill_, services_.clock, settings_, codePage});
+  bench_->Device().SetJournalSharing(&locks_.journal, StrFormat("box%zu", index_ + 1));
+  bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) {
     if (listener_ != nullptr && listener_->log) listener_->log(index_, tailCount, text);
   });
 }
@@ -25,23 +28,28 @@ GangStation::GangStation(std::size_t index, const GangBox& box, const GangServic
 std::string GangStation::Prefixed(std::string_view text) const { return "[" + label_ + "] " + std::string(text); }
 
 void GangStation::BoxConsole::Print(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.output);
   station_.services_.console.Print(station_.Prefixed(text));
 }
 
 void GangStation::BoxPrompter::ShowMessage(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.output);
   station_.services_.prompter.ShowMessage(station_.Prefixed(text));
 }
 
 bool GangStation::BoxPrompter::AskYesNo(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.question);
   return station_.services_.prompter.AskYesNo(station_.Prefixed(text));
 }
 
 bool GangStation::BoxPrompter::AskOkCancel(std::string_view text) {
-  const std::lock_guard guard(station_.outputLock_);
+  const std::lock_guard guard(station_.locks_.question);
   return station_.services_.prompter.AskOkCancel(station_.Prefixed(text));
+}
+
+bool GangStation::BoxPrompter::AskOkCancelWarning(std::string_view text) {
+  const std::lock_guard guard(station_.locks_.question);
+  return station_.services_.prompter.AskOkCancelWarning(station_.Prefixed(text));
 }
 
 void GangStation::BoxProgress::SetPosition(int percent) {
@@ -61,32 +69,43 @@ void GangStation::BoxCodes::GiveBack(const RollnumRecord& record) {
 }
 
 bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
-  codePage_ = settings.codePage ? CodePage(*settings.codePage) : CodePage();
-  const ImageCommandSeams files{image_, log_, progress_, prompter_, console_, grid_, range_};
+  BuildWorkbench(settings.codePage ? CodePage(*settings.codePage) : CodePage());
+  RollnumEngine& rollnum = bench_->Rollnum();
+  DeviceOperations& device = bench_->Device();
   const std::filesystem::path image = settings.image;
-  if (OpenImageFile(files, [image]() -> std::optional<std::filesystem::path> { return image; }) !=
-      FileCommandResult::Done) {
-    refusal = "the image " + image.string() + " cannot be opened";
+  if (!image.empty()) {
+    if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; },
+                          RollnumOnLoad::Keep) != FileCommandResult::Done) {
+      refusal = "the image " + image.string() + " cannot be opened";
+      return false;
+    }
+  } else if (settings.held && settings.held->buffer.UsedSize() != 0) {
+    image_ = settings.held->buffer;
+    range_.startText = settings.held->startText;
+    range_.lengthText = settings.held->lengthText;
+    range_.lengthHex = settings.held->lengthHex;
+  } else {
+    refusal = "there is no image to burn";
     return false;
   }
-  operations_.SetUncheckedBurn(settings.unchecked);
-  if (!settings.cpDirectory.empty()) rollnum_.SetCpDirectory(settings.cpDirectory);
-  operations_.SetCodeSource(nullptr);
+  device.SetUncheckedBurn(settings.unchecked);
+  if (!settings.cpDirectory.empty()) rollnum.SetCpDirectory(settings.cpDirectory);
   if (!settings.rollnum) return true;
-  rollnum_.SetRollnumEnabled(true);
-  rollnum_.RefreshRollnum();
-  if (!rollnum_.RollnumEnabled()) {
+  rollnum.SetRollnumEnabled(true);
+  rollnum.RefreshRollnum();
+  if (!rollnum.RollnumEnabled()) {
     refusal = StrFormat("rolling-code burning cannot be on with the CP configuration in %s (next code %08X, range "
                         "[%08X, %08X], sync codes %08X/%06X)",
-                        settings.cpDirectory.string().c_str(), rollnum_.NextRollnum(), rollnum_.RollnumMin(),
-                        rollnum_.RollnumMax(), rollnum_.Sync4(), rollnum_.Sync3());
+                        settings.cpDirectory.string().c_str(), rollnum.NextRollnum(), rollnum.RollnumMin(),
+                        rollnum.RollnumMax(), rollnum.Sync4(), rollnum.Sync3());
     return false;
   }
-  operations_.SetCodeSource(&codes_);
+  device.SetCodeSource(&codes_);
   return true;
 }
 
 GangChipResult GangStation::RunChip(const GangSettings& settings, const GangListener& listener) {
+  DeviceOperations& operations = bench_->Device();
   listener_ = &listener;
   const std::uint64_t start = services_.clock.MonotonicMs();
   codes_.onChip.reset();
@@ -98,19 +117,19 @@ GangChipResult GangStation::RunChip(const GangSettings& settings, const GangList
   };
   // A box that does not take the chip type or does not tell the chip id is not burnt: it may not answer at all,
   // or would burn the chip as another model.
-  if (settings.chipEntry && (fields_.SelectChipTypeEntry(*settings.chipEntry), !operations_.SelectChipType())) {
+  if (settings.chipEntry && (fields_.SelectChipTypeEntry(*settings.chipEntry), !operations.SelectChipType())) {
     fail("chip type");
-  } else if (!operations_.ReadChipId()) {
+  } else if (!operations.ReadChipId()) {
     fail("chip id");
   } else {
-    result.passed = operations_.AutoSequence();
-    const std::string& verdict = operations_.LastVerdict();
+    result.passed = operations.AutoSequence();
+    const std::string& verdict = operations.LastVerdict();
     if (!result.passed) {
       result.failedStep = verdict.starts_with(kVerdictFailedAt) ? verdict.substr(std::string(kVerdictFailedAt).size())
                                                                 : std::string("auto");
     }
   }
-  result.chipId = operations_.ChipId();
+  result.chipId = operations.ChipId();
   result.code = codes_.onChip;
   result.durationMs = services_.clock.MonotonicMs() - start;
   if (listener.finished) listener.finished(index_, result);

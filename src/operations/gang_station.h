@@ -7,22 +7,23 @@
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
 #include "image/range_fields.h"
-#include "operations/device_operations.h"
+#include "image/search_fill_view.h"
 #include "operations/gang.h"
 #include "operations/operation_fields.h"
-#include "platform/code_page.h"
-#include "platform/operation_log.h"
+#include "operations/workbench.h"
 #include "platform/settings_store.h"
 #include "rollnum/rollnum_view.h"
 
-// One box of a gang with everything a window holds for one box: its log, image, fields, rolling-code engine and
-// device operations. Only the box's own thread touches it while a cycle runs.
+// One box of a gang: the box's Workbench (its log, rolling-code engine and device operations) and what a window
+// would hand a Workbench for one box: the image, the fields and views, a settings store of its own, and a console,
+// prompter and progress bar that pass on to the gang's, marked with the box. Only the box's own thread touches it
+// while a cycle runs.
 namespace quillon {
 
 class GangStation {
  public:
-  GangStation(std::size_t index, const GangBox& box, const GangServices& services, std::mutex& outputLock,
-              std::mutex& journalLock, CodeSource& codes);
+  GangStation(std::size_t index, const GangBox& box, const GangServices& services, const GangLocks& locks,
+              CodeSource& codes);
   GangStation(const GangStation&) = delete;
   GangStation& operator=(const GangStation&) = delete;
 
@@ -30,10 +31,11 @@ class GangStation {
   GangChipResult RunChip(const GangSettings& settings, const GangListener& listener);
 
   const std::string& Label() const { return label_; }
-  const OperationLog& Log() const { return log_; }
+  const std::string& LogText() const { return bench_->Log().Text(); }
 
  private:
-  // Console lines and message boxes of this box, prefixed with its label, one at a time across the gang.
+  // Console lines and message boxes of this box, prefixed with its label, one at a time across the gang; questions
+  // one at a time too, but apart, so that a box waiting for the operator's answer holds up no other box's lines.
   class BoxConsole final : public Console {
    public:
     BoxConsole(GangStation& station) : station_(station) {}
@@ -48,6 +50,7 @@ class GangStation {
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     bool AskOkCancel(std::string_view text) override;
+    bool AskOkCancelWarning(std::string_view text) override;
 
    private:
     GangStation& station_;
@@ -80,25 +83,27 @@ class GangStation {
 
   std::string Prefixed(std::string_view text) const;
 
+  // Builds the box's Workbench afresh with the code page of the CP files, its log reporting to the listener.
+  void BuildWorkbench(const CodePage& codePage);
+
   std::size_t index_;
   std::string label_;
+  HidTransport& transport_;
   GangServices services_;
-  std::mutex& outputLock_;
+  GangLocks locks_;
   const GangListener* listener_ = nullptr;  // while a cycle runs
   BoxConsole console_{*this};
   BoxPrompter prompter_{*this};
   BoxProgress progress_{*this};
   BoxCodes codes_;
-  OperationLog log_;
-  CodePage codePage_;
   ImageBuffer image_;
   NullGridView grid_;
   PlainRangeFields range_;
   PlainOperationFields fields_;
   PlainRollnumView rollnumView_;
+  PlainSearchFillView searchFill_;
   MemorySettingsStore settings_;
-  RollnumEngine rollnum_;
-  DeviceOperations operations_;
+  std::optional<Workbench> bench_;  // always built; built again when a cycle's code page differs
 };
 
 }  // namespace quillon

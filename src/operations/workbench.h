@@ -71,6 +71,7 @@ class Workbench {
 
   // The operator's log of this box (its listener, if any, is the front end's: the window's pane).
   OperationLog& Log() { return log_; }
+  const OperationLog& Log() const { return log_; }
   const CodePage& FileCodePage() const { return seams_.codePage; }
   // The CP directory, the CP configuration and the code the next chip receives.
   RollnumEngine& Rollnum() { return rollnum_; }

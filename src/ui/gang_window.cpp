@@ -64,6 +64,8 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
   fields->addWidget(new QLabel(QStringLiteral("文件:")));
   image_ = new QLineEdit(QString::fromStdString(setup_.settings.image.string()));
   image_->setObjectName(QStringLiteral("gangImage"));
+  // Left empty, the field stands for the image the main window holds.
+  if (setup_.settings.held) image_->setPlaceholderText(QStringLiteral("主窗口的数据"));
   fields->addWidget(image_, 1);
   chip_ = new QComboBox;
   chip_->setObjectName(QStringLiteral("gangChip"));
@@ -121,7 +123,15 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
 }
 
 GangWindow::~GangWindow() {
-  // A cycle still running ends on its own (every box has its time-outs); its results are not shown any more.
+  // A cycle still running ends on its own (every box has its time-outs); its results are not shown any more, and
+  // no question can reach the operator any more: every one waiting is answered No.
+  {
+    const std::lock_guard guard(questionLock_);
+    closing_ = true;
+    for (const std::shared_ptr<Question>& question : pending_) question->answered = true;
+    pending_.clear();
+  }
+  questionAnswered_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -145,7 +155,7 @@ void GangWindow::ShowLogOf(std::size_t box) {
 
 void GangWindow::AppendLog(std::size_t box, std::size_t tailCount, const QString& text) {
   std::string& log = logs_[box];
-  log.resize(log.size() - std::min(tailCount, log.size()));
+  log.erase(Utf8OffsetOfTail(log, tailCount));  // the log counts characters, not bytes
   log += text.toStdString();
   if (box == shownLog_) logView_->setPlainText(QString::fromStdString(log));
 }
@@ -172,8 +182,8 @@ bool GangWindow::Start() {
   settings.chipEntry = chip_->currentText().toStdString();
   settings.rollnum = rollnum_->isChecked();
   settings.cpDirectory = cpDirectory_->text().toStdString();
-  // A window's operator cannot be asked from a box's thread: a chip that cannot be checked is not burnt.
-  settings.unchecked = UncheckedBurn::Refuse;
+  // A chip that cannot be checked is burnt when the operator says so, as in the main window.
+  settings.unchecked = UncheckedBurn::Ask;
   gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_});
   std::string refusal;
   if (!gang_->Prepare(settings, refusal)) {
@@ -255,14 +265,51 @@ void GangWindow::LogPrompter::ShowMessage(std::string_view text) {
       Qt::QueuedConnection);
 }
 
-bool GangWindow::LogPrompter::AskYesNo(std::string_view text) {
-  ShowMessage(text);
-  return false;
+bool GangWindow::LogPrompter::AskYesNo(std::string_view text) { return Ask(Kind::YesNo, text); }
+
+bool GangWindow::LogPrompter::AskOkCancel(std::string_view text) { return Ask(Kind::OkCancel, text); }
+
+bool GangWindow::LogPrompter::AskOkCancelWarning(std::string_view text) { return Ask(Kind::OkCancelWarning, text); }
+
+bool GangWindow::LogPrompter::Ask(Kind kind, std::string_view text) {
+  auto question = std::make_shared<Question>();
+  {
+    const std::lock_guard guard(window_.questionLock_);
+    if (window_.closing_) return false;
+    window_.pending_.push_back(question);
+  }
+  QMetaObject::invokeMethod(
+      &window_, [this, question, kind, text = std::string(text)] {
+        Prompter& operatorPrompter = window_.setup_.operatorPrompter;
+        bool answer = false;
+        switch (kind) {
+          case Kind::YesNo:
+            answer = operatorPrompter.AskYesNo(text);
+            break;
+          case Kind::OkCancel:
+            answer = operatorPrompter.AskOkCancel(text);
+            break;
+          case Kind::OkCancelWarning:
+            answer = operatorPrompter.AskOkCancelWarning(text);
+            break;
+        }
+        window_.Answer(question, answer);
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(window_.questionLock_);
+  window_.questionAnswered_.wait(lock, [&question] { return question->answered; });
+  return question->answer;
 }
 
-bool GangWindow::LogPrompter::AskOkCancel(std::string_view text) {
-  ShowMessage(text);
-  return false;
+void GangWindow::Answer(const std::shared_ptr<Question>& question, bool answer) {
+  {
+    const std::lock_guard guard(questionLock_);
+    if (question->answered) return;
+    question->answered = true;
+    question->answer = answer;
+    std::erase(pending_, question);
+  }
+  questionAnswered_.notify_all();
 }
 
 }  // namespace quillon::ui

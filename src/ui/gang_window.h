@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,7 +34,8 @@ struct GangWindowSetup {
   std::vector<GangBox> boxes;  // owned by the caller, left alone by anyone else while the window is open
   Clock& clock;
   Sleeper& sleeper;
-  GangSettings settings;       // the image, chip type and rolling codes offered at first
+  Prompter& operatorPrompter;  // the main window's message boxes: asked on the window's thread only
+  GangSettings settings;       // the image (a file, else the one held), chip type and rolling codes offered at first
 };
 
 class GangWindow final : public QDialog {
@@ -70,17 +72,28 @@ class GangWindow final : public QDialog {
   void reject() override;
 
  private:
-  // Thread-safe: message boxes from the boxes' threads become lines of their logs.
+  // Called on the boxes' threads: a message box becomes the status line (the box's log tells it too); a question
+  // is put to the operator on the window's thread, and the box waits for the answer.
   class LogPrompter final : public Prompter {
    public:
     explicit LogPrompter(GangWindow& window) : window_(window) {}
     void ShowMessage(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     bool AskOkCancel(std::string_view text) override;
+    bool AskOkCancelWarning(std::string_view text) override;
 
    private:
+    enum class Kind { YesNo, OkCancel, OkCancelWarning };
+    bool Ask(Kind kind, std::string_view text);
+
     GangWindow& window_;
   };
+  // A question on its way to the operator.
+  struct Question {
+    bool answered = false;
+    bool answer = false;
+  };
+  void Answer(const std::shared_ptr<Question>& question, bool answer);
 
   void SetState(std::size_t box, GangChipState state, const QString& code, const QString& failedStep);
   void AppendLog(std::size_t box, std::size_t tailCount, const QString& text);
@@ -95,6 +108,10 @@ class GangWindow final : public QDialog {
   std::vector<std::string> logs_;  // UTF-8, as the boxes' operation logs hold them
   std::thread worker_;
   bool running_ = false;
+  std::mutex questionLock_;  // guards the Question objects, closing_ and pending_
+  std::condition_variable questionAnswered_;
+  bool closing_ = false;
+  std::vector<std::shared_ptr<Question>> pending_;
   std::size_t shownLog_ = 0;
 
   QTableWidget* table_ = nullptr;

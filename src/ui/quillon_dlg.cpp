@@ -313,11 +313,17 @@ void CQuillonDlg::CreateBoxMenu() {
 void CQuillonDlg::OpenGangWindow() {
   if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
   boxes_->Close();
-  GangWindowSetup setup{{}, clock_, sleeper_, {}};
+  GangWindowSetup setup{{}, clock_, sleeper_, *prompter_, {}};
   for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
   setup.settings.chipEntry = operationFields_->ChipTypeEntry();
+  // The gang burns the image this window holds, over the range its fields name, unless the operator names a file.
+  grid_->EndEdit(true);
+  if (image_.UsedSize() != 0) {
+    setup.settings.held = std::make_shared<const GangImage>(
+        GangImage{image_.Snapshot(), range_->StartAddressText(), range_->LengthText(), range_->LengthIsHex()});
+  }
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
   GangWindow gang(std::move(setup), this);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "emulator/emulator_transport.h"
 #include "platform/clock.h"
+#include "platform/prompter.h"
 #include "platform/sleeper.h"
 #include "support/temp_dir.h"
 #include "ui/gang_window.h"
@@ -26,6 +29,27 @@ namespace quillon::ui {
 namespace {
 
 using quillon::testing::TempDir;
+
+// The main window's message boxes: records each question and whether it came on the window's thread.
+class OperatorPrompter final : public Prompter {
+ public:
+  struct Asked {
+    std::string text;
+    bool onWindowThread = false;
+  };
+  std::vector<Asked> questions;
+  bool answer = false;
+
+  void ShowMessage(std::string_view) override {}
+  bool AskYesNo(std::string_view text) override { return Record(text); }
+  bool AskOkCancel(std::string_view text) override { return Record(text); }
+
+ private:
+  bool Record(std::string_view text) {
+    questions.push_back(Asked{std::string(text), QThread::currentThread() == qApp->thread()});
+    return answer;
+  }
+};
 
 class GangWindowTest : public ::testing::Test {
  protected:
@@ -52,7 +76,7 @@ class GangWindowTest : public ::testing::Test {
     root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
     root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x1FF4:0xFF\n");
     root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
-    GangWindowSetup setup{{}, clock, sleeper, {}};
+    GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}};
     for (const char* name : {"good", "stuck", "silent"}) {
       std::string error;
       transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
@@ -63,11 +87,20 @@ class GangWindowTest : public ::testing::Test {
     setup.settings.chipEntry = "KV5512";
     setup.settings.rollnum = true;
     setup.settings.cpDirectory = root.Path() / "cp";
+    // The main window's image, burnt only when the file field is left empty.
+    auto held = std::make_shared<GangImage>();
+    for (std::uint32_t i = 0; i < 300; ++i) heldBytes += static_cast<char>(0x30 + i % 64);
+    held->buffer.Write(0, reinterpret_cast<const std::uint8_t*>(heldBytes.data()), 300);
+    held->lengthText = "100";  // 256 of the 300 bytes
+    held->lengthHex = true;
+    setup.settings.held = std::move(held);
     window = std::make_unique<GangWindow>(std::move(setup));
     window->show();
   }
 
   TempDir root;
+  OperatorPrompter operatorPrompter;
+  std::string heldBytes;
   SystemClock clock;
   SystemSleeper sleeper;
   std::vector<std::unique_ptr<HidTransport>> transports;
@@ -127,6 +160,37 @@ TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
   EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
   EXPECT_EQ(window->StateOf(1), GangChipState::Idle);
   EXPECT_EQ(window->StateOf(2), GangChipState::Idle);
+}
+
+TEST_F(GangWindowTest, WithTheFileFieldEmptyTheMainWindowsImageIsBurntOverItsRange) {
+  auto* file = window->findChild<QLineEdit*>(QStringLiteral("gangImage"));
+  ASSERT_NE(file, nullptr);
+  file->clear();
+  for (std::size_t box = 1; box < 3; ++box) window->SelectionOf(box).setChecked(false);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start()) << window->StatusText().toStdString();
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
+  const std::string chip = TempDir::ReadFile(root.Path() / "good" / "memory.bin");
+  EXPECT_EQ(chip.substr(0, 256), heldBytes.substr(0, 256));
+  EXPECT_EQ(chip.substr(256, 256), std::string(256, '\0'));  // beyond the range, and not the file's bytes
+}
+
+// A chip that refuses read-out cannot be checked: its box asks the operator on the window's thread and waits.
+TEST_F(GangWindowTest, ABoxsQuestionGoesToTheOperatorOnTheWindowsThread) {
+  root.WriteFile("good/state.ini", "locked = 1\n");
+  for (std::size_t box = 1; box < 3; ++box) window->SelectionOf(box).setChecked(false);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start()) << window->StatusText().toStdString();
+  ASSERT_TRUE(finished.wait(30000));
+  ASSERT_EQ(operatorPrompter.questions.size(), 1U);
+  EXPECT_TRUE(operatorPrompter.questions[0].onWindowThread);
+  const std::string& question = operatorPrompter.questions[0].text;
+  EXPECT_TRUE(question.starts_with("[good] 警告！ 芯片拒绝读出")) << question;
+  // Cancel: the chip is not burnt.
+  EXPECT_EQ(window->StateOf(0), GangChipState::Failed);
+  const std::string chip = TempDir::ReadFile(root.Path() / "good" / "memory.bin");
+  EXPECT_EQ(chip.find_first_not_of('\0'), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "device/chip_models.h"
 #include "operations/chip_type.h"
 #include "operations/gang.h"
+#include "operations/gang_log_lines.h"
 #include "platform/code_page.h"
 #include "platform/text_format.h"
 
@@ -173,20 +174,6 @@ std::optional<std::vector<std::size_t>> ChooseGangBoxes(const CliBoxes& boxes, c
   return chosen;
 }
 
-// Every line of `text`, each beginning with "[label] ".
-std::string PrefixLines(const std::string& label, const std::string& text) {
-  std::string out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    end = end == std::string::npos ? text.size() : end + 1;
-    out += "[" + label + "] " + text.substr(from, end - from);
-    from = end;
-  }
-  if (!out.empty() && out.back() != '\n') out += "\r\n";
-  return out;
-}
-
 }  // namespace
 
 int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
@@ -227,11 +214,22 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", error.c_str());
     return kExitFailed;
   }
-  const std::vector<GangChipResult> results = gang.RunCycle(GangListener{});
-  std::string out;
-  for (std::size_t i = 0; i < gang.Size(); ++i) out += PrefixLines(gang.Label(i), gang.LogText(i));
-  out += "\n" + GangTable(results);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  // Every box's log lines appear as they happen, each marked with its box; the table follows the cycle.
+  std::vector<std::string> labels;
+  for (const GangBox& box : gangBoxes) labels.push_back(box.label);
+  GangLogLines lines(std::move(labels), [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  });
+  for (std::size_t i = 0; i < gang.Size(); ++i) lines.Append(i, 0, gang.LogText(i));
+  GangListener listener;
+  listener.log = [&lines](std::size_t box, std::size_t tailCount, std::string_view text) {
+    lines.Append(box, tailCount, text);
+  };
+  const std::vector<GangChipResult> results = gang.RunCycle(listener);
+  lines.Finish();
+  const std::string table = "\n" + GangTable(results);
+  std::fwrite(table.data(), 1, table.size(), stdout);
   std::fflush(stdout);
   for (const GangChipResult& result : results) {
     if (!result.passed) return kExitFailed;
