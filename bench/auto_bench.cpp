@@ -157,6 +157,12 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
 
   Steady::duration total{};
   for (auto _ : state) {
+    // A new blank chip for every run: the box reads its chip from the folder at every connection, and a chip
+    // burnt by the last run would fail the blank test at the start of this one.
+    state.PauseTiming();
+    std::filesystem::remove(folder / "memory.bin");
+    std::filesystem::remove(folder / "state.ini");
+    state.ResumeTiming();
     const auto start = Steady::now();
     const bool ok = operations.AutoSequence();
     total += Steady::now() - start;

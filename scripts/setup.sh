@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Quillon and builds it.
 #   scripts/setup.sh demo [--headless] [WINDOW-OPTIONS...]
-#       install what is missing, build the two programs only (an earlier build in the build folder is reused), and
-#       start the window against the emulated programmer with a sample image; WINDOW-OPTIONS go to the window
-#       (--press ID, --screenshot FILE). Where nobody watches a display (neither DISPLAY nor WAYLAND_DISPLAY set,
-#       --headless, CI=true, or the display of xvfb-run) the command-line demo runs instead and ends; with
-#       --screenshot FILE the window runs all the same, since it ends by itself (without any display on Qt's
-#       offscreen platform).
+#       install what is missing, build the two programs only (the command line alone where nobody watches; an earlier
+#       build in the build folder is reused), and start the window against the emulated programmer with a sample
+#       image; WINDOW-OPTIONS go to the window (--press ID, --screenshot FILE). Where nobody watches a display
+#       (neither DISPLAY nor WAYLAND_DISPLAY set, --headless, CI=true, or the display of xvfb-run) the command-line
+#       demo runs instead and ends; with --screenshot FILE the window runs all the same, since it ends by itself
+#       (without any display on Qt's offscreen platform).
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh)
 set -euo pipefail
@@ -44,8 +44,6 @@ if [ "$mode" = test ]; then
   exit 0
 fi
 
-# The demo: the two programs are all it runs.
-cmake --build "$build" -j 2 --target quillon quillon-cli
 headless=false
 window_options=()
 screenshot=false
@@ -69,6 +67,13 @@ unwatched_reason() {
 }
 
 reason=$(unwatched_reason)
+# The demo builds only what it runs: the window and the command line where somebody watches (or a screenshot is
+# asked for), the command line alone otherwise.
+if [ -z "$reason" ] || [ "$screenshot" = true ]; then
+  cmake --build "$build" -j 2 --target quillon quillon-cli
+else
+  cmake --build "$build" -j 2 --target quillon-cli
+fi
 if [ -z "$reason" ]; then
   "$top/scripts/window-demo.sh" "$build" "${window_options[@]}"
 elif [ "$screenshot" = true ]; then
