@@ -154,6 +154,8 @@ class DeviceOperations {
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
+  // Who asks codeSource_ for a code: this box, its chip and the operation running.
+  CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
   void SettleSourceCode(bool passed);
   // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
