@@ -74,7 +74,7 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
 
-  const bool stamping = codeSource_ != nullptr || rollnum.RollnumEnabled();
+  const bool stamping = (codeSource_ != nullptr && !sourceFollowsSwitch_) || rollnum.RollnumEnabled();
   if (seams_.image.UsedSize() == 0) {
     RefuseBurn("警告！ 缓冲区空，不能烧写。");
     return false;
