@@ -261,6 +261,24 @@ DbResult<CodeLedger> PgCodeStore::Ledger() {
   return DbResult<CodeLedger>{std::move(ledger), {}};
 }
 
+DbResult<CodeRange> PgCodeStore::Upcoming() {
+  std::lock_guard lock(mutex_);
+  std::string reason;
+  if (!Begin(reason, kBeginSnapshot)) return DbResult<CodeRange>::Fail(reason);
+  DbResult<CodeRange> range = ReadRange();
+  const auto waiting = range.Ok() ? session_.Exec("SELECT min(code) FROM code_reservation"
+                                                  " WHERE state = 'given back' AND NOT reissued",
+                                                  {}, reason)
+                                  : std::nullopt;
+  if (!waiting) {
+    RollBack();
+    return DbResult<CodeRange>::Fail(range.Ok() ? reason : range.reason);
+  }
+  if (!waiting->IsNull(0, 0)) range.value->next = static_cast<std::uint64_t>(waiting->Number(0, 0));
+  if (!Commit(reason)) return DbResult<CodeRange>::Fail(reason);
+  return range;
+}
+
 DbResult<CodeStoreStatus> PgCodeStore::Status() {
   std::lock_guard lock(mutex_);
   std::string reason;

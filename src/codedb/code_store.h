@@ -54,6 +54,10 @@ class PgCodeStore {
   // Every interrupted code of the line, lowest first.
   DbResult<std::vector<ReservationRow>> ListInterrupted();
 
+  // The range as a station checks it before a chip: `next` is the code the next reservation would take now (the
+  // lowest given-back code waiting, else the range's next). Another station may take it first.
+  DbResult<CodeRange> Upcoming();
+
   DbResult<CodeStoreStatus> Status();
   // The range and every reservation in the order they were made (the journal of the coded chips), as one moment
   // of the database saw them.

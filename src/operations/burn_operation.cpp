@@ -31,9 +31,24 @@ void DeviceOperations::SettleSourceCode(bool passed) {
   if (passed) {
     codeSource_->MarkPassed(*sourceCode_);
   } else {
-    codeSource_->MarkFailed(*sourceCode_);
+    const std::string step = lastVerdict_.starts_with(kVerdictFailedAt)
+                                 ? lastVerdict_.substr(std::string_view(kVerdictFailedAt).size())
+                                 : std::string(kStepBurn);
+    codeSource_->MarkFailed(*sourceCode_, step);
   }
   sourceCode_.reset();
+}
+
+CodeClaim DeviceOperations::Claim() const {
+  CodeClaim claim;
+  claim.box = seams_.device.transport.BoxName();
+  claim.chipId = chipId_;
+  if (journal_) {
+    claim.operation = journal_->operation;
+    claim.kind = journal_->kind;
+    claim.imageMd5 = journal_->imageMd5;
+  }
+  return claim;
 }
 
 void DeviceOperations::RefuseBurn(const std::string& warning) {
@@ -59,14 +74,18 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
 
-  const bool stamping = codeSource_ != nullptr || rollnum.RollnumEnabled();
+  const bool stamping = (codeSource_ != nullptr && !sourceFollowsSwitch_) || rollnum.RollnumEnabled();
   if (seams_.image.UsedSize() == 0) {
     RefuseBurn("警告！ 缓冲区空，不能烧写。");
     return false;
   }
+  std::string reason;
   if (stamping && codeSource_ != nullptr) {
     // Shared with other boxes: the directory is taken around each reservation, not for the whole chip.
-    codeSource_->Refresh(rollnum);
+    if (!codeSource_->Refresh(rollnum, reason)) {
+      RefuseBurn(StrFormat("警告！ 滚码不能预留，不能烧写：%s", reason.c_str()));
+      return false;
+    }
   } else if (stamping) {
     CpHoldResult held = rollnum.HoldCpDirectory();
     if (!held.hold) {
@@ -86,8 +105,7 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
     RefuseBurn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", rollnum.Sync4(), rollnum.Sync3()));
     return false;
   }
-  std::string reason;
-  if (stamping && (!rollnum.RollnumEnabled() || !rollnum.CanReserve(reason))) {
+  if (stamping && (!rollnum.RollnumEnabled() || (codeSource_ == nullptr && !rollnum.CanReserve(reason)))) {
     // Burning went off in the refresh (the configuration is unusable), or the code could not be used up: a chip
     // burnt now would carry no code, or a code the file does not know is taken.
     if (reason.empty()) reason = "滚码烧录已关闭";
@@ -126,7 +144,7 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   // The code is used up on disk before any byte of its record goes out: a station that dies from here on leaves
   // a skipped code, never one that the next chip receives again.
   const std::optional<RollnumRecord> record =
-      codeSource_ != nullptr ? codeSource_->Reserve(rollnum) : rollnum.ReserveRollnum();
+      codeSource_ != nullptr ? codeSource_->Reserve(rollnum, Claim()) : rollnum.ReserveRollnum();
   if (codeSource_ != nullptr) sourceCode_ = record;
   AddStep(kStepReserve, record.has_value());
   if (!record || !JournalReservation(*record)) {

@@ -69,7 +69,11 @@ class DeviceOperations {
   // A gang's box: every burn stamps a code from `source`, shared with the other boxes, instead of holding the CP
   // directory for the whole chip; a failed verify of the automatic sequence gives the code back to it. nullptr (the
   // default): the engine's own switch and reservation, one box per CP directory at a time.
-  void SetCodeSource(CodeSource* source) { codeSource_ = source; }
+  // With `followSwitch` (a window's station), only burns with rolling-code burning on stamp a code from it.
+  void SetCodeSource(CodeSource* source, bool followSwitch = false) {
+    codeSource_ = source;
+    sourceFollowsSwitch_ = followSwitch;
+  }
   // A gang's box: journal lines are appended under `lock`, shared by the boxes of one process (nullptr: appended
   // directly), and operation ids end in "-<tag>", so that two boxes starting in the same second differ.
   void SetJournalSharing(std::mutex* lock, std::string tag) {
@@ -154,6 +158,8 @@ class DeviceOperations {
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
+  // Who asks codeSource_ for a code: this box, its chip and the operation running.
+  CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
   void SettleSourceCode(bool passed);
   // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
@@ -170,6 +176,7 @@ class DeviceOperations {
   std::function<void(const ProductionTally&)> tallyListener_;
   UncheckedBurn uncheckedBurn_ = UncheckedBurn::Ask;
   CodeSource* codeSource_ = nullptr;
+  bool sourceFollowsSwitch_ = false;
   std::mutex* journalLock_ = nullptr;
   std::string operationTag_;
   std::string lastVerdict_;

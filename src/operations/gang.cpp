@@ -10,8 +10,8 @@
 
 namespace quillon {
 
-Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services)
-    : services_(services), codes_(std::make_unique<CpFileCodeSource>()) {
+Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes)
+    : services_(services), codes_(codes ? std::move(codes) : std::make_unique<CpFileCodeSource>()) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     stations_.push_back(
         std::make_unique<GangStation>(i, boxes[i], services_, GangLocks{outputLock_, questionLock_, journalLock_},

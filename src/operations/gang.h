@@ -88,7 +88,8 @@ struct GangLocks {
 
 class Gang {
  public:
-  Gang(const std::vector<GangBox>& boxes, const GangServices& services);
+  // The boxes' codes come from `codes` (the code database, say); nullptr: from the CP files.
+  Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes = nullptr);
   ~Gang();
   Gang(const Gang&) = delete;
   Gang& operator=(const Gang&) = delete;

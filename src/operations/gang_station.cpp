@@ -57,8 +57,8 @@ void GangStation::BoxProgress::SetPosition(int percent) {
   if (listener != nullptr && listener->progress) listener->progress(station_.index_, percent);
 }
 
-std::optional<RollnumRecord> GangStation::BoxCodes::Reserve(RollnumEngine& box) {
-  std::optional<RollnumRecord> record = shared_.Reserve(box);
+std::optional<RollnumRecord> GangStation::BoxCodes::Reserve(RollnumEngine& box, const CodeClaim& claim) {
+  std::optional<RollnumRecord> record = shared_.Reserve(box, claim);
   if (record) onChip = record->rollnum;
   return record;
 }
@@ -92,7 +92,12 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
   if (!settings.cpDirectory.empty()) rollnum.SetCpDirectory(settings.cpDirectory);
   if (!settings.rollnum) return true;
   rollnum.SetRollnumEnabled(true);
-  rollnum.RefreshRollnum();
+  std::string unavailable;
+  const bool ready = codes_.Refresh(rollnum, unavailable);
+  if (!ready) {
+    refusal = unavailable;
+    return false;
+  }
   if (!rollnum.RollnumEnabled()) {
     refusal = StrFormat("rolling-code burning cannot be on with the CP configuration in %s (next code %08X, range "
                         "[%08X, %08X], sync codes %08X/%06X)",

@@ -67,10 +67,12 @@ class GangStation {
   class BoxCodes final : public CodeSource {
    public:
     BoxCodes(CodeSource& shared) : shared_(shared) {}
-    void Refresh(RollnumEngine& box) override { shared_.Refresh(box); }
-    std::optional<RollnumRecord> Reserve(RollnumEngine& box) override;
+    bool Refresh(RollnumEngine& box, std::string& refusal) override { return shared_.Refresh(box, refusal); }
+    std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
     void MarkPassed(const RollnumRecord& record) override { shared_.MarkPassed(record); }
-    void MarkFailed(const RollnumRecord& record) override { shared_.MarkFailed(record); }
+    void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override {
+      shared_.MarkFailed(record, failedStep);
+    }
     void GiveBack(const RollnumRecord& record) override;
     std::vector<RollnumRecord> TakeLeftOver() override { return shared_.TakeLeftOver(); }
     std::vector<RollnumRecord> Outstanding() const override { return shared_.Outstanding(); }

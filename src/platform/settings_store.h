@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
-// Per-user application settings (section "Settings"): "CPConfigFilePath" (text) and "EnableRollnum" (0 or 1).
+// Per-user application settings (section "Settings"): "CPConfigFilePath" (text), "EnableRollnum" (0 or 1) and
+// "CodeDatabase" (the URL of the line's code database; empty or missing: the CP files hand out the codes).
 namespace quillon {
 
 inline constexpr const char* kSettingCpConfigFilePath = "CPConfigFilePath";
 inline constexpr const char* kSettingEnableRollnum = "EnableRollnum";
+inline constexpr const char* kSettingCodeDatabase = "CodeDatabase";
 
 class SettingsStore {
  public:

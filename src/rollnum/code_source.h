@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rollnum/rollnum_engine.h"
@@ -14,19 +15,31 @@
 // chip at most; codes stay dense (a code given back goes to the next chip that asks).
 namespace quillon {
 
+// Who asks for a code: the source records it with the code where it keeps a journal of its own (the database).
+struct CodeClaim {
+  std::string box;        // the programmer box: device path or the emulated box's folder
+  std::string operation;  // the journal's operation id
+  std::string kind;       // "auto", "burn"
+  std::string chipId;     // 4 hexadecimal digits when read, else empty
+  std::string imageMd5;   // of the bytes the burn wrote
+};
+
 class CodeSource {
  public:
   virtual ~CodeSource() = default;
 
   // Reads the configuration into the box's engine as the source holds it now (range, next code, sync codes), for
-  // the checks before a burn. Safe to call while other boxes reserve.
-  virtual void Refresh(RollnumEngine& box) = 0;
+  // the checks before a burn. Safe to call while other boxes reserve. False, with the reason in `refusal` (nothing
+  // reported yet), when no code could be reserved now whatever the range says: the burn then refuses before
+  // anything is sent.
+  virtual bool Refresh(RollnumEngine& box, std::string& refusal) = 0;
   // Reserves the code the box's chip receives, durably. Nothing, after the refusal was reported on the box's log
   // and prompter, when no code can be reserved; then nothing of a record may be sent.
-  virtual std::optional<RollnumRecord> Reserve(RollnumEngine& box) = 0;
-  // The chip that received `record` passed (its record verified) or failed for good.
+  virtual std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) = 0;
+  // The chip that received `record` passed (its record verified) or failed for good (at `failedStep`, a journal
+  // step name).
   virtual void MarkPassed(const RollnumRecord& record) = 0;
-  virtual void MarkFailed(const RollnumRecord& record) = 0;
+  virtual void MarkFailed(const RollnumRecord& record, const std::string& failedStep) = 0;
   // After the automatic sequence's failed verify: the code goes to the next chip that reserves one.
   virtual void GiveBack(const RollnumRecord& record) = 0;
   // Codes given back that no chip took again, taken out of the source: nothing will hand them out any more, so the

@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-void CpFileCodeSource::Refresh(RollnumEngine& box) {
+bool CpFileCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
   const std::lock_guard guard(mutex_);
   // Every chip of a gang gets a code: a box whose engine went off (its last chip took the range's last code) reads
   // the file again like the others, and its burn refuses when the file has no code left.
@@ -12,9 +12,11 @@ void CpFileCodeSource::Refresh(RollnumEngine& box) {
   // Under the lock the file is read whole: no station is between writing file 2 and its MD5 list.
   const CpHoldResult held = box.HoldCpDirectory();
   box.RefreshRollnum();
+  // Burning that went off in the refresh is reported by the burn's own checks (range, sync codes) first.
+  return !box.RollnumEnabled() || box.CanReserve(refusal);
 }
 
-std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box) {
+std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box, const CodeClaim& /*claim*/) {
   const std::lock_guard guard(mutex_);
   if (!givenBack_.empty()) {
     const RollnumRecord record = givenBack_.begin()->second;
@@ -49,7 +51,7 @@ void CpFileCodeSource::MarkPassed(const RollnumRecord& record) {
   outstanding_.erase(record.rollnum);
 }
 
-void CpFileCodeSource::MarkFailed(const RollnumRecord& record) {
+void CpFileCodeSource::MarkFailed(const RollnumRecord& record, const std::string& /*failedStep*/) {
   const std::lock_guard guard(mutex_);
   outstanding_.erase(record.rollnum);
 }

@@ -21,10 +21,10 @@ class CpFileCodeSource final : public CodeSource {
  public:
   CpFileCodeSource() = default;
 
-  void Refresh(RollnumEngine& box) override;
-  std::optional<RollnumRecord> Reserve(RollnumEngine& box) override;
+  bool Refresh(RollnumEngine& box, std::string& refusal) override;
+  std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
   void MarkPassed(const RollnumRecord& record) override;
-  void MarkFailed(const RollnumRecord& record) override;
+  void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
   void GiveBack(const RollnumRecord& record) override;
   std::vector<RollnumRecord> TakeLeftOver() override;
   std::vector<RollnumRecord> Outstanding() const override;

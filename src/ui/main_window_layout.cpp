@@ -20,7 +20,7 @@ constexpr std::array kControls{
     ControlSpec{0, K::Label, "数据长度", 240, 24, 28, 8, 0},
     ControlSpec{id::kLengthHex, K::CheckBox, "Hex", 276, 24, 28, 10, 0},
     ControlSpec{id::kLength, K::DropCombo, "", 240, 37, 60, 30, 0},
-    ControlSpec{0, K::GroupBox, "待烧滚码区", 306, 0, 186, 54, kStyleCentredCaption},
+    ControlSpec{id::kRollnumGroup, K::GroupBox, "待烧滚码区", 306, 0, 186, 54, kStyleCentredCaption},
     ControlSpec{id::kRollnumBurning, K::SplitButton, " 滚码烧录 [  ]", 312, 6, 60, 14, kStyleTextLeft},
     ControlSpec{0, K::Label, "下一个滚码", 312, 24, 52, 8, 0},
     ControlSpec{0, K::Label, "RF同步码4B", 366, 24, 40, 8, 0},

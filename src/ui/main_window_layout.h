@@ -52,6 +52,8 @@ inline constexpr int kFind = 1084;
 inline constexpr int kFill = 1085;
 // This station's passed / failed / interrupted chips since the start, under the rolling-code group.
 inline constexpr int kProductionTally = 1090;
+// The rolling-code group: its caption says where the codes come from.
+inline constexpr int kRollnumGroup = 1091;
 // Commands of the split buttons' drop-down menus.
 inline constexpr int kMenuRollnumBurning = 32771;
 inline constexpr int kMenuCpConfig = 32772;

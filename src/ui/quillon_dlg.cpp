@@ -20,6 +20,10 @@
 #include "emulator/emulator_transport.h"
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
+#include "platform/station_identity.h"
+#ifdef QUILLON_CODE_DATABASE
+#include "codesource/db_code_source.h"
+#endif
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/gang_window.h"
@@ -96,10 +100,12 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   setObjectName(QStringLiteral("CQuillonDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
+  setWindowTitle(Title());
   setFont(DialogFont(9));
   CreateControls();
   CreateCore();
+  OpenCodeSource();
+  setWindowTitle(Title());
   CreateMenus();
   InitialiseControls();
   ConnectWindowHandlers();
@@ -114,6 +120,29 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   });
   // Codes this station reserved before a crash show up at once.
   bench_->Device().CountInterruptedFromJournal();
+}
+
+QString CQuillonDlg::Title() const {
+  // The CP files are the default and leave the title as it always was; a database is named in it.
+  const QString title = MainWindowTitle(emulateDir_, boxes_);
+  return codes_ ? title + QStringLiteral(" [滚码: %1]").arg(codeSourceName_) : title;
+}
+
+void CQuillonDlg::OpenCodeSource() {
+#ifdef QUILLON_CODE_DATABASE
+  const std::string url = settings_.GetString(kSettingCodeDatabase, "");
+  if (!url.empty()) {
+    DbConnection connection(url);
+    codeSourceName_ = QStringLiteral("数据库 ") + QString::fromStdString(connection.DisplayName());
+    codes_ = std::make_unique<DbCodeSource>(std::move(connection), StationName());
+    // The switch still decides whether a burn stamps a code; when it does, the code comes from the database.
+    bench_->Device().SetCodeSource(codes_.get(), true);
+  }
+#endif
+  // The group is too narrow for a server's name: the caption tells the kind, the tool tip the server.
+  auto* group = ControlAs<QGroupBox>(id::kRollnumGroup);
+  if (codes_) group->setTitle(QStringLiteral("待烧滚码区（数据库）"));
+  group->setToolTip(QStringLiteral("滚码来源：%1").arg(codeSourceName_));
 }
 
 CQuillonDlg::~CQuillonDlg() {
@@ -338,7 +367,7 @@ bool CQuillonDlg::ChooseBox(std::size_t index) {
     for (std::size_t i = 0; i < boxActions_.size(); ++i) boxActions_[i]->setChecked(boxes_->Chosen() == i);
     return false;
   }
-  setWindowTitle(MainWindowTitle(emulateDir_, boxes_));
+  setWindowTitle(Title());
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/code_page.h"
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
+#include "rollnum/code_source.h"
 #include "rollnum/rollnum_engine.h"
 #include "ui/console_window.h"
 #include "ui/image_file_dialog.h"
@@ -222,6 +223,11 @@ class CQuillonDlg final : public QDialog {
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> commands_;
   std::map<int, QMenu*> dropDowns_;
+  // Reads "CodeDatabase": with a URL, the burns take their codes from that database (see codes_).
+  void OpenCodeSource();
+  // The window's title: the box in use and, when it is not the CP files, where the codes come from.
+  QString Title() const;
+
   QMenu* windowMenu_ = nullptr;
   std::vector<QAction*> boxActions_;  // the window menu's entry for each box of boxes_
   CTarnListCtrl* grid_ = nullptr;
@@ -231,6 +237,10 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<WindowSearchFillView> searchFill_;
   std::unique_ptr<WindowRollnumView> rollnumView_;
   std::unique_ptr<WindowOperationFields> operationFields_;
+  // Where the codes come from: the code database "CodeDatabase" names (outlives bench_, whose burns use it), or
+  // nothing for the CP files; and how the title and the rolling-code group name it.
+  std::unique_ptr<CodeSource> codes_;
+  QString codeSourceName_ = QStringLiteral("CP 文件");
   // The log, the code page of the CP files, the rolling-code engine, the find state and the device operations of
   // the window's box, over the window's views (built in CreateCore, after the controls).
   std::unique_ptr<Workbench> bench_;

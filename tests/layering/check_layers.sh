@@ -14,7 +14,7 @@ declare -A layer=(
   [image]=3
   [device]=4
   [emulator]=5 [rollnum]=5
-  [operations]=6
+  [operations]=6 [codesource]=6
   [ui]=7
   [app]=8
 )

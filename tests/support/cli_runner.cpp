@@ -1,5 +1,8 @@
 #include "support/cli_runner.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -29,10 +32,16 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
 
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "HOME=", 5) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
+    const std::string_view entryText(*entry);
+    const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [entryText](const std::string& added) {
+                                        return entryText.starts_with(added.substr(0, added.find('=') + 1));
+                                      });
+    if (!replaced && std::strncmp(*entry, "HOME=", 5) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
       environment.emplace_back(*entry);
     }
   }
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   environment.push_back("HOME=" + configHome.string());
   environment.push_back("XDG_CONFIG_HOME=" + (configHome / "config").string());
   std::vector<char*> envp;

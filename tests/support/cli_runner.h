@@ -28,6 +28,8 @@ struct CliRunOptions {
   // The largest file the program may write (RLIMIT_FSIZE, bytes), as a full disk stops it: writes beyond it fail
   // with EFBIG (SIGXFSZ is ignored). Nothing: no limit.
   std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
+  // Variables added to the program's environment, "NAME=value" (one named here replaces the test's own).
+  std::vector<std::string> environment = {};
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.

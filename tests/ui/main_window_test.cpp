@@ -444,6 +444,25 @@ TEST_F(WindowTest, OptionsButtonRunsTheDialogAndAppliesIt) {
   EXPECT_NE(window->OpenConsoleWindow(), nullptr);
 }
 
+#ifdef QUILLON_CODE_DATABASE
+// "CodeDatabase" switches the station to the database: the title names the server without its password, the
+// rolling-code group says so; without it the CP files are the source and the title is as it always was.
+TEST_F(WindowTest, TitleAndRollnumGroupSayWhereTheCodesComeFrom) {
+  auto& group = Get<QGroupBox>(id::kRollnumGroup);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon"));
+  EXPECT_EQ(group.title(), QStringLiteral("待烧滚码区"));
+  EXPECT_EQ(group.toolTip(), QStringLiteral("滚码来源：CP 文件"));
+
+  settings.SetString(kSettingCodeDatabase, "postgresql://line:s3cret@db-server/line_codes");
+  OpenWindow();
+  EXPECT_EQ(window->windowTitle(),
+            QStringLiteral("Brellmont Quillon [滚码: 数据库 postgresql://line@db-server/line_codes]"));
+  auto& databaseGroup = Get<QGroupBox>(id::kRollnumGroup);
+  EXPECT_EQ(databaseGroup.title(), QStringLiteral("待烧滚码区（数据库）"));
+  EXPECT_EQ(databaseGroup.toolTip(), QStringLiteral("滚码来源：数据库 postgresql://line@db-server/line_codes"));
+}
+#endif
+
 TEST_F(WindowTest, TitleNamesTheEmulatedProgrammer) {
   OpenWindow(std::filesystem::path("/tmp/chip-a"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brellmont Quillon [emulated programmer: /tmp/chip-a]"));

@@ -28,6 +28,16 @@ std::vector<CliOption> JournalOptions() {
   return options;
 }
 
+std::vector<CliOption> GangOptions() {
+  std::vector<CliOption> options{{"--boxes", "ID,..."}, {"--all", nullptr},     {"--rollnum", nullptr},
+                                 {"--cp", "DIR"},       {"--chip", "MODEL"},    {"--code-page", "NAME"},
+                                 {"--force", nullptr}};
+#ifdef QUILLON_CODE_DATABASE
+  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+#endif
+  return options;
+}
+
 }  // namespace
 
 const std::vector<CliCommand>& AllCommands() {
@@ -59,8 +69,7 @@ const std::vector<CliCommand>& AllCommands() {
                              "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
                              "on every box at once",
                              RunGangCommand,
-                             {{"--boxes", "ID,..."}, {"--all", nullptr}, {"--rollnum", nullptr}, {"--cp", "DIR"},
-                              {"--chip", "MODEL"}, {"--code-page", "NAME"}, {"--force", nullptr}}});
+                             GangOptions()});
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/cli/cli_commands.h"
+#include "app/cli/cli_db_options.h"
 #include "app/cli/cli_environment.h"
 #include "codedb/db_connection.h"
+#include "rollnum/code_source.h"
 
 // The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
 // URL, --db-password-file FILE, QUILLON_DB_PASSWORD_FILE or libpq's own PGPASSWORD / PGPASSFILE. Whatever is printed
@@ -26,5 +30,14 @@ std::vector<CliCommand> DatabaseCommands();
 // journal check / journal export --json against the database (see cli_journal.h).
 int RunDbJournalCheck(const DbConnection& connection);
 int RunDbJournalExport(const DbConnection& connection);
+
+// The variable that names this station in the database when several stations share one host (default: the host
+// name). A station marks the codes it still holds under its name interrupted when it starts.
+inline constexpr const char* kStationVariable = "QUILLON_STATION";
+
+// The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.
+// Nothing, with `error` set, when no URL is given or the password file cannot be read; the server is first reached
+// by the first chip.
+std::unique_ptr<CodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error);
 
 }  // namespace quillon::cli

@@ -14,13 +14,20 @@
 #include "operations/gang_log_lines.h"
 #include "platform/code_page.h"
 #include "platform/text_format.h"
+#ifdef QUILLON_CODE_DATABASE
+#include "app/cli/cli_db.h"
+#endif
 
 namespace quillon::cli {
 
 namespace {
 
 constexpr const char* kGangUsage =
-    "usage: gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL] [--code-page NAME] [--force]";
+    "usage: gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL] [--code-page NAME] [--force]"
+#ifdef QUILLON_CODE_DATABASE
+    " [--db URL [--db-password-file FILE]]"
+#endif
+    ;
 
 struct GangOptions {
   std::string image;
@@ -182,8 +189,28 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     return kExitOk;
   }
   std::string error;
-  const auto options = ReadGangOptions(args, error);
+  CommandArgs words = args;
+  std::unique_ptr<CodeSource> codes;
+#ifdef QUILLON_CODE_DATABASE
+  const auto db = TakeDbOptions(args, error);
+  if (!db) return UsageError("gang: " + error + "\n" + kGangUsage);
+  words = db->rest;
+#endif
+  const auto options = ReadGangOptions(words, error);
   if (!options) return UsageError("gang: " + error + "\n" + kGangUsage);
+#ifdef QUILLON_CODE_DATABASE
+  if ((db->url || db->passwordFile) && !options->rollnum) {
+    return UsageError("gang: --db goes with --rollnum: the database hands out rolling codes\n" +
+                      std::string(kGangUsage));
+  }
+  if (options->rollnum && NamesDatabase(*db)) {
+    codes = OpenDbCodeSource(*db, error);
+    if (!codes) {
+      std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", error.c_str());
+      return kExitFailed;
+    }
+  }
+#endif
 
   auto boxes = CliBoxes::Load(env.Options(), error);
   if (!boxes) {
@@ -201,7 +228,7 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     transports.push_back(boxes->Take(index));
     gangBoxes.push_back(GangBox{label, *transports.back()});
   }
-  Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter()});
+  Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter()}, std::move(codes));
   GangSettings settings;
   settings.image = std::filesystem::absolute(options->image);
   settings.chipEntry = options->chip;

@@ -20,6 +20,9 @@
 #include "platform/settings_store.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_engine.h"
+#ifdef QUILLON_CODE_DATABASE
+#include "app/cli/cli_db.h"
+#endif
 
 namespace quillon::cli {
 
@@ -93,6 +96,10 @@ std::vector<CliOption> OptionsOf(OptionSet set) {
                                  {"--cp", "DIR"},           {"--code-page", "NAME"}};
   // burn and auto: burn a chip that refuses read-out without the check before the burn.
   if (set == OptionSet::Burn) options.push_back({"--force", nullptr});
+#ifdef QUILLON_CODE_DATABASE
+  // burn and auto with --rollnum: the codes come from the code database.
+  if (set == OptionSet::Burn) options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+#endif
   if (set == OptionSet::Erase) options.push_back({"--all", nullptr});
   return options;
 }
@@ -210,7 +217,12 @@ std::string Usage(const OperationSpec& spec) {
   } else if (spec.argument != nullptr) {
     usage += std::string(" ") + spec.argument;
   }
-  if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) usage += " [--force]";
+  if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) {
+    usage += " [--force]";
+#ifdef QUILLON_CODE_DATABASE
+    usage += " [--db URL [--db-password-file FILE]]";
+#endif
+  }
   return usage +
          " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
          "[--code-page NAME] [--emulate DIR]... [--box ID] [--trace] [--yes]";
@@ -245,7 +257,8 @@ class OperationSession {
 
   // --rollnum: burning on, the configuration read and the record loaded. False, after saying why, when burning
   // cannot be on.
-  bool TurnRollnumOn(const OperationOptions& options) {
+  // With `codes` (the code database), every burn takes its code from there; the burn checks the source itself.
+  bool TurnRollnumOn(const OperationOptions& options, CodeSource* codes) {
     RollnumEngine& rollnum = bench_.Rollnum();
     if (options.cpDirectory) {
       rollnum.SetCpDirectory(std::filesystem::absolute(*options.cpDirectory));
@@ -254,6 +267,10 @@ class OperationSession {
       rollnum.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));
     }
     rollnum.SetRollnumEnabled(true);
+    if (codes != nullptr) {
+      bench_.Device().SetCodeSource(codes);
+      return true;
+    }
     rollnum.RefreshRollnum();
     if (rollnum.RollnumEnabled()) return true;
     cli_.FlushLog();
@@ -350,6 +367,11 @@ constexpr const char* kOptionsHelp =
     "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
     "  --emulate DIR, --box ID, --trace, --yes   as before the command name\n"
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
+#ifdef QUILLON_CODE_DATABASE
+    "  --db URL           burn, auto with --rollnum: the codes come from this code database (else QUILLON_DB), never\n"
+    "                     from CP_Config_File2.txt; the CP directory still gives the sync code lists\n"
+    "  --db-password-file FILE   the database password (else QUILLON_DB_PASSWORD_FILE, the URL or PGPASSWORD)\n"
+#endif
     "exit status: 0 success, 1 failure, 2 usage error\n";
 
 int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& args) {
@@ -359,15 +381,38 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
     return kExitOk;
   }
   std::string error;
-  const auto options = ReadOptions(spec, args, error);
+  CommandArgs words = args;
+  std::unique_ptr<CodeSource> codes;
+#ifdef QUILLON_CODE_DATABASE
+  std::optional<DbOptions> db;
+  if (spec.options == OptionSet::Burn) {
+    db = TakeDbOptions(args, error);
+    if (!db) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
+    words = db->rest;
+  }
+#endif
+  const auto options = ReadOptions(spec, words, error);
   if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
+#ifdef QUILLON_CODE_DATABASE
+  if (db && (db->url || db->passwordFile) && !options->rollnum) {
+    return UsageError(std::string(spec.name) + ": --db goes with --rollnum: the database hands out rolling codes\n" +
+                      Usage(spec));
+  }
+  if (db && options->rollnum && NamesDatabase(*db)) {
+    codes = OpenDbCodeSource(*db, error);
+    if (!codes) {
+      std::fprintf(stderr, "quillon-cli: %s: %s; nothing was sent to the programmer\n", spec.name, error.c_str());
+      return kExitFailed;
+    }
+  }
+#endif
 
   const ChosenTransport chosen = ChooseTransport(env.Options());
   if (!chosen.transport) return chosen.exitStatus;
   OperationSession session(env, *options, *chosen.transport);
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
-  if (options->rollnum && !session.TurnRollnumOn(*options)) return kExitFailed;
+  if (options->rollnum && !session.TurnRollnumOn(*options, codes.get())) return kExitFailed;
   // A script asked for this chip type: a box that did not take it must not go on to burn as another model.
   if (options->chip && !session.SelectChip(*options->chip)) {
     std::fprintf(stderr,

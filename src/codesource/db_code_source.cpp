@@ -1,0 +1,150 @@
+#include "codesource/db_code_source.h"
+
+#include "platform/text_format.h"
+
+namespace quillon {
+
+namespace {
+
+// The next code as the engine holds it: a range used up shows a code beyond Rollnum max, which the burn refuses
+// before anything is sent. (A range reaching FFFFFFFF cannot show that; its reservation then refuses.)
+std::uint32_t EngineNext(const CodeRange& range) {
+  if (range.next <= range.max) return static_cast<std::uint32_t>(range.next);
+  return range.max < 0xFFFFFFFFU ? range.max + 1U : range.max;
+}
+
+}  // namespace
+
+DbCodeSource::DbCodeSource(DbConnection connection, std::string station)
+    : store_(std::move(connection)), station_(std::move(station)) {}
+
+std::string DbCodeSource::Unavailable(const std::string& reason) const {
+  return StrFormat("数据库 %s 不可用：%s", ServerName().c_str(), reason.c_str());
+}
+
+bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
+  if (!started_) {
+    const auto left = store_.MarkInterrupted(station_);
+    if (!left.Ok()) {
+      reason = left.reason;
+      return false;
+    }
+    started_ = true;
+    for (const ReservationRow& row : *left.value) {
+      box.LogLine(StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code,
+                            station_.c_str()));
+    }
+  }
+  std::vector<Unsettled> waiting = std::move(unsettled_);
+  unsettled_.clear();
+  for (const Unsettled& outcome : waiting) Send(outcome);
+  if (!unsettled_.empty()) {
+    reason = StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum);
+    return false;
+  }
+  return true;
+}
+
+bool DbCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
+  const std::lock_guard guard(mutex_);
+  // The CP directory still supplies the code lists (and the engine's view of the files); the database decides
+  // range, next code and record address.
+  if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
+  box.RefreshRollnum();
+  std::string reason;
+  if (!StartAndSettle(box, reason)) {
+    refusal = Unavailable(reason);
+    return false;
+  }
+  const DbResult<CodeRange> upcoming = store_.Upcoming();
+  if (!upcoming.Ok()) {
+    refusal = Unavailable(upcoming.reason);
+    return false;
+  }
+  CpValues& values = box.Config().values;
+  values.rollnumMin = upcoming.value->min;
+  values.rollnumMax = upcoming.value->max;
+  values.nextRollnum = EngineNext(*upcoming.value);
+  values.otpAddress = upcoming.value->recordAddress;
+  box.LoadSyncCodes();
+  if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
+  return true;
+}
+
+std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const CodeClaim& claim) {
+  const std::lock_guard guard(mutex_);
+  const CodeHolder holder{station_, claim.box, claim.operation, claim.kind, claim.chipId, claim.imageMd5};
+  const DbResult<CodeReservation> reserved = store_.Reserve(holder);
+  if (!reserved.Ok()) {
+    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(),
+                       reserved.reason.c_str()));
+    return std::nullopt;
+  }
+  CpValues& values = box.Config().values;
+  values.nextRollnum = reserved.value->code;
+  values.otpAddress = reserved.value->recordAddress;
+  box.LoadSyncCodes();
+  const RollnumRecord record = box.Record();
+  const Held held{reserved.value->id, record, &box};
+  if (record.sync4 == 0 || record.sync3 == 0) {
+    // No record can be made for this code here: it goes back, for a station whose code lists hold it.
+    box.Warn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", record.sync4, record.sync3));
+    Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}});
+    return std::nullopt;
+  }
+  held_[record.rollnum] = held;
+  box.LogLine(StrFormat("滚码 %08X 由数据库 %s 预留。", record.rollnum, ServerName().c_str()));
+  return record;
+}
+
+void DbCodeSource::Send(const Unsettled& outcome) {
+  DbResult<DbDone> done;
+  switch (outcome.state) {
+    case CodeState::Passed:
+      done = store_.MarkPassed(outcome.held.reservation, outcome.result);
+      break;
+    case CodeState::GivenBack:
+      done = store_.GiveBack(outcome.held.reservation, outcome.result);
+      break;
+    default:
+      done = store_.MarkFailed(outcome.held.reservation, outcome.result);
+      break;
+  }
+  if (done.Ok()) return;
+  unsettled_.push_back(outcome);
+  if (outcome.held.box != nullptr) {
+    outcome.held.box->Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
+                                     outcome.held.record.rollnum, CodeStateName(outcome.state),
+                                     ServerName().c_str(), done.reason.c_str()));
+  }
+}
+
+void DbCodeSource::Settle(const RollnumRecord& record, CodeState state, const std::string& failedStep) {
+  const std::lock_guard guard(mutex_);
+  const auto found = held_.find(record.rollnum);
+  if (found == held_.end()) return;
+  const Held held = found->second;
+  held_.erase(found);
+  ChipResult result;
+  result.sync4 = record.sync4;
+  result.sync3 = record.sync3;
+  result.failedStep = failedStep;
+  Send(Unsettled{held, state, result});
+}
+
+void DbCodeSource::MarkPassed(const RollnumRecord& record) { Settle(record, CodeState::Passed, {}); }
+
+void DbCodeSource::MarkFailed(const RollnumRecord& record, const std::string& failedStep) {
+  Settle(record, CodeState::Failed, failedStep);
+}
+
+void DbCodeSource::GiveBack(const RollnumRecord& record) { Settle(record, CodeState::GivenBack, "verify"); }
+
+std::vector<RollnumRecord> DbCodeSource::Outstanding() const {
+  const std::lock_guard guard(mutex_);
+  std::vector<RollnumRecord> reserved;
+  for (const auto& [code, held] : held_) reserved.push_back(held.record);
+  return reserved;
+}
+
+}  // namespace quillon

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "codedb/code_store.h"
+#include "codedb/db_connection.h"
+#include "rollnum/code_source.h"
+
+// The code database as the code source of one station (every box of it shares one object and one connection).
+// The range, the next code and the record address come from the database; the sync codes of a code still come from
+// the code lists of the box's CP directory, like every other setting. Nothing waits in this process: a code given
+// back goes back to the database, where the next reservation of any station takes it.
+//
+// When the server cannot be reached or refuses, the burn refuses before anything is sent, naming the server
+// without its password; the next chip connects again. The files are never used instead.
+//
+// The fate of a chip that the server could not be told (the connection dropped after the reservation) is kept
+// here and sent again before the next chip of any box; a station that stops before it could leaves the code
+// "reserved", and its next start marks it interrupted, with every other code it still held.
+namespace quillon {
+
+class DbCodeSource final : public CodeSource {
+ public:
+  // `station` is recorded with every code and names this station's codes at its start; two stations sharing one
+  // name would mark each other's codes interrupted.
+  DbCodeSource(DbConnection connection, std::string station);
+
+  bool Refresh(RollnumEngine& box, std::string& refusal) override;
+  std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
+  void MarkPassed(const RollnumRecord& record) override;
+  void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
+  void GiveBack(const RollnumRecord& record) override;
+  // Always empty: given-back codes wait in the database.
+  std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
+  std::vector<RollnumRecord> Outstanding() const override;
+
+  // The server as people may see it: the URL without its password.
+  std::string ServerName() const { return store_.Connection().DisplayName(); }
+  const std::string& Station() const { return station_; }
+
+ private:
+  struct Held {
+    std::int64_t reservation = 0;
+    RollnumRecord record;
+    RollnumEngine* box = nullptr;  // whose log hears about this code
+  };
+  struct Unsettled {
+    Held held;
+    CodeState state = CodeState::Passed;
+    ChipResult result;
+  };
+
+  // The station's start, once: codes it still holds from an earlier run become interrupted. Then the outcomes
+  // the server missed are sent again. False, with the reason, when the server cannot be used now.
+  bool StartAndSettle(RollnumEngine& box, std::string& reason);
+  void Settle(const RollnumRecord& record, CodeState state, const std::string& failedStep);
+  // Tells the server; on failure keeps it for later and says so on the box's log.
+  void Send(const Unsettled& outcome);
+  std::string Unavailable(const std::string& reason) const;
+
+  PgCodeStore store_;
+  std::string station_;
+  mutable std::mutex mutex_;
+  bool started_ = false;
+  std::map<std::uint32_t, Held> held_;  // by code: reserved, neither marked nor given back yet
+  std::vector<Unsettled> unsettled_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+// What a station of the line keeps on its own disk when its codes come from the code database: a CP directory
+// (its code lists give the sync codes of every code) and the emulated boxes' folders, each holding one chip.
+namespace quillon::testing {
+
+// A CP directory at `relative` below `root` whose files name the range [1000, 1FFF]; the database decides the
+// range and next code all the same. 16 lines of sync codes: the code for R is line R mod 16.
+inline void WriteStationCpDirectory(const TempDir& root, const std::string& relative) {
+  root.WriteFile(relative + "/CP_Config_File1.txt",
+                 "Enable OTP writing: 1\r\nFirmware file to write: firmware.bin\r\n");
+  root.WriteFile(relative + "/SiteInfo/CP_Config_File2.txt",
+                 "4_bytes_RF_syncode file: sync4.txt\r\n3_bytes_RF_syncode file: sync3.txt\r\n"
+                 "RF communication test Frequency 1: 2486\r\nRF communication test Frequency 2: 2487\r\n"
+                 "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
+                 "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\n"
+                 "Next rollnum: 0x00001000\r\nPrevious updated rollnum: 0x00001000\r\n");
+  std::string sync4;
+  std::string sync3;
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
+    sync4 += line;
+    std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
+    sync3 += line;
+  }
+  root.WriteFile(relative + "/SiteInfo/sync4.txt", sync4);
+  root.WriteFile(relative + "/SiteInfo/sync3.txt", sync3);
+}
+
+// The 4B sync code the code lists above give `code`.
+inline std::uint32_t StationSync4(std::uint32_t code) { return 0xA1B2C3D4U + (code % 16U) * 0x01010101U; }
+
+// The rolling code in the record of the chip in `box` (the record at 1FF0); 0 for a blank record or no chip.
+inline std::uint32_t CodeOnChip(const std::filesystem::path& box) {
+  const std::string memory = TempDir::ReadFile(box / "memory.bin");
+  if (memory.size() < 0x2000) return 0;
+  std::uint32_t code = 0;
+  for (std::size_t i = 4; i-- > 0;) code = code << 8 | static_cast<unsigned char>(memory.at(0x1FF0 + i));
+  return code;
+}
+
+// A new blank chip in the box: it reads its chip from the folder at the start of every connection.
+inline void InsertBlankChip(const std::filesystem::path& box) {
+  std::error_code ignored;
+  std::filesystem::remove(box / "memory.bin", ignored);
+  std::filesystem::remove(box / "state.ini", ignored);
+}
+
+}  // namespace quillon::testing
