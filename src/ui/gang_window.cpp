@@ -57,7 +57,9 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), states_(setup_.boxes.size(), GangChipState::Idle),
       logs_(setup_.boxes.size()) {
   setObjectName(QStringLiteral("GangWindow"));
-  setWindowTitle(QStringLiteral("多路烧录"));
+  // As in the main window: the CP files leave the title alone, a database is named in it.
+  setWindowTitle(setup_.openCodeSource ? QStringLiteral("多路烧录 [滚码: %1]").arg(setup_.codeSourceName)
+                                       : QStringLiteral("多路烧录"));
   auto* layout = new QVBoxLayout(this);
 
   auto* fields = new QHBoxLayout;
@@ -184,7 +186,8 @@ bool GangWindow::Start() {
   settings.cpDirectory = cpDirectory_->text().toStdString();
   // A chip that cannot be checked is burnt when the operator says so, as in the main window.
   settings.unchecked = UncheckedBurn::Ask;
-  gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_});
+  gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_},
+                                 setup_.openCodeSource ? setup_.openCodeSource() : nullptr);
   std::string refusal;
   if (!gang_->Prepare(settings, refusal)) {
     status_->setText(QString::fromStdString(refusal));

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,10 @@ struct GangWindowSetup {
   Sleeper& sleeper;
   Prompter& operatorPrompter;  // the main window's message boxes: asked on the window's thread only
   GangSettings settings;       // the image (a file, else the one held), chip type and rolling codes offered at first
+  // Where the cycle's codes come from: a new source of the station's code database for every cycle, or nothing for
+  // the CP files of the CP directory field. `codeSourceName` says which, in the window's title.
+  std::function<std::unique_ptr<CodeSource>()> openCodeSource;
+  QString codeSourceName;
 };
 
 class GangWindow final : public QDialog {

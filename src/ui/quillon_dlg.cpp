@@ -342,7 +342,7 @@ void CQuillonDlg::CreateBoxMenu() {
 void CQuillonDlg::OpenGangWindow() {
   if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
   boxes_->Close();
-  GangWindowSetup setup{{}, clock_, sleeper_, *prompter_, {}};
+  GangWindowSetup setup{{}, clock_, sleeper_, *prompter_, {}, {}, {}};
   for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
@@ -355,6 +355,16 @@ void CQuillonDlg::OpenGangWindow() {
   }
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
+#ifdef QUILLON_CODE_DATABASE
+  // A station on the code database burns its gang's codes from it too, never from the CP files.
+  const std::string url = settings_.GetString(kSettingCodeDatabase, "");
+  if (codes_ && !url.empty()) {
+    setup.openCodeSource = [url]() -> std::unique_ptr<CodeSource> {
+      return std::make_unique<DbCodeSource>(DbConnection(url), StationName());
+    };
+    setup.codeSourceName = codeSourceName_;
+  }
+#endif
   GangWindow gang(std::move(setup), this);
   gang.exec();
   // The gang used the CP files: the code the next chip of this window receives is read again.

@@ -142,6 +142,31 @@ TEST_F(DbStationCliTest, StationProcessesShareOneRangeAndAKilledOneLeavesAnInter
   for (const std::string& station : facts.interruptedStations) EXPECT_EQ(station, "line-3");
 }
 
+TEST_F(DbStationCliTest, AGangTakesEveryBoxsCodeFromTheDatabase) {
+  Initialise(kRange);
+  Line line(3);
+  std::vector<std::string> args;
+  for (int box = 0; box < 3; ++box) {
+    testing::InsertBlankChip(line.Box(box));
+    args.insert(args.end(), {"--emulate", line.Box(box).string()});
+  }
+  // The CP directory's file 2 says 0x1000; the codes must come from the database's range all the same.
+  args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", "cp-0",
+                           "--db", database->Url()});
+  for (std::uint32_t cycle = 0; cycle < 2; ++cycle) {
+    for (int box = 0; box < 3; ++box) testing::InsertBlankChip(line.Box(box));
+    const CliRun run = testing::RunCli(args, line.Options(0));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find(server->Password()), std::string::npos);
+    std::set<std::uint32_t> codes;
+    for (int box = 0; box < 3; ++box) codes.insert(testing::CodeOnChip(line.Box(box)));
+    const std::uint32_t first = kRange.min + 3U * cycle;  // the range starts at its min
+    EXPECT_EQ(codes, (std::set<std::uint32_t>{first, first + 1, first + 2}));
+  }
+  const auto store = Station();
+  EXPECT_EQ(CheckLedger(*store).passed, 6U);
+}
+
 TEST(DbStationServerRestartTest, StationsRefuseWhileTheServerIsDownAndGoOnAfter) {
   const auto server = testing::PgTestServer::Own();
   ASSERT_TRUE(server->Ready()) << server->Error();

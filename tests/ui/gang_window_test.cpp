@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +78,7 @@ class GangWindowTest : public ::testing::Test {
     root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
     root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x1FF4:0xFF\n");
     root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
-    GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}};
+    GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
     for (const char* name : {"good", "stuck", "silent"}) {
       std::string error;
       transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
@@ -160,6 +162,49 @@ TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
   EXPECT_EQ(window->StateOf(0), GangChipState::Passed);
   EXPECT_EQ(window->StateOf(1), GangChipState::Idle);
   EXPECT_EQ(window->StateOf(2), GangChipState::Idle);
+}
+
+// A station on the code database: its gang takes the codes from the source the main window hands over, opened anew
+// for every cycle, and never from the CP files beside it (which here would hand out codes).
+class UnreachableCodeSource final : public CodeSource {
+ public:
+  bool Refresh(RollnumEngine&, std::string& refusal) override {
+    refusal = "数据库不可达：db.example";
+    return false;
+  }
+  std::optional<RollnumRecord> Reserve(RollnumEngine&, const CodeClaim&) override { return std::nullopt; }
+  void MarkPassed(const RollnumRecord&) override {}
+  void MarkFailed(const RollnumRecord&, const std::string&) override {}
+  void GiveBack(const RollnumRecord&) override {}
+  std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
+  std::vector<RollnumRecord> Outstanding() const override { return {}; }
+};
+
+TEST_F(GangWindowTest, TheCodesComeFromTheSourceTheMainWindowNames) {
+  int opened = 0;
+  GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, QStringLiteral("数据库 db.example")};
+  setup.boxes.push_back(GangBox{"good", *transports.front()});
+  setup.settings.image = root.Path() / "image.bin";
+  setup.settings.chipEntry = "KV5512";
+  setup.settings.rollnum = true;
+  setup.settings.cpDirectory = root.Path() / "cp";
+  setup.openCodeSource = [&opened]() -> std::unique_ptr<CodeSource> {
+    ++opened;
+    return std::make_unique<UnreachableCodeSource>();
+  };
+  window.reset();
+  GangWindow onDatabase(std::move(setup));
+  EXPECT_EQ(onDatabase.windowTitle(), QStringLiteral("多路烧录 [滚码: 数据库 db.example]"));
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    EXPECT_FALSE(onDatabase.Start());
+    EXPECT_EQ(opened, cycle);
+    EXPECT_EQ(onDatabase.StatusText(), QStringLiteral("[good] 数据库不可达：db.example"));
+    EXPECT_EQ(onDatabase.StateOf(0), GangChipState::Idle);
+  }
+  // Nothing was written to the chip: every cell of the OTP memory is still unprogrammed.
+  std::ifstream memory(root.Path() / "good" / "memory.bin", std::ios::binary);
+  const std::string cells((std::istreambuf_iterator<char>(memory)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(cells.find_first_not_of('\0'), std::string::npos);
 }
 
 TEST_F(GangWindowTest, WithTheFileFieldEmptyTheMainWindowsImageIsBurntOverItsRange) {
