@@ -179,7 +179,8 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   state.counters["verify_pause_ms"] = perRun(verifyPauses);
   state.counters["burn_pause_ms"] = perRun(burnPauses);
   state.counters["own_ms"] = perRun(total - box - verifyPauses - burnPauses);
-  state.counters["reports"] = benchmark::Counter(static_cast<double>(transport.reports), benchmark::Counter::kAvgIterations);
+  state.counters["reports"] =
+      benchmark::Counter(static_cast<double>(transport.reports), benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(folder);
 }
 

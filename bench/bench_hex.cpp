@@ -111,8 +111,8 @@ void LoadHex(benchmark::State& state, bool fresh) {
     buffer.Clear();
     FilePtr file = OpenFile(files.Hex(), "rb");
     const std::uint64_t length = FileLength(file.get()).value_or(0);
-    const bool ok = LoadIntelHex(file.get(), length, buffer, [&](int p) { percentage.Report(p); }, prompter,
-                                 console);
+    const bool ok = LoadIntelHex(
+        file.get(), length, buffer, [&](int p) { percentage.Report(p); }, prompter, console);
     percentage.Finish();
     if (!ok || buffer.UsedSize() != kImageSize) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(buffer.Data());

@@ -147,14 +147,16 @@ int main(int argc, char** argv) {
       return sum;
     }();
     if (ok && failed == 0) {
-      std::printf("one station, %d chips: reserve median %.2f ms, p99 %.2f ms; reserve + passed median %.2f ms, "
-                  "p99 %.2f ms (%.4f %% of a 7.3 s automatic sequence)\n",
-                  chipsPerClient, Percentile(reserve, 0.5), Percentile(reserve, 0.99), Percentile(chip, 0.5),
-                  Percentile(chip, 0.99), Percentile(chip, 0.5) / 7300.0 * 100.0);
-      std::printf("%d stations at once, %d chips each: %.0f chips/s (each a reservation and its passed), "
-                  "reserve + passed median %.2f ms, p99 %.2f ms\n",
-                  kClients, chipsPerClient, kClients * chipsPerClient / seconds, Percentile(concurrent, 0.5),
-                  Percentile(concurrent, 0.99));
+      std::printf(
+          "one station, %d chips: reserve median %.2f ms, p99 %.2f ms; reserve + passed median %.2f ms, "
+          "p99 %.2f ms (%.4f %% of a 7.3 s automatic sequence)\n",
+          chipsPerClient, Percentile(reserve, 0.5), Percentile(reserve, 0.99), Percentile(chip, 0.5),
+          Percentile(chip, 0.99), Percentile(chip, 0.5) / 7300.0 * 100.0);
+      std::printf(
+          "%d stations at once, %d chips each: %.0f chips/s (each a reservation and its passed), "
+          "reserve + passed median %.2f ms, p99 %.2f ms\n",
+          kClients, chipsPerClient, kClients * chipsPerClient / seconds, Percentile(concurrent, 0.5),
+          Percentile(concurrent, 0.99));
       status = 0;
     }
   }

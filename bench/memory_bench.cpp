@@ -26,7 +26,8 @@ constexpr std::size_t kInputSize = 16U * 1024 * 1024;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Writes `head`, then `piece` repeated up to `total` bytes, then `tail`, a little at a time: the peak of this
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
       {"HEXBIN, one line of 16 MiB zeros", {"convert", "zeros.hexbin", "out.bin"}},
       {"HEXBIN, one line of 8 Mi values \"0,\"", {"convert", "values.hexbin", "out.bin"}},
       {"cp check, CP_Config_File2.txt + 16 MiB of empty lines", {"cp", "check", "--cp", emptyLinesCp}},
-      {"cp hash generate, code list of 16 MiB empty lines", {"cp", "hash", "generate", "--entries", "4", "--cp",
-                                                             emptyCodesCp}},
+      {"cp hash generate, code list of 16 MiB empty lines",
+       {"cp", "hash", "generate", "--entries", "4", "--cp", emptyCodesCp}},
       {"cp hash generate, genuine 16 MiB code list", {"cp", "hash", "generate", "--entries", "4", "--cp", genuineCp}},
       {"cp hash verify, genuine 16 MiB code list", {"cp", "hash", "verify", "--entries", "4", "--cp", genuineCp}},
       {"md5list verify, a list of one 16 MiB line", {"md5list", "verify", "lines", "data.txt", "long-line.md5"}},

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FileCommandResult opened = open(buffer, folder / "in.bin");
   FUZZ_CHECK((opened == FileCommandResult::Done) == (size > 0));
   if (size == 0) return 0;
-  FUZZ_CHECK(buffer.UsedSize() == size && std::string_view(reinterpret_cast<const char*>(buffer.Data()), size) == bytes);
+  FUZZ_CHECK(buffer.UsedSize() == size &&
+             std::string_view(reinterpret_cast<const char*>(buffer.Data()), size) == bytes);
 
   for (const char* name : {"out.bin", "out.hexbin"}) {
     const std::filesystem::path out = folder / name;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(CpFile2Path(folder), parts[4]);
   const auto writeData = [&](CpHashEntry entry, std::string_view bytes) {
     const std::string& name = panel.names[Index(entry)];
-    if (!name.empty() && name != "." ) fuzz::WriteBytes(CpHashDataPath(folder, entry, name), bytes);
+    if (!name.empty() && name != ".") fuzz::WriteBytes(CpHashDataPath(folder, entry, name), bytes);
   };
   writeData(CpHashEntry::Firmware, parts[5]);
   writeData(CpHashEntry::Sync4, parts[6]);

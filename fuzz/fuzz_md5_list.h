@@ -30,7 +30,7 @@ inline int RunListInput(const std::uint8_t* data, std::size_t size, ListRunner r
   const int messagesBefore = prompter.messages;
   const std::uint32_t verified = run(dataPath, listPath, ListMode::Verify, seams);
   FUZZ_CHECK(prompter.messages - messagesBefore <= 1);  // a run shows at most one message
-  FUZZ_CHECK(ReadBytes(listPath) == parts[1]);           // verifying never writes
+  FUZZ_CHECK(ReadBytes(listPath) == parts[1]);          // verifying never writes
 
   const std::uint32_t generated = run(dataPath, listPath, ListMode::Generate, seams);
   FUZZ_CHECK(ReadBytes(listPath).size() == std::size_t{generated} * 34);

@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
   const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!platformChosen && !display) {
     if (!line.arguments.screenshot) {
-      std::fprintf(stderr, "quillon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillon-cli runs the "
-                           "same operations without one\n");
+      std::fprintf(stderr,
+                   "quillon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillon-cli runs the "
+                   "same operations without one\n");
       return 1;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -8,9 +8,10 @@ namespace quillon {
 namespace {
 
 // Qt's own options with a value, and without one, which the application object takes out of the command line.
-const char* const kQtValueOptions[]{"platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
-                                    "qwindowicon", "qwindowtitle",     "style",         "stylesheet", "session",
-                                    "display",  "geometry",            "title",         "name",     "qmljsdebugger"};
+const char* const kQtValueOptions[]{
+    "platform",    "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "style",         "stylesheet", "session",
+    "display",     "geometry",           "title",         "name",       "qmljsdebugger"};
 const char* const kQtSwitches[]{"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 }  // namespace

@@ -48,10 +48,10 @@ bool PgCodeStore::Ready(std::string& reason) {
   const int version = ReadSchemaVersion(session_, reason);
   if (version < 0) return false;
   if (version != CurrentSchemaVersion()) {
-    reason = "the code database " + session_.Connection().DisplayName() +
-             (version == 0 ? std::string(" holds no code schema")
-                           : " is at schema version " + std::to_string(version)) +
-             "; this program needs version " + std::to_string(CurrentSchemaVersion()) + " (quillon-cli db init)";
+    reason =
+        "the code database " + session_.Connection().DisplayName() +
+        (version == 0 ? std::string(" holds no code schema") : " is at schema version " + std::to_string(version)) +
+        "; this program needs version " + std::to_string(CurrentSchemaVersion()) + " (quillon-cli db init)";
     return false;
   }
   schemaChecked_ = true;
@@ -80,8 +80,8 @@ void PgCodeStore::RollBack() {
 DbResult<RangeSetup> PgCodeStore::Initialise(const CodeRange& range) {
   std::lock_guard lock(mutex_);
   if (range.min > range.max || range.next < range.min || range.next > std::uint64_t{range.max} + 1) {
-    return DbResult<RangeSetup>::Fail("the range [" + Hex8(range.min) + ", " + Hex8(range.max) +
-                                      "] with next code " + Hex8(range.next) + " is not a range");
+    return DbResult<RangeSetup>::Fail("the range [" + Hex8(range.min) + ", " + Hex8(range.max) + "] with next code " +
+                                      Hex8(range.next) + " is not a range");
   }
   RangeSetup setup;
   const MigrationReport migrated = ApplySchemaMigrations(session_);
@@ -110,16 +110,15 @@ DbResult<RangeSetup> PgCodeStore::Initialise(const CodeRange& range) {
       return DbResult<RangeSetup>::Fail(reason);
     }
   } else {
-    const CodeRange held{static_cast<std::uint32_t>(existing->Number(0, 0)),
-                         static_cast<std::uint32_t>(existing->Number(0, 1)),
-                         static_cast<std::uint64_t>(existing->Number(0, 2)),
-                         static_cast<std::uint16_t>(existing->Number(0, 3))};
+    const CodeRange held{
+        static_cast<std::uint32_t>(existing->Number(0, 0)), static_cast<std::uint32_t>(existing->Number(0, 1)),
+        static_cast<std::uint64_t>(existing->Number(0, 2)), static_cast<std::uint16_t>(existing->Number(0, 3))};
     if (held.min != range.min || held.max != range.max || held.recordAddress != range.recordAddress) {
       RollBack();
-      return DbResult<RangeSetup>::Fail(StrFormat(
-          "the database already holds the range [%08X, %08X] with the record at %04X; it is not changed to "
-          "[%08X, %08X] at %04X",
-          held.min, held.max, held.recordAddress, range.min, range.max, range.recordAddress));
+      return DbResult<RangeSetup>::Fail(
+          StrFormat("the database already holds the range [%08X, %08X] with the record at %04X; it is not changed to "
+                    "[%08X, %08X] at %04X",
+                    held.min, held.max, held.recordAddress, range.min, range.max, range.recordAddress));
     }
     setup.range.next = std::max(held.next, range.next);
     setup.nextMoved = setup.range.next != held.next;
@@ -137,10 +136,9 @@ DbResult<CodeReservation> PgCodeStore::Reserve(const CodeHolder& holder) {
   std::lock_guard lock(mutex_);
   std::string reason;
   if (!Begin(reason)) return DbResult<CodeReservation>::Fail(reason);
-  const auto reserved = session_.Exec("SELECT * FROM quillon_reserve($1, $2, $3, $4, $5, $6)",
-                                      {holder.station, holder.box, holder.operation, holder.kind, holder.chipId,
-                                       holder.imageMd5},
-                                      reason);
+  const auto reserved = session_.Exec(
+      "SELECT * FROM quillon_reserve($1, $2, $3, $4, $5, $6)",
+      {holder.station, holder.box, holder.operation, holder.kind, holder.chipId, holder.imageMd5}, reason);
   if (!reserved || reserved->Rows() != 1) {
     RollBack();
     return DbResult<CodeReservation>::Fail(reserved ? "the reservation returned no code" : reason);
@@ -172,8 +170,8 @@ DbResult<DbDone> PgCodeStore::Finish(std::int64_t reservation, CodeState state, 
     return DbResult<DbDone>::Fail(reason);
   }
   if (updated->Rows() == 0) {
-    const auto found = session_.Exec("SELECT code, state FROM code_reservation WHERE id = $1",
-                                     {std::to_string(reservation)}, reason);
+    const auto found =
+        session_.Exec("SELECT code, state FROM code_reservation WHERE id = $1", {std::to_string(reservation)}, reason);
     RollBack();
     if (!found) return DbResult<DbDone>::Fail(reason);
     if (found->Rows() == 0) return DbResult<DbDone>::Fail(StrFormat("no reservation %lld", (long long)reservation));
@@ -221,9 +219,8 @@ DbResult<std::vector<ReservationRow>> PgCodeStore::MarkInterrupted(const std::st
 
 DbResult<std::vector<ReservationRow>> PgCodeStore::ListInterrupted() {
   std::lock_guard lock(mutex_);
-  return SelectRows(std::string("SELECT ") + kRowColumns +
-                        " FROM code_reservation WHERE state = 'interrupted' ORDER BY code",
-                    {});
+  return SelectRows(
+      std::string("SELECT ") + kRowColumns + " FROM code_reservation WHERE state = 'interrupted' ORDER BY code", {});
 }
 
 DbResult<CodeRange> PgCodeStore::ReadRange() {
@@ -234,11 +231,10 @@ DbResult<CodeRange> PgCodeStore::ReadRange() {
   if (range->Rows() == 0) {
     return DbResult<CodeRange>::Fail("the database holds no code range (quillon-cli db init sets one up)");
   }
-  return DbResult<CodeRange>{CodeRange{static_cast<std::uint32_t>(range->Number(0, 0)),
-                                       static_cast<std::uint32_t>(range->Number(0, 1)),
-                                       static_cast<std::uint64_t>(range->Number(0, 2)),
-                                       static_cast<std::uint16_t>(range->Number(0, 3))},
-                             {}};
+  return DbResult<CodeRange>{
+      CodeRange{static_cast<std::uint32_t>(range->Number(0, 0)), static_cast<std::uint32_t>(range->Number(0, 1)),
+                static_cast<std::uint64_t>(range->Number(0, 2)), static_cast<std::uint16_t>(range->Number(0, 3))},
+      {}};
 }
 
 DbResult<CodeLedger> PgCodeStore::Ledger() {
@@ -247,10 +243,10 @@ DbResult<CodeLedger> PgCodeStore::Ledger() {
   if (!Begin(reason, kBeginSnapshot)) return DbResult<CodeLedger>::Fail(reason);
   CodeLedger ledger;
   const DbResult<CodeRange> range = ReadRange();
-  const auto rows = range.Ok() ? session_.Exec(std::string("SELECT ") + kRowColumns +
-                                                   " FROM code_reservation ORDER BY id",
-                                               {}, reason)
-                               : std::nullopt;
+  const auto rows =
+      range.Ok()
+          ? session_.Exec(std::string("SELECT ") + kRowColumns + " FROM code_reservation ORDER BY id", {}, reason)
+          : std::nullopt;
   if (!rows) {
     RollBack();
     return DbResult<CodeLedger>::Fail(range.Ok() ? reason : range.reason);
@@ -266,9 +262,10 @@ DbResult<CodeRange> PgCodeStore::Upcoming() {
   std::string reason;
   if (!Begin(reason, kBeginSnapshot)) return DbResult<CodeRange>::Fail(reason);
   DbResult<CodeRange> range = ReadRange();
-  const auto waiting = range.Ok() ? session_.Exec("SELECT min(code) FROM code_reservation"
-                                                  " WHERE state = 'given back' AND NOT reissued",
-                                                  {}, reason)
+  const auto waiting = range.Ok() ? session_.Exec(
+                                        "SELECT min(code) FROM code_reservation"
+                                        " WHERE state = 'given back' AND NOT reissued",
+                                        {}, reason)
                                   : std::nullopt;
   if (!waiting) {
     RollBack();
@@ -291,12 +288,14 @@ DbResult<CodeStoreStatus> PgCodeStore::Status() {
     RollBack();
     return DbResult<CodeStoreStatus>::Fail(range.reason);
   }
-  const auto waiting = session_.Exec("SELECT count(*) FROM code_reservation"
-                                             " WHERE state = 'given back' AND NOT reissued",
-                                     {}, reason);
-  const auto counts = waiting ? session_.Exec("SELECT station, state, count(*) FROM code_reservation"
-                                              " GROUP BY station, state ORDER BY station, state",
-                                              {}, reason)
+  const auto waiting = session_.Exec(
+      "SELECT count(*) FROM code_reservation"
+      " WHERE state = 'given back' AND NOT reissued",
+      {}, reason);
+  const auto counts = waiting ? session_.Exec(
+                                    "SELECT station, state, count(*) FROM code_reservation"
+                                    " GROUP BY station, state ORDER BY station, state",
+                                    {}, reason)
                               : std::nullopt;
   if (!counts) {
     RollBack();
@@ -305,7 +304,8 @@ DbResult<CodeStoreStatus> PgCodeStore::Status() {
   status.range = *range.value;
   status.givenBackWaiting = static_cast<std::uint64_t>(waiting->Number(0, 0));
   for (int row = 0; row < counts->Rows(); ++row) {
-    status.counts.push_back({counts->Text(row, 0), CodeStateFromName(counts->Text(row, 1)).value_or(CodeState::Reserved),
+    status.counts.push_back({counts->Text(row, 0),
+                             CodeStateFromName(counts->Text(row, 1)).value_or(CodeState::Reserved),
                              static_cast<std::uint64_t>(counts->Number(row, 2))});
   }
   if (!Commit(reason)) return DbResult<CodeStoreStatus>::Fail(reason);

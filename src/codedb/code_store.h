@@ -19,11 +19,11 @@
 namespace quillon {
 
 struct RangeSetup {
-  bool created = false;       // the range was written now (false: the database had the same range already)
-  bool nextMoved = false;     // an existing range's next code was moved up to the one given
-  int fromVersion = 0;        // the schema version found
-  int toVersion = 0;          // and the one now
-  CodeRange range;            // as the database now holds it
+  bool created = false;    // the range was written now (false: the database had the same range already)
+  bool nextMoved = false;  // an existing range's next code was moved up to the one given
+  int fromVersion = 0;     // the schema version found
+  int toVersion = 0;       // and the one now
+  CodeRange range;         // as the database now holds it
 };
 
 class PgCodeStore {

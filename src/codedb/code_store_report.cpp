@@ -7,8 +7,8 @@
 namespace quillon {
 
 std::string FormatCodeStoreStatus(const std::string& server, const CodeStoreStatus& status) {
-  constexpr CodeState kStates[] = {CodeState::Reserved, CodeState::Passed, CodeState::Failed,
-                                   CodeState::Interrupted, CodeState::GivenBack};
+  constexpr CodeState kStates[] = {CodeState::Reserved, CodeState::Passed, CodeState::Failed, CodeState::Interrupted,
+                                   CodeState::GivenBack};
   std::string text = "database: " + server + "\n";
   text += StrFormat("schema version: %d\n", status.schemaVersion);
   const CodeRange& range = status.range;

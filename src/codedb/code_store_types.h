@@ -65,8 +65,8 @@ struct ReservationRow {
   std::optional<std::uint32_t> sync3;
   CodeState state = CodeState::Reserved;
   std::string failedStep;
-  bool reissued = false;      // a given-back code that a later reservation took again
-  std::string reservedAt;     // "YYYY-MM-DD hh:mm:ss", the server's time zone
+  bool reissued = false;         // a given-back code that a later reservation took again
+  std::string reservedAt;        // "YYYY-MM-DD hh:mm:ss", the server's time zone
   std::uint64_t durationMs = 0;  // reservation to its end (0 while reserved)
 };
 
@@ -79,7 +79,7 @@ struct StationStateCount {
 struct CodeStoreStatus {
   int schemaVersion = 0;
   CodeRange range;
-  std::uint64_t givenBackWaiting = 0;  // given-back codes the next reservations take first
+  std::uint64_t givenBackWaiting = 0;     // given-back codes the next reservations take first
   std::vector<StationStateCount> counts;  // by station, then state
 };
 

@@ -31,8 +31,8 @@ bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
     }
     started_ = true;
     for (const ReservationRow& row : *left.value) {
-      box.LogLine(StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code,
-                            station_.c_str()));
+      box.LogLine(
+          StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code, station_.c_str()));
     }
   }
   std::vector<Unsettled> waiting = std::move(unsettled_);
@@ -76,8 +76,7 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   const CodeHolder holder{station_, claim.box, claim.operation, claim.kind, claim.chipId, claim.imageMd5};
   const DbResult<CodeReservation> reserved = store_.Reserve(holder);
   if (!reserved.Ok()) {
-    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(),
-                       reserved.reason.c_str()));
+    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(), reserved.reason.c_str()));
     return std::nullopt;
   }
   CpValues& values = box.Config().values;
@@ -114,8 +113,8 @@ void DbCodeSource::Send(const Unsettled& outcome) {
   unsettled_.push_back(outcome);
   if (outcome.held.box != nullptr) {
     outcome.held.box->Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
-                                     outcome.held.record.rollnum, CodeStateName(outcome.state),
-                                     ServerName().c_str(), done.reason.c_str()));
+                                     outcome.held.record.rollnum, CodeStateName(outcome.state), ServerName().c_str(),
+                                     done.reason.c_str()));
   }
 }
 

@@ -28,8 +28,8 @@ CpValues ConvertCpConfig(const CpRawValues& raw, Console& console) {
 bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok,
                       Prompter& prompter) {
   if (values.mode > 3) {
-    prompter.ShowMessage(StrFormat("Warning: Value of \"Enable OTP writing\" out of range: %d\r\n",
-                                   static_cast<int>(values.mode)));
+    prompter.ShowMessage(
+        StrFormat("Warning: Value of \"Enable OTP writing\" out of range: %d\r\n", static_cast<int>(values.mode)));
     file1Ok = false;
   }
   if (values.firmwareFile.empty()) {
@@ -47,15 +47,14 @@ bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file
   for (int k = 1; k <= 3; ++k) {
     const std::uint32_t frequency = values.testFrequency[static_cast<std::size_t>(k - 1)];
     if (frequency < 2399 || frequency > 2529) {
-      prompter.ShowMessage(StrFormat("Warning: Value of \"RF communication test Frequency %d\" out of range: %d\r\n",
-                                     k, static_cast<int>(frequency)));
+      prompter.ShowMessage(StrFormat("Warning: Value of \"RF communication test Frequency %d\" out of range: %d\r\n", k,
+                                     static_cast<int>(frequency)));
       file2Ok = false;
     }
   }
   bool anyEmpty = false;
-  for (const CpKey key : {CpKey::EnableOtpWriting, CpKey::TestFrequency1, CpKey::TestFrequency2,
-                          CpKey::TestFrequency3, CpKey::OtpAddress, CpKey::RollnumMin, CpKey::RollnumMax,
-                          CpKey::NextRollnum}) {
+  for (const CpKey key : {CpKey::EnableOtpWriting, CpKey::TestFrequency1, CpKey::TestFrequency2, CpKey::TestFrequency3,
+                          CpKey::OtpAddress, CpKey::RollnumMin, CpKey::RollnumMax, CpKey::NextRollnum}) {
     anyEmpty = anyEmpty || raw[Index(key)].empty();
   }
   if (anyEmpty) prompter.ShowMessage("Warning: Value can not be empty!\r\n");
@@ -71,8 +70,8 @@ bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file
   }
   if (values.nextRollnum != 0xFFFFFFFFU &&
       (values.nextRollnum < values.rollnumMin || values.nextRollnum > values.rollnumMax)) {
-    prompter.ShowMessage(StrFormat("Warning: Rollnum out of range: %08X is out of [%08X, %08X]\r\n",
-                                   values.nextRollnum, values.rollnumMin, values.rollnumMax));
+    prompter.ShowMessage(StrFormat("Warning: Rollnum out of range: %08X is out of [%08X, %08X]\r\n", values.nextRollnum,
+                                   values.rollnumMin, values.rollnumMax));
     file2Ok = false;
   }
   return file1Ok && file2Ok;

@@ -51,7 +51,6 @@ CpValues ConvertCpConfig(const CpRawValues& raw, Console& console);
 
 // Checks the typed values for plausibility. Every violated test shows its message box and, where it concerns a
 // file's setting, clears that file's flag; all tests run. True when both flags are true afterwards.
-bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok,
-                      Prompter& prompter);
+bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok, Prompter& prompter);
 
 }  // namespace quillon

@@ -34,8 +34,7 @@ constexpr std::size_t ShortestKeyLength() {
 constexpr std::size_t kCpShortestKeyLength = ShortestKeyLength();
 
 // Reads one file line by line. False when reading failed after the file was opened (the parse ends then).
-bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file, const char* name,
-                  const CpSeams& io) {
+bool ParseOneFile(CpConfig& config, const std::filesystem::path& path, int file, const char* name, const CpSeams& io) {
   const FilePtr stream = OpenFile(path, "rb");
   if (!stream) {
     FlagOfFile(config, file) = false;
@@ -78,9 +77,10 @@ std::string RefusalOf(std::string_view text, const char* key, const char* fileNa
     return StrFormat("Warning: Value of \"%s\" holds a line end; %s was not written.\r\n", key, fileName);
   }
   if (!codePage.FromUtf8(text)) {
-    return StrFormat("Warning: Value of \"%s\" holds characters that 8-bit text (%s) can not hold; %s was not "
-                     "written.\r\n",
-                     key, codePage.Name().c_str(), fileName);
+    return StrFormat(
+        "Warning: Value of \"%s\" holds characters that 8-bit text (%s) can not hold; %s was not "
+        "written.\r\n",
+        key, codePage.Name().c_str(), fileName);
   }
   return {};
 }
@@ -199,14 +199,12 @@ CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWr
   static constexpr std::array<std::size_t, 2> kFile1Keys{0, 1};
   static constexpr std::array<std::size_t, 10> kFile2Keys{2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   CpWriteResult result;
-  result.file1Written = WriteOneFile(CpFile1Path(cpDirectory), kCpFile1Name,
-                                     StrFormat("\r\nWrite into Chip-Probing Config file: %s\n", kCpFile1Name),
-                                     "Warning: Failed to open/create file: CP_Config_File1.txt.\n", kFile1Keys,
-                                     valueOf, io);
+  result.file1Written = WriteOneFile(
+      CpFile1Path(cpDirectory), kCpFile1Name, StrFormat("\r\nWrite into Chip-Probing Config file: %s\n", kCpFile1Name),
+      "Warning: Failed to open/create file: CP_Config_File1.txt.\n", kFile1Keys, valueOf, io);
   result.file2Written = WriteOneFile(CpFile2Path(cpDirectory), kCpFile2Name,
                                      StrFormat("\r\nWrite into Chip-Probing Config file: %s\r\n", kCpFile2Name),
-                                     "Warning: Failed to open file: CP_Config_File2.txt.\r\n", kFile2Keys, valueOf,
-                                     io);
+                                     "Warning: Failed to open file: CP_Config_File2.txt.\r\n", kFile2Keys, valueOf, io);
   return result;
 }
 

@@ -31,8 +31,8 @@ void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, c
 // Where a line came from: the file (1 or 2), its position, and its bytes as stored (for the rolling-code tail).
 struct CpLineOrigin {
   int file = 1;
-  std::uint64_t endOffset = 0;     // byte offset just after the line and its line end
-  std::string_view storedLine;     // the line's bytes without its line end
+  std::uint64_t endOffset = 0;  // byte offset just after the line and its line end
+  std::string_view storedLine;  // the line's bytes without its line end
   bool terminated = true;
 };
 

@@ -6,8 +6,7 @@
 
 namespace quillon {
 
-std::filesystem::path ResolveCpDirectory(std::string_view storedValue,
-                                         const std::filesystem::path& currentDirectory) {
+std::filesystem::path ResolveCpDirectory(std::string_view storedValue, const std::filesystem::path& currentDirectory) {
   if (storedValue.find(':') != std::string_view::npos || (!storedValue.empty() && storedValue.front() == '/')) {
     return std::filesystem::path(storedValue).lexically_normal();
   }

@@ -12,12 +12,12 @@ namespace quillon {
 
 struct BoxChoice {
   enum class Outcome {
-    Chosen,     // `index` is the box to use
-    NoneListed, // no box is connected and none was named: go on with the backend's first match (which reports
-                // the missing box as a single-box run always did)
-    Several,    // several boxes are connected and none was named
-    Unknown,    // the named box is not among the connected ones
-    Ambiguous,  // the name fits more than one connected box (two boxes share a serial number): name it by path
+    Chosen,      // `index` is the box to use
+    NoneListed,  // no box is connected and none was named: go on with the backend's first match (which reports
+                 // the missing box as a single-box run always did)
+    Several,     // several boxes are connected and none was named
+    Unknown,     // the named box is not among the connected ones
+    Ambiguous,   // the name fits more than one connected box (two boxes share a serial number): name it by path
   };
   Outcome outcome = Outcome::NoneListed;
   std::size_t index = 0;

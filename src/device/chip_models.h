@@ -24,14 +24,14 @@ enum class AutoSelfTests {
 };
 
 struct ChipModelSpec {
-  std::string_view name;       // the chip-type list's entry; also the name in --chip and emulator.ini
-  std::uint8_t chipType;       // the code SetChipType sends (0: none)
-  std::uint8_t detectCode;     // what DetectChip answers for a chip of this model (0: never detected)
+  std::string_view name;    // the chip-type list's entry; also the name in --chip and emulator.ini
+  std::uint8_t chipType;    // the code SetChipType sends (0: none)
+  std::uint8_t detectCode;  // what DetectChip answers for a chip of this model (0: never detected)
   CellKind kind;
-  std::uint32_t memorySize;    // bytes; 0 for the "None" entry
-  std::uint32_t blockSize;     // a flash's erase block; the whole memory for an OTP
+  std::uint32_t memorySize;     // bytes; 0 for the "None" entry
+  std::uint32_t blockSize;      // a flash's erase block; the whole memory for an OTP
   std::uint16_t defaultChipId;  // what the emulated box answers to get-chip-id unless told otherwise
-  bool readsChipIdOnSelect;    // selecting it sets the range to 0000 and 128 bytes and reads the chip id
+  bool readsChipIdOnSelect;     // selecting it sets the range to 0000 and 128 bytes and reads the chip id
   AutoSelfTests autoSelfTests;
 };
 

@@ -77,8 +77,7 @@ bool EraseBlocks(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last) 
 
 bool EraseAll(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last) {
   HidReport report;
-  const bool ok =
-      RunBare(seams, report, ReportCategory::Mem, static_cast<std::uint8_t>(MemCommand::EraseAll), nullptr);
+  const bool ok = RunBare(seams, report, ReportCategory::Mem, static_cast<std::uint8_t>(MemCommand::EraseAll), nullptr);
   return GiveBackBlocks(ok, report, first, last);
 }
 
@@ -92,8 +91,7 @@ bool SetChipType(DeviceSeams& seams, std::uint8_t chipType) {
 
 bool DetectChip(DeviceSeams& seams, std::uint32_t& modelCode) {
   HidReport report;
-  return RunBare(seams, report, ReportCategory::Cmd, static_cast<std::uint8_t>(CmdCommand::DetectChip),
-                 &modelCode);
+  return RunBare(seams, report, ReportCategory::Cmd, static_cast<std::uint8_t>(CmdCommand::DetectChip), &modelCode);
 }
 
 bool GetChipId(DeviceSeams& seams, std::uint16_t& chipId) {

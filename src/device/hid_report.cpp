@@ -12,11 +12,16 @@ namespace {
 
 const char* CategoryTag(std::uint8_t category) {
   switch (category) {
-    case 1: return "KV__MEM";
-    case 2: return "KV__CMD";
-    case 3: return "KV__ERR";
-    case 4: return "KV__DBG";
-    default: return "";
+    case 1:
+      return "KV__MEM";
+    case 2:
+      return "KV__CMD";
+    case 3:
+      return "KV__ERR";
+    case 4:
+      return "KV__DBG";
+    default:
+      return "";
   }
 }
 
@@ -51,7 +56,8 @@ bool BuildReport(HidReport& report, std::span<const std::uint8_t> header, std::s
   const std::size_t total = header.size() + data.size();
   if (header.empty() || total == 0 || total > kMaxHeaderAndData) return false;
   std::copy(header.begin(), header.end(), report.bytes.begin() + kOffsetCategory);
-  std::copy(data.begin(), data.end(), report.bytes.begin() + static_cast<std::ptrdiff_t>(kOffsetCategory + header.size()));
+  std::copy(data.begin(), data.end(),
+            report.bytes.begin() + static_cast<std::ptrdiff_t>(kOffsetCategory + header.size()));
   report.bytes[kOffsetLength] = static_cast<std::uint8_t>(total + 2);
   return true;
 }
@@ -86,8 +92,8 @@ void DumpReport(Console& console, const HidReport& report, Direction direction) 
   std::string text = direction == Direction::HostToDevice ? "H2D: " : "D2H: ";
   text += CategoryTag(report.Category());
   text += "\r\n";
-  text += StrFormat("%02X | %02X | %02X | %02X | %08X | %08X | ", report.Length(), report.Flags(),
-                    report.Category(), report.Command(), report.ReadBigEndian32(5), report.ReadBigEndian32(9));
+  text += StrFormat("%02X | %02X | %02X | %02X | %08X | %08X | ", report.Length(), report.Flags(), report.Category(),
+                    report.Command(), report.ReadBigEndian32(5), report.ReadBigEndian32(9));
   // An answer's length byte is not trusted to stay inside the buffer: at most the bytes up to offset 64 are shown.
   if (report.Length() > 12) {
     const std::size_t shown = std::min<std::size_t>(report.Length() - 12u, kReportSize - kOffsetData);

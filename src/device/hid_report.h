@@ -21,10 +21,10 @@
 // Memory payload (MemRead, MemWrite, data answers): address at 5-8, count at 9-12, then count data bytes (<= 52).
 namespace quillon {
 
-inline constexpr std::size_t kReportSize = 65;          // report ID + 64 bytes
-inline constexpr std::size_t kReportBodySize = 64;      // what a read returns
-inline constexpr std::size_t kMaxHeaderAndData = 62;    // category, command and payload
-inline constexpr std::uint32_t kMaxChunk = 52;          // data bytes in one memory report
+inline constexpr std::size_t kReportSize = 65;        // report ID + 64 bytes
+inline constexpr std::size_t kReportBodySize = 64;    // what a read returns
+inline constexpr std::size_t kMaxHeaderAndData = 62;  // category, command and payload
+inline constexpr std::uint32_t kMaxChunk = 52;        // data bytes in one memory report
 inline constexpr int kAnswerTimeoutMs = 30000;
 
 inline constexpr std::size_t kOffsetLength = 1;

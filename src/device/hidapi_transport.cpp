@@ -46,8 +46,8 @@ std::vector<HidDeviceInfo> HidapiTransport::Enumerate(std::uint16_t vendorId, st
   std::vector<HidDeviceInfo> devices;
   hid_device_info* const list = hid_enumerate(vendorId, productId);
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {
-    devices.push_back({info->path != nullptr ? info->path : "", WideToUtf8(info->serial_number),
-                       WideToUtf8(info->product_string)});
+    devices.push_back(
+        {info->path != nullptr ? info->path : "", WideToUtf8(info->serial_number), WideToUtf8(info->product_string)});
   }
   hid_free_enumeration(list);
   return devices;

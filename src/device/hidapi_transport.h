@@ -21,14 +21,14 @@ class HidapiTransport final : public HidTransport {
   HidapiTransport& operator=(const HidapiTransport&) = delete;
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;  // hid_enumerate
-  bool Open(std::uint16_t vendorId, std::uint16_t productId) override;  // hid_open_path, or hid_open
-  int Write(const std::uint8_t* data, std::size_t length) override;     // hid_write
+  bool Open(std::uint16_t vendorId, std::uint16_t productId) override;              // hid_open_path, or hid_open
+  int Write(const std::uint8_t* data, std::size_t length) override;                 // hid_write
   int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override;  // hid_read_timeout
-  int SetNonBlocking(bool nonBlocking) override;                        // hid_set_nonblocking
-  std::string LastError() override;                                     // hid_error, as UTF-8
-  void Close() override;                                                // hid_close
-  void Exit() override;                                                 // hid_exit
-  std::string BoxName() const override { return boxName_; }             // hid_get_device_info's path
+  int SetNonBlocking(bool nonBlocking) override;                                    // hid_set_nonblocking
+  std::string LastError() override;                                                 // hid_error, as UTF-8
+  void Close() override;                                                            // hid_close
+  void Exit() override;                                                             // hid_exit
+  std::string BoxName() const override { return boxName_; }                         // hid_get_device_info's path
 
  private:
   std::string path_;

@@ -85,8 +85,7 @@ bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& prob
   }
   if (key == "serial_number") {
     // A box's serial number picks it among several (--box), so it must be a word the operator can type.
-    if (value.empty() || value.size() > kMaxSerialNumberLength ||
-        value.find_first_of(" \t,") != std::string::npos) {
+    if (value.empty() || value.size() > kMaxSerialNumberLength || value.find_first_of(" \t,") != std::string::npos) {
       problem = "expected a serial number of 1 to " + std::to_string(kMaxSerialNumberLength) +
                 " characters without blanks or commas, found \"" + value + "\"";
       return false;
@@ -211,8 +210,7 @@ bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, Emu
     if (address >= memorySize) {
       error = IniError(fileName, corruptLine,
                        "corrupt address " + std::to_string(address) + " lies beyond the " +
-                           std::string(InfoOf(parsed.model).name) + "'s " + std::to_string(memorySize) +
-                           " bytes");
+                           std::string(InfoOf(parsed.model).name) + "'s " + std::to_string(memorySize) + " bytes");
       return false;
     }
   }

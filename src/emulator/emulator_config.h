@@ -22,28 +22,26 @@ struct StuckBits {
 
 struct EmulatorConfig {
   ChipModel model = DefaultChipModel();
-  std::optional<std::uint16_t> chipId;           // when absent, the model's own identifier
-  std::string firmwareVersion = "QPB-EMU 1.0";   // 8-bit text, at most 60 bytes
-  std::optional<std::string> serialNumber;       // when absent, "EMU-" and the folder's name
-  std::array<bool, kBoxCommandCount> denied{};     // answered with the denied flag
-  std::array<bool, kBoxCommandCount> wrongEcho{};  // answered with a wrong command byte
+  std::optional<std::uint16_t> chipId;                                 // when absent, the model's own identifier
+  std::string firmwareVersion = "QPB-EMU 1.0";                         // 8-bit text, at most 60 bytes
+  std::optional<std::string> serialNumber;                             // when absent, "EMU-" and the folder's name
+  std::array<bool, kBoxCommandCount> denied{};                         // answered with the denied flag
+  std::array<bool, kBoxCommandCount> wrongEcho{};                      // answered with a wrong command byte
   std::array<std::optional<std::uint8_t>, kBoxCommandCount> result{};  // result byte overrides
-  std::optional<std::uint64_t> silentAfter;      // reports answered before the box falls silent
-  std::optional<std::uint64_t> unplugAfter;      // reports answered before the box is unplugged
-  std::vector<std::uint32_t> corrupt;            // addresses whose byte reads back inverted
-  std::uint64_t reportDelayUs = 0;               // time the box takes to answer one report
-  std::optional<std::uint32_t> splitAnswers;     // a read is answered in data answers of at most this many bytes
-  std::optional<std::uint32_t> shortAnswers;     // every answer reaches the host with only this many bytes
-  std::vector<StuckBits> stuckBits;              // cells whose masked bits never program
-  std::uint64_t silentTimeoutMs = 30000;         // how long a read waits for a box that says nothing
-  bool dropWriteEnd = false;                     // the end-of-write marker gets no answer
-  bool absent = false;                           // no box at all: Open fails
+  std::optional<std::uint64_t> silentAfter;                            // reports answered before the box falls silent
+  std::optional<std::uint64_t> unplugAfter;                            // reports answered before the box is unplugged
+  std::vector<std::uint32_t> corrupt;                                  // addresses whose byte reads back inverted
+  std::uint64_t reportDelayUs = 0;                                     // time the box takes to answer one report
+  std::optional<std::uint32_t> splitAnswers;  // a read is answered in data answers of at most this many bytes
+  std::optional<std::uint32_t> shortAnswers;  // every answer reaches the host with only this many bytes
+  std::vector<StuckBits> stuckBits;           // cells whose masked bits never program
+  std::uint64_t silentTimeoutMs = 30000;      // how long a read waits for a box that says nothing
+  bool dropWriteEnd = false;                  // the end-of-write marker gets no answer
+  bool absent = false;                        // no box at all: Open fails
 
   bool Denies(BoxCommand command) const { return denied[static_cast<std::size_t>(command)]; }
   bool EchoesWrongly(BoxCommand command) const { return wrongEcho[static_cast<std::size_t>(command)]; }
-  std::optional<std::uint8_t> ResultOf(BoxCommand command) const {
-    return result[static_cast<std::size_t>(command)];
-  }
+  std::optional<std::uint8_t> ResultOf(BoxCommand command) const { return result[static_cast<std::size_t>(command)]; }
   std::uint16_t ChipIdOrDefault() const { return chipId.value_or(InfoOf(model).defaultChipId); }
 };
 

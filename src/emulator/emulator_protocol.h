@@ -23,15 +23,15 @@ inline constexpr std::size_t kLengthAt = 0;
 inline constexpr std::size_t kFlagsAt = 1;
 inline constexpr std::size_t kCategoryAt = 2;
 inline constexpr std::size_t kCommandAt = 3;
-inline constexpr std::size_t kPayloadAt = 4;        // result byte, first block, chip id, version text
-inline constexpr std::size_t kSecondFieldAt = 8;    // count of memory reports, last block of erase answers
-inline constexpr std::size_t kDataAt = 12;          // data bytes of memory reports
+inline constexpr std::size_t kPayloadAt = 4;      // result byte, first block, chip id, version text
+inline constexpr std::size_t kSecondFieldAt = 8;  // count of memory reports, last block of erase answers
+inline constexpr std::size_t kDataAt = 12;        // data bytes of memory reports
 
 inline constexpr std::uint8_t kDeniedFlag = 0x01;
 
 // The length byte counts itself, the flags and everything from the category on.
-inline constexpr std::uint8_t kBareLength = 4;      // category and command only
-inline constexpr std::uint8_t kMemHeaderLength = 12; // plus address and count
+inline constexpr std::uint8_t kBareLength = 4;        // category and command only
+inline constexpr std::uint8_t kMemHeaderLength = 12;  // plus address and count
 
 enum class Category : std::uint8_t { Mem = 1, Cmd = 2, Err = 3, Dbg = 4 };
 

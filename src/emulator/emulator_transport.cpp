@@ -40,8 +40,8 @@ class EmulatorTransport final : public HidTransport {
       return {};
     }
     const std::filesystem::path path(EmulatedBoxPath(folder_));
-    return {{path.string(), box_.Config().serialNumber.value_or("EMU-" + path.filename().string()),
-             kEmulatedBoxProduct}};
+    return {
+        {path.string(), box_.Config().serialNumber.value_or("EMU-" + path.filename().string()), kEmulatedBoxProduct}};
   }
 
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override {

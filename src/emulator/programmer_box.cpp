@@ -50,8 +50,7 @@ Answer ProgrammerBox::NextReadAnswer(PendingRead& read) {
   const auto& cells = memory_.Cells();
   for (std::uint32_t i = 0; i < chunk; ++i) {
     const std::uint32_t address = read.address + i;
-    const bool corrupt =
-        std::find(config_.corrupt.begin(), config_.corrupt.end(), address) != config_.corrupt.end();
+    const bool corrupt = std::find(config_.corrupt.begin(), config_.corrupt.end(), address) != config_.corrupt.end();
     answer[kDataAt + i] = corrupt ? static_cast<std::uint8_t>(~cells[address]) : cells[address];
   }
   read.address += chunk;
@@ -173,7 +172,9 @@ void ProgrammerBox::Carry(const std::uint8_t* request) {
       // The model the host selected ends where its memory ends: the read is served up to there and then ended.
       std::uint32_t served = count;
       if (selectedSize_ != 0) {
-        served = address >= selectedSize_ ? 0 : static_cast<std::uint32_t>(std::min<std::size_t>(count, selectedSize_ - address));
+        served = address >= selectedSize_
+                     ? 0
+                     : static_cast<std::uint32_t>(std::min<std::size_t>(count, selectedSize_ - address));
       }
       outbox_.emplace_back(PendingRead{address, served, echo});
       return;

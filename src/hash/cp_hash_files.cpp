@@ -35,9 +35,8 @@ bool IsAbsoluteName(std::string_view name) {
 }
 
 std::string WithMd5Extension(std::string_view name) {
-  const std::size_t componentStart = name.find_last_of("\\/") == std::string_view::npos
-                                         ? 0
-                                         : name.find_last_of("\\/") + 1;
+  const std::size_t componentStart =
+      name.find_last_of("\\/") == std::string_view::npos ? 0 : name.find_last_of("\\/") + 1;
   const std::size_t dot = name.rfind('.');
   const std::size_t stemEnd = (dot != std::string_view::npos && dot >= componentStart) ? dot : name.size();
   return std::string(name.substr(0, stemEnd)) + ".md5";
@@ -102,9 +101,8 @@ bool SameHashFile(const std::filesystem::path& first, const std::filesystem::pat
   const std::string a = first.generic_string();
   const std::string b = second.generic_string();
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The earlier entry of the panel whose hash file `entry` would share, if any. The earlier entry keeps the file, so
@@ -134,7 +132,7 @@ bool RunEntry(const std::filesystem::path& cpDirectory, CpHashEntry entry, CpHas
       ShowText(status, "X, 0s");
       const std::string later = EntryLabel(entry, name);
       seams.prompter.ShowMessage(StrFormat(
-          "Hash file clash: %s and %s map to the same hash file: \r\n\r\n%s\r\n\r\n%s", 
+          "Hash file clash: %s and %s map to the same hash file: \r\n\r\n%s\r\n\r\n%s",
           EntryLabel(*earlier, EntryName(*earlier, TypedName(*earlier, panel))).c_str(), later.c_str(),
           hashPath->string().c_str(),
           (mode == ListMode::Generate ? "No hash file was written for " + later + "; rename one of the two files."
@@ -233,7 +231,8 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
     const auto fail = [&](const char* finding, std::string_view shown) {
       ok = false;
       seams.prompter.ShowMessage(StrFormat("Format checking fails: %s\n\n%s\n\nLine = %u\nstring = %s", finding,
-                                           path.string().c_str(), lineNumber, QuotedPrefix(shown, kCodeLineQuoteLength, cut).c_str()));
+                                           path.string().c_str(), lineNumber,
+                                           QuotedPrefix(shown, kCodeLineQuoteLength, cut).c_str()));
     };
     if ((cut ? kTooLong : line.size()) != referenceLength) fail("Line lengths are not the same.", line);
     std::string stripped(line);

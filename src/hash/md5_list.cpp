@@ -25,7 +25,8 @@ constexpr const char* kLineListNotFound = "Verification fails: MD5 file not foun
 // Failures the file layer reports other than at opening; shared by both kinds of list.
 constexpr const char* kListNotCreated = "Hash generation fails: MD5 file cannot be created: \r\n\r\n";
 constexpr const char* kListIsData = "Hash generation fails: MD5 file is the data file itself: \r\n\r\n";
-constexpr const char* kListNotWritten = "Hash generation fails: MD5 file cannot be written; it was left as it was: \r\n\r\n";
+constexpr const char* kListNotWritten =
+    "Hash generation fails: MD5 file cannot be written; it was left as it was: \r\n\r\n";
 constexpr const char* kDataNotRead = "File cannot be read: \r\n\r\n";
 
 // A list line holds a digest of 32 characters (and a CR before its LF); reading stops at once beyond that.
@@ -286,8 +287,8 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
       run.Message(
           StrFormat("Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
                     "md5_reference \t= %s\n",
-                    dataPath.string().c_str(), count + 1, QuotedPrefix(head, kListQuoteLength, line.cut).c_str(), line.digest.c_str(),
-                    reference.c_str()));
+                    dataPath.string().c_str(), count + 1, QuotedPrefix(head, kListQuoteLength, line.cut).c_str(),
+                    line.digest.c_str(), reference.c_str()));
       ok = false;
       break;
     }

@@ -179,7 +179,7 @@ void DataOverview(const BufferCommandSeams& seams) {
       used == 0 ? 0.0F : static_cast<float>(ones) * 100.0F / static_cast<float>(std::uint64_t{used} * 8);
   seams.log.AppendTimestamp();
   seams.log.Appendf(0, "数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n", static_cast<unsigned long long>(ones),
-                      static_cast<double>(ratio));
+                    static_cast<double>(ratio));
 }
 
 }  // namespace quillon

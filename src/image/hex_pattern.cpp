@@ -8,7 +8,6 @@ namespace quillon {
 
 namespace {
 
-
 HexPattern Refused(HexPatternStatus status) { return HexPattern{status, {}}; }
 
 }  // namespace

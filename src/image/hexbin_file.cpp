@@ -269,9 +269,9 @@ class HexBinStream {
     if (!value) {
       const std::uint32_t number = line_ + 1;
       const std::string text =
-          token.Empty() ? StrFormat("HexBin line %u holds an empty value (two separators in a row).", number)
-                        : StrFormat("HexBin line %u: \"%s\" is not a hexadecimal number.", number,
-                                    token.Quote().c_str());
+          token.Empty()
+              ? StrFormat("HexBin line %u holds an empty value (two separators in a row).", number)
+              : StrFormat("HexBin line %u: \"%s\" is not a hexadecimal number.", number, token.Quote().c_str());
       // A line of white space only is skipped whatever its tokens: wait for its end before refusing.
       if (lineAllWhite_) {
         if (!deferred_) deferred_ = text;

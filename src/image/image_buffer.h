@@ -13,8 +13,8 @@ namespace quillon {
 
 class ImageBuffer {
  public:
-  static constexpr std::uint32_t kInitialSize = 0x4000;          // 16384 cells: what the hex grid shows
-  static constexpr std::uint32_t kGrowthSlack = 1024;            // spare cells added by every growth
+  static constexpr std::uint32_t kInitialSize = 0x4000;              // 16384 cells: what the hex grid shows
+  static constexpr std::uint32_t kGrowthSlack = 1024;                // spare cells added by every growth
   static constexpr std::uint32_t kMaxImageSize = 64U * 1024 * 1024;  // no image reaches past 64 MiB
 
   ImageBuffer();

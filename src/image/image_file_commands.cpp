@@ -122,7 +122,7 @@ FileCommandResult SaveImageFile(const ImageCommandSeams& seams, const FileChoose
   if (!written) writer.AbandonAfterStreamFailure();
   if (!written || !writer.Commit()) {
     return Refuse(seams, StrFormat("Cannot write the file %s (%s); the file was left as it was.", pathText.c_str(),
-                                     writer.Error().empty() ? "write error" : writer.Error().c_str()));
+                                   writer.Error().empty() ? "write error" : writer.Error().c_str()));
   }
   percentage.Finish();
   return FileCommandResult::Done;

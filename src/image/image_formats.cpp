@@ -28,8 +28,7 @@ bool LoadBinary(const ImageLoad& load) {
 }
 
 bool SaveBinary(const ImageSave& save) {
-  return save.writer.Write(
-      std::string_view(reinterpret_cast<const char*>(save.buffer.Data()), save.buffer.UsedSize()));
+  return save.writer.Write(std::string_view(reinterpret_cast<const char*>(save.buffer.Data()), save.buffer.UsedSize()));
 }
 
 bool LoadHex(const ImageLoad& load) {

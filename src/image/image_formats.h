@@ -18,24 +18,24 @@
 namespace quillon {
 
 struct ImageLoad {
-  std::FILE* file;               // open for reading, at its start
-  std::uint64_t length;          // its length in bytes (not 0)
-  ImageBuffer& buffer;           // cleared by the caller
+  std::FILE* file;       // open for reading, at its start
+  std::uint64_t length;  // its length in bytes (not 0)
+  ImageBuffer& buffer;   // cleared by the caller
   const PercentCallback& progress;
   Prompter& prompter;
   Console& console;
-  const std::string& pathText;   // the file, for messages
+  const std::string& pathText;  // the file, for messages
 };
 
 struct ImageSave {
-  DurableFileWriter& writer;     // opened; the caller commits or abandons
-  const ImageBuffer& buffer;     // its used part is saved
+  DurableFileWriter& writer;  // opened; the caller commits or abandons
+  const ImageBuffer& buffer;  // its used part is saved
   const PercentCallback& progress;
 };
 
 struct ImageFormat {
-  const char* extension;         // lower case, without the dot
-  std::uint64_t maxFileLength;   // longer files are refused before anything is read (0: the format's own checks)
+  const char* extension;        // lower case, without the dot
+  std::uint64_t maxFileLength;  // longer files are refused before anything is read (0: the format's own checks)
   bool (*load)(const ImageLoad& load);
   bool (*save)(const ImageSave& save);
 };

@@ -10,8 +10,8 @@ namespace quillon {
 
 namespace {
 
-constexpr std::uint32_t kWindow = 0x10000;  // the span one 16-bit address field covers
-constexpr std::size_t kHexLineQuoteLength = 80;    // longest line text quoted in a message
+constexpr std::uint32_t kWindow = 0x10000;       // the span one 16-bit address field covers
+constexpr std::size_t kHexLineQuoteLength = 80;  // longest line text quoted in a message
 
 // Value of every character as a hexadecimal digit, or -1: a table, because the reader looks up two digits for
 // every byte of a file and branches on random data would cost more than the rest of the reading.

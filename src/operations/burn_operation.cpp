@@ -68,8 +68,7 @@ bool DeviceOperations::Burn() {
   return ok;
 }
 
-bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
-                                          std::optional<RollnumRecord>& stamped) {
+bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, std::optional<RollnumRecord>& stamped) {
   OperationLog& log = seams_.log;
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
@@ -125,8 +124,10 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold,
   NoteImageRange(range->start, range->count, RangeDigest(copy, range->start, range->count, seams_.codePage));
 
   const RollnumRecordBytes expectedRecord = rollnum.RecordBytes();
-  const WritabilityRequest check{cells, uncheckedBurn_, copy, range->start, range->count,
-                                 stamping ? std::optional<std::uint32_t>(address) : std::nullopt, expectedRecord};
+  const WritabilityRequest check{cells,         uncheckedBurn_,
+                                 copy,          range->start,
+                                 range->count,  stamping ? std::optional<std::uint32_t>(address) : std::nullopt,
+                                 expectedRecord};
   if (CheckWritability(seams_.device, log, check) != BurnGate::Proceed) {
     AddStep(kStepCheck, false);
     lastOk_ = false;

@@ -72,8 +72,8 @@ bool DeviceOperations::ReadChipId() {
 
 bool DeviceOperations::ShowVersions() {
   seams_.log.AppendTimestamp();
-  seams_.log.Append(0, StrFormat("上位机软件版本信息：%d.%d.%d.%d\r\n", kVersionMajor, kVersionMinor, kVersionPatch,
-                                 kVersionTweak));
+  seams_.log.Append(
+      0, StrFormat("上位机软件版本信息：%d.%d.%d.%d\r\n", kVersionMajor, kVersionMinor, kVersionPatch, kVersionTweak));
   seams_.log.AppendTimestamp();
   std::string firmware;
   if (!GetFirmwareVersion(seams_.device, firmware)) {

@@ -95,9 +95,8 @@ bool DeviceOperations::EraseBlocksOfFields() {
         return false;
       case EraseRangeStatus::NotANumber:
       case EraseRangeStatus::OutOfRange: {
-        const ParsedNumber parsed{range.status == EraseRangeStatus::OutOfRange ? NumberStatus::OutOfRange
-                                                                               : NumberStatus::NotANumber,
-                                  0};
+        const ParsedNumber parsed{
+            range.status == EraseRangeStatus::OutOfRange ? NumberStatus::OutOfRange : NumberStatus::NotANumber, 0};
         ReadNumberField(parsed, kFieldEraseRange, text, 10, FieldErrorSink{log, prompter, 0});
         return false;
       }

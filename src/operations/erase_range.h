@@ -10,11 +10,11 @@ namespace quillon {
 
 enum class EraseRangeStatus {
   Ok,
-  Empty,        // nothing but blanks: "参数不能为空！"
-  TooManyParts, // more than two parts: "参数太多！"
-  NoPart,       // only "-" characters: nothing to erase
-  NotANumber,   // a part without a decimal number (`badPart` holds it)
-  OutOfRange,   // a part beyond 32 bits (`badPart` holds it)
+  Empty,         // nothing but blanks: "参数不能为空！"
+  TooManyParts,  // more than two parts: "参数太多！"
+  NoPart,        // only "-" characters: nothing to erase
+  NotANumber,    // a part without a decimal number (`badPart` holds it)
+  OutOfRange,    // a part beyond 32 bits (`badPart` holds it)
 };
 
 struct EraseRange {

@@ -13,9 +13,8 @@ namespace quillon {
 Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes)
     : services_(services), codes_(codes ? std::move(codes) : std::make_unique<CpFileCodeSource>()) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    stations_.push_back(
-        std::make_unique<GangStation>(i, boxes[i], services_, GangLocks{outputLock_, questionLock_, journalLock_},
-                                      *codes_));
+    stations_.push_back(std::make_unique<GangStation>(i, boxes[i], services_,
+                                                      GangLocks{outputLock_, questionLock_, journalLock_}, *codes_));
   }
 }
 
@@ -58,8 +57,8 @@ void Gang::JournalSkipped(const std::vector<RollnumRecord>& left) {
   unsigned count = 0;
   for (const RollnumRecord& code : left) {
     JournalRecord record;
-    record.time = StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
-                            now.second);
+    record.time =
+        StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
     record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-skip%u", now.year, now.month, now.day, now.hour,
                                  now.minute, now.second, ProcessId(), ++count);
     record.kind = "gang";
@@ -72,8 +71,8 @@ void Gang::JournalSkipped(const std::vector<RollnumRecord>& left) {
     const std::lock_guard guard(journalLock_);
     if (!AppendJournalRecord(JournalPath(settings_.cpDirectory), record, error)) {
       const std::lock_guard output(outputLock_);
-      services_.prompter.ShowMessage(StrFormat("警告！ 生产记录写入失败：滚码 %08X 作废未记录：%s", code.rollnum,
-                                               error.c_str()));
+      services_.prompter.ShowMessage(
+          StrFormat("警告！ 生产记录写入失败：滚码 %08X 作废未记录：%s", code.rollnum, error.c_str()));
     }
   }
 }

@@ -57,7 +57,7 @@ struct GangSettings {
   std::optional<std::string> chipEntry;   // the chip-type entry every box selects before its chip
   bool rollnum = false;                   // every chip stamps a code from the CP directory
   std::filesystem::path cpDirectory;
-  std::optional<std::string> codePage;    // of the CP files; the locale's when nothing
+  std::optional<std::string> codePage;  // of the CP files; the locale's when nothing
   UncheckedBurn unchecked = UncheckedBurn::Refuse;
 };
 
@@ -68,7 +68,7 @@ struct GangChipResult {
   std::string chipId;                 // 4 hexadecimal digits, empty when the box did not tell it
   std::optional<std::uint32_t> code;  // the rolling code the chip carries (a code given back is not on it)
   bool passed = false;
-  std::string failedStep;             // the step that failed: "chip type", "chip id" or a journal step name
+  std::string failedStep;  // the step that failed: "chip type", "chip id" or a journal step name
   std::uint64_t durationMs = 0;
 };
 

@@ -4,14 +4,9 @@
 
 namespace quillon {
 
-GangStation::GangStation(std::size_t index, const GangBox& box, const GangServices& services,
-                         const GangLocks& locks, CodeSource& codes)
-    : index_(index),
-      label_(box.label),
-      transport_(box.transport),
-      services_(services),
-      locks_(locks),
-      codes_(codes) {
+GangStation::GangStation(std::size_t index, const GangBox& box, const GangServices& services, const GangLocks& locks,
+                         CodeSource& codes)
+    : index_(index), label_(box.label), transport_(box.transport), services_(services), locks_(locks), codes_(codes) {
   BuildWorkbench(CodePage());
 }
 
@@ -74,8 +69,8 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
   DeviceOperations& device = bench_->Device();
   const std::filesystem::path image = settings.image;
   if (!image.empty()) {
-    if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; },
-                          RollnumOnLoad::Keep) != FileCommandResult::Done) {
+    if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; }, RollnumOnLoad::Keep) !=
+        FileCommandResult::Done) {
       refusal = "the image " + image.string() + " cannot be opened";
       return false;
     }
@@ -99,10 +94,11 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
     return false;
   }
   if (!rollnum.RollnumEnabled()) {
-    refusal = StrFormat("rolling-code burning cannot be on with the CP configuration in %s (next code %08X, range "
-                        "[%08X, %08X], sync codes %08X/%06X)",
-                        settings.cpDirectory.string().c_str(), rollnum.NextRollnum(), rollnum.RollnumMin(),
-                        rollnum.RollnumMax(), rollnum.Sync4(), rollnum.Sync3());
+    refusal = StrFormat(
+        "rolling-code burning cannot be on with the CP configuration in %s (next code %08X, range "
+        "[%08X, %08X], sync codes %08X/%06X)",
+        settings.cpDirectory.string().c_str(), rollnum.NextRollnum(), rollnum.RollnumMin(), rollnum.RollnumMax(),
+        rollnum.Sync4(), rollnum.Sync3());
     return false;
   }
   device.SetCodeSource(&codes_);

@@ -28,8 +28,13 @@ inline constexpr LabelledCommand kEnterOtpSpiModeCommand{1028, "进入 OTP SPI �
 inline constexpr LabelledCommand kExitOtpSpiModeCommand{1029, "退出 OTP SPI 模式", ExitOtpSpiMode,
                                                         "退出 OTP SPI 操作模式"};
 
-inline constexpr std::array<const LabelledCommand*, 8> kLabelledCommands{
-    &kLockCommand,          &kBlankCheckCommand,         &kBistBlankTestCommand,   &kBistWordBitLineTestCommand,
-    &kBistPreProgramTestCommand, &kOtpSpiResetCommand, &kEnterOtpSpiModeCommand, &kExitOtpSpiModeCommand};
+inline constexpr std::array<const LabelledCommand*, 8> kLabelledCommands{&kLockCommand,
+                                                                         &kBlankCheckCommand,
+                                                                         &kBistBlankTestCommand,
+                                                                         &kBistWordBitLineTestCommand,
+                                                                         &kBistPreProgramTestCommand,
+                                                                         &kOtpSpiResetCommand,
+                                                                         &kEnterOtpSpiModeCommand,
+                                                                         &kExitOtpSpiModeCommand};
 
 }  // namespace quillon

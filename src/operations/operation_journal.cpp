@@ -33,10 +33,10 @@ bool DeviceOperations::BeginJournal(const char* kind) {
   const LocalDateTime now = clock.Now();
   journalStartMs_ = clock.MonotonicMs();
   JournalRecord record;
-  record.time = StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
-                          now.second);
-  record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%u", now.year, now.month, now.day, now.hour,
-                               now.minute, now.second, ProcessId(), ++operationCount_);
+  record.time =
+      StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
+  record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%u", now.year, now.month, now.day, now.hour, now.minute,
+                               now.second, ProcessId(), ++operationCount_);
   if (!operationTag_.empty()) record.operation += "-" + operationTag_;
   record.kind = kind;
   record.station = StationName();

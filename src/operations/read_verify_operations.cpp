@@ -53,8 +53,7 @@ bool DeviceOperations::Verify(bool verifyRecord) {
     lastOk_ = false;
     return false;
   }
-  NoteImageRange(range->start, range->count,
-                 RangeDigest(seams_.image, range->start, range->count, seams_.codePage));
+  NoteImageRange(range->start, range->count, RangeDigest(seams_.image, range->start, range->count, seams_.codePage));
   lastOk_ = VerifyRange(range->start, range->count, window);
   AddStep(kStepVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");

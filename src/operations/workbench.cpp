@@ -8,12 +8,12 @@ Workbench::Workbench(const WorkbenchSeams& seams)
       rollnum_(RollnumSeams{seams.image, seams.grid, seams.rollnumView, seams.settings,
                             CpSeams{seams.console, log_, seams.prompter, seams_.codePage}}),
       device_(DeviceOperationSeams{
-          DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper}, log_,
-          seams.image, seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
+          DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper}, log_, seams.image,
+          seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
 
 ImageCommandSeams Workbench::FileSeams() {
-  return ImageCommandSeams{seams_.image,   log_,         seams_.progress, seams_.prompter,
-                             seams_.console, seams_.grid, seams_.range};
+  return ImageCommandSeams{seams_.image,   log_,        seams_.progress, seams_.prompter,
+                           seams_.console, seams_.grid, seams_.range};
 }
 
 BufferCommandSeams Workbench::BufferSeams() {

@@ -47,13 +47,13 @@ struct WorkbenchSeams {
   // The image the operations burn, read and verify, and the views over it and over the operator's fields.
   ImageBuffer& image;
   GridView& grid;
-  RangeFields& range;         // start address, length, "Hex"
-  OperationFields& fields;    // skip window, erase range, chip-type list
-  RollnumView& rollnumView;   // the rolling-code group
-  SearchFillView& searchFill; // the find and fill boxes, "已用单元"
+  RangeFields& range;          // start address, length, "Hex"
+  OperationFields& fields;     // skip window, erase range, chip-type list
+  RollnumView& rollnumView;    // the rolling-code group
+  SearchFillView& searchFill;  // the find and fill boxes, "已用单元"
   // May be shared by several Workbenches.
-  Clock& clock;               // the log's time stamps and the journal's times
-  SettingsStore& settings;    // "CPConfigFilePath" and "EnableRollnum"
+  Clock& clock;             // the log's time stamps and the journal's times
+  SettingsStore& settings;  // "CPConfigFilePath" and "EnableRollnum"
   // The 8-bit code page of the CP files and the firmware text (copied).
   CodePage codePage;
 };

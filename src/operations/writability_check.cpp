@@ -11,16 +11,18 @@ namespace quillon {
 
 namespace {
 
-
 std::uint8_t Programmed(CellKind kind, std::uint8_t old, std::uint8_t written) {
   return kind == CellKind::Otp ? static_cast<std::uint8_t>(old | written) : static_cast<std::uint8_t>(old & written);
 }
 
 const char* ContentText(ChipContent content) {
   switch (content) {
-    case ChipContent::Blank: return "芯片空白";
-    case ChipContent::SameImage: return "芯片已有此映像";
-    case ChipContent::Other: return "芯片已有其他内容";
+    case ChipContent::Blank:
+      return "芯片空白";
+    case ChipContent::SameImage:
+      return "芯片已有此映像";
+    case ChipContent::Other:
+      return "芯片已有其他内容";
   }
   return "";
 }
@@ -118,8 +120,8 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   if (request.recordAddress && !recordInside && range.outcome == ChipReadOutcome::Complete) {
     record = ReadChip(quiet, *request.recordAddress, static_cast<std::uint32_t>(request.record.size()));
   }
-  const ChipReadOutcome worst = record && record->outcome != ChipReadOutcome::Complete ? record->outcome
-                                                                                      : range.outcome;
+  const ChipReadOutcome worst =
+      record && record->outcome != ChipReadOutcome::Complete ? record->outcome : range.outcome;
   if (worst == ChipReadOutcome::Denied) return LockedChip(device, log, request.unchecked);
   if (worst == ChipReadOutcome::Failed) {
     Refuse(device, log, "警告！ 读取芯片失败，无法检查能否写入，不烧写。");
@@ -147,9 +149,8 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   }
   if (verdict.conflicts == 0) return BurnGate::Proceed;
   Refuse(device, log,
-         StrFormat("警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（%s）；%s，不烧写。",
-                   verdict.firstConflict, verdict.conflicts, ConflictText(request.kind),
-                   ContentText(verdict.content)));
+         StrFormat("警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（%s）；%s，不烧写。", verdict.firstConflict,
+                   verdict.conflicts, ConflictText(request.kind), ContentText(verdict.content)));
   return BurnGate::Refused;
 }
 

@@ -39,9 +39,9 @@ enum class ChipContent {
 // Cells that the burn's two transfers cannot bring to what they send.
 struct WritabilityVerdict {
   ChipContent content = ChipContent::Blank;
-  std::uint32_t conflicts = 0;               // how many cells
-  std::uint32_t firstConflict = 0;           // the lowest such address (when conflicts > 0)
-  bool recordAreaBlank = true;               // the record area (when stamping) holds only blank cells
+  std::uint32_t conflicts = 0;      // how many cells
+  std::uint32_t firstConflict = 0;  // the lowest such address (when conflicts > 0)
+  bool recordAreaBlank = true;      // the record area (when stamping) holds only blank cells
 };
 
 // One stretch of cells: its first address and bytes.
@@ -73,11 +73,11 @@ enum class BurnGate {
 struct WritabilityRequest {
   CellKind kind = CellKind::Otp;
   UncheckedBurn unchecked = UncheckedBurn::Ask;
-  const ImageBuffer& copy;                      // the burn's working copy, as WriteBlock will send it
+  const ImageBuffer& copy;  // the burn's working copy, as WriteBlock will send it
   std::uint32_t start = 0;
   std::uint32_t count = 0;
-  std::optional<std::uint32_t> recordAddress;   // when stamping a record
-  std::span<const std::uint8_t> record;         // its 16 bytes
+  std::optional<std::uint32_t> recordAddress;  // when stamping a record
+  std::span<const std::uint8_t> record;        // its 16 bytes
 };
 
 // Reads what the burn would write over (one read of the range; the record area in a second one when it lies

@@ -56,8 +56,8 @@ AppendResult AppendDurably(const std::filesystem::path& path, std::string_view h
     result.error = std::strerror(errno);
   }
   if (ok && result.created) {
-    const int folder = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
       // Some file systems cannot flush a folder; the record itself is on disk already.
       ::fsync(folder);

@@ -22,8 +22,8 @@ void OperationLog::Appendf(std::size_t tailCount, const char* format, ...) {
 
 void OperationLog::AppendTimestamp() {
   const LocalDateTime now = clock_.Now();
-  Append(0, StrFormat("%04d-%02d-%02d %02d:%02d:%02d:  ", now.year, now.month, now.day, now.hour, now.minute,
-                      now.second));
+  Append(0,
+         StrFormat("%04d-%02d-%02d %02d:%02d:%02d:  ", now.year, now.month, now.day, now.hour, now.minute, now.second));
 }
 
 }  // namespace quillon

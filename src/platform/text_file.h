@@ -25,10 +25,10 @@ struct FileBytes {
 FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 struct TextLine {
-  std::string_view text;      // without its line end (LF, or CR LF)
-  std::uint64_t begin = 0;    // byte offset of the line's first byte
-  std::uint64_t end = 0;      // byte offset just after the line and its line end
-  bool terminated = false;    // the line ended with LF
+  std::string_view text;    // without its line end (LF, or CR LF)
+  std::uint64_t begin = 0;  // byte offset of the line's first byte
+  std::uint64_t end = 0;    // byte offset just after the line and its line end
+  bool terminated = false;  // the line ended with LF
 };
 
 // Splits text-file bytes into lines. The text ends at the first 0x1A byte; a line end at the very end starts no

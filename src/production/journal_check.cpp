@@ -110,10 +110,8 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
   if (next > file.rollnumMin) {
     const std::uint64_t below = next - file.rollnumMin;
     const auto firstAbove = seen.lower_bound(file.rollnumMin);
-    const std::uint64_t recorded =
-        static_cast<std::uint64_t>(std::count_if(firstAbove, seen.end(), [next](std::uint32_t code) {
-          return std::uint64_t{code} < next;
-        }));
+    const std::uint64_t recorded = static_cast<std::uint64_t>(
+        std::count_if(firstAbove, seen.end(), [next](std::uint32_t code) { return std::uint64_t{code} < next; }));
     check.unrecorded = below - recorded;
   }
   return check;
@@ -121,8 +119,7 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
 
 std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& file) {
   std::string text;
-  text += StrFormat("range: [%08X, %08X], Next rollnum: %08X\n", file.rollnumMin, file.rollnumMax,
-                    file.nextRollnum);
+  text += StrFormat("range: [%08X, %08X], Next rollnum: %08X\n", file.rollnumMin, file.rollnumMax, file.nextRollnum);
   text += StrFormat("passed chips with a rolling code: %zu\n", check.passedChips);
   AppendUses(text, "codes on more than one passed chip", check.duplicateUses);
   AppendUses(text, "passed chips whose record was never verified", check.unverified);

@@ -27,17 +27,17 @@ struct CodeUse {
 };
 
 struct JournalCheck {
-  std::size_t passedChips = 0;            // chips that passed with a code
-  std::vector<std::uint32_t> duplicates;  // codes on more than one passed chip
-  std::vector<CodeUse> duplicateUses;     // every passed chip of those codes
-  std::vector<CodeUse> unverified;        // passed chips whose record was never verified
-  std::vector<CodeUse> interrupted;       // codes reserved by an operation that never finished
-  std::vector<CodeUse> failed;            // codes on chips that failed (used up, scrap)
-  std::vector<CodeUse> givenBack;         // codes given back after a failed verify
-  std::vector<CodeUse> skipped;           // codes given back in a gang run and left unused at its end
-  std::uint64_t unrecorded = 0;           // codes below "Next rollnum" with no line at all
+  std::size_t passedChips = 0;               // chips that passed with a code
+  std::vector<std::uint32_t> duplicates;     // codes on more than one passed chip
+  std::vector<CodeUse> duplicateUses;        // every passed chip of those codes
+  std::vector<CodeUse> unverified;           // passed chips whose record was never verified
+  std::vector<CodeUse> interrupted;          // codes reserved by an operation that never finished
+  std::vector<CodeUse> failed;               // codes on chips that failed (used up, scrap)
+  std::vector<CodeUse> givenBack;            // codes given back after a failed verify
+  std::vector<CodeUse> skipped;              // codes given back in a gang run and left unused at its end
+  std::uint64_t unrecorded = 0;              // codes below "Next rollnum" with no line at all
   std::optional<std::uint32_t> highestUsed;  // the highest code a chip may carry (given-back codes aside)
-  bool fileBehind = false;                // "Next rollnum" is not beyond every such code
+  bool fileBehind = false;                   // "Next rollnum" is not beyond every such code
 
   // True when no code is on two passed chips and the file lies beyond every used code.
   bool Ok() const { return duplicates.empty() && !fileBehind; }

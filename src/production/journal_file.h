@@ -18,7 +18,7 @@ std::filesystem::path JournalPath(const std::filesystem::path& cpDirectory);
 bool AppendJournalRecord(const std::filesystem::path& journal, const JournalRecord& record, std::string& error);
 
 struct JournalContents {
-  bool opened = false;                // false: the file could not be read (see error)
+  bool opened = false;  // false: the file could not be read (see error)
   std::string error;
   std::vector<JournalRecord> records;
   std::vector<std::string> problems;  // "line N: ..." for every line that was skipped

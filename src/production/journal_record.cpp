@@ -119,12 +119,14 @@ std::string VerdictOf(const std::vector<JournalStep>& steps) {
 
 std::string FormatJournalLine(const JournalRecord& record) {
   const std::string fields[kJournalColumns]{
-      CsvField(record.time),        CsvField(record.operation), CsvField(record.kind),
-      CsvField(record.station),     CsvField(record.programmer), CsvField(record.chipModel),
-      CsvField(record.chipId),      CsvField(record.imageMd5),  Hex(record.start, 8),
-      Decimal(record.length),       Hex(record.rollnum, 8),     Hex(record.sync4, 8),
-      Hex(record.sync3, 6),         CsvField(FormatSteps(record.steps)), CsvField(record.verdict),
-      StrFormat("%llu", static_cast<unsigned long long>(record.durationMs))};
+      CsvField(record.time),       CsvField(record.operation),
+      CsvField(record.kind),       CsvField(record.station),
+      CsvField(record.programmer), CsvField(record.chipModel),
+      CsvField(record.chipId),     CsvField(record.imageMd5),
+      Hex(record.start, 8),        Decimal(record.length),
+      Hex(record.rollnum, 8),      Hex(record.sync4, 8),
+      Hex(record.sync3, 6),        CsvField(FormatSteps(record.steps)),
+      CsvField(record.verdict),    StrFormat("%llu", static_cast<unsigned long long>(record.durationMs))};
   std::string line;
   for (std::size_t i = 0; i < kJournalColumns; ++i) {
     if (i != 0) line += ',';

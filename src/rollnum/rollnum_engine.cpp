@@ -55,8 +55,8 @@ void RollnumEngine::ShowRollnum() {
   seams_.view.SetSync4Text(StrFormat("%08X", Sync4()));
   seams_.view.SetSync3Text(StrFormat("%06X", Sync3()));
   seams_.view.SetReservedText(StrFormat("%010X", Reserved()));
-  const bool unusable = next > RollnumMax() || next < RollnumMin() || Sync3() == 0 || Sync4() == 0 ||
-                        unsaved_.has_value();
+  const bool unusable =
+      next > RollnumMax() || next < RollnumMin() || Sync3() == 0 || Sync4() == 0 || unsaved_.has_value();
   if (unusable) SetEnabled(false);
 }
 
@@ -144,8 +144,9 @@ bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
   const std::string& fileNext = config_.raw[Index(CpKey::NextRollnum)];
   if (!config_.rollnumTail || fileNext.empty() || ConvertCpNumber(fileNext, 0) != after) {
     seams_.io.log.AppendTimestamp();
-    seams_.io.log.Append(0, StrFormat("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n",
-                                      stamped.rollnum, after));
+    seams_.io.log.Append(0,
+                         StrFormat("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n",
+                                   stamped.rollnum, after));
     LoadSyncCodes();
     ShowRollnum();
     return false;
@@ -302,15 +303,17 @@ RollnumEngine::SaveOutcome RollnumEngine::Save(std::uint32_t next, std::string& 
   }
   const RollnumWriteBack plan = PlanRollnumWriteBack(current.bytes, config_.rollnumTail, next, radix);
   if (plan.check == WriteBackCheck::NoTail) {
-    reason = StrFormat("Warning: No \"Rollnum max\" line was read from CP_Config_File2.txt; rolling code 0x%08X "
-                       "not saved.\r\n",
-                       next);
+    reason = StrFormat(
+        "Warning: No \"Rollnum max\" line was read from CP_Config_File2.txt; rolling code 0x%08X "
+        "not saved.\r\n",
+        next);
     return SaveOutcome::NotSaved;
   }
   if (plan.check == WriteBackCheck::FileChanged) {
-    reason = StrFormat("Warning: CP_Config_File2.txt changed on disk since it was read; rolling code 0x%08X not "
-                       "saved.\r\n",
-                       next);
+    reason = StrFormat(
+        "Warning: CP_Config_File2.txt changed on disk since it was read; rolling code 0x%08X not "
+        "saved.\r\n",
+        next);
     return SaveOutcome::NotSaved;
   }
   ConsolePrintf(seams_.io.console, "\r\nWrite into Chip-Probing Config file: %s\r\n", kCpFile2Name);

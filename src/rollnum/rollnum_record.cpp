@@ -26,8 +26,7 @@ RollnumRecordBytes RollnumRecord::Bytes() const {
 }
 
 RollnumRecord RollnumRecord::FromBytes(const RollnumRecordBytes& bytes) {
-  return {GetLittleEndian(bytes, 0), GetLittleEndian(bytes, 4), GetLittleEndian(bytes, 8),
-          GetLittleEndian(bytes, 12)};
+  return {GetLittleEndian(bytes, 0), GetLittleEndian(bytes, 4), GetLittleEndian(bytes, 8), GetLittleEndian(bytes, 12)};
 }
 
 }  // namespace quillon

@@ -25,8 +25,8 @@ enum class WriteBackCheck {
 
 struct RollnumWriteBack {
   WriteBackCheck check = WriteBackCheck::NoTail;
-  std::string content;         // the whole new file
-  std::string nextLine;        // the two new lines, without line ends
+  std::string content;   // the whole new file
+  std::string nextLine;  // the two new lines, without line ends
   std::string previousLine;
   std::uint32_t keptLines = 0;  // lines in front of the two new ones
   RollnumTail newTail;          // where the "Rollnum max" line ends in the new content

@@ -13,7 +13,6 @@ namespace quillon {
 
 namespace {
 
-
 struct ReadLine {
   std::string text;            // without its line end
   std::uint64_t consumed = 0;  // bytes read, the line end included

@@ -54,7 +54,9 @@ QColor GangWindow::ColourOf(GangChipState state) {
 }
 
 GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
-    : QDialog(parent), setup_(std::move(setup)), states_(setup_.boxes.size(), GangChipState::Idle),
+    : QDialog(parent),
+      setup_(std::move(setup)),
+      states_(setup_.boxes.size(), GangChipState::Idle),
       logs_(setup_.boxes.size()) {
   setObjectName(QStringLiteral("GangWindow"));
   // As in the main window: the CP files leave the title alone, a database is named in it.
@@ -96,7 +98,8 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
     tick->setChecked(true);
     ticks_.push_back(tick);
     table_->setCellWidget(row, kBoxColumn, tick);
-    for (const int column : {kStateColumn, kCodeColumn, kStepColumn}) table_->setItem(row, column, new QTableWidgetItem);
+    for (const int column : {kStateColumn, kCodeColumn, kStepColumn})
+      table_->setItem(row, column, new QTableWidgetItem);
     auto* bar = new QProgressBar;
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -208,19 +211,21 @@ bool GangWindow::Start() {
 
   GangListener listener;
   listener.progress = [this](std::size_t box, int percent) {
-    QMetaObject::invokeMethod(this, [this, box, percent] { bars_[cycleBoxes_[box]]->setValue(percent); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, box, percent] { bars_[cycleBoxes_[box]]->setValue(percent); }, Qt::QueuedConnection);
   };
   listener.log = [this](std::size_t box, std::size_t tailCount, std::string_view text) {
     QMetaObject::invokeMethod(
-        this, [this, box, tailCount, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+        this,
+        [this, box, tailCount, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
           AppendLog(cycleBoxes_[box], tailCount, line);
         },
         Qt::QueuedConnection);
   };
   listener.finished = [this](std::size_t box, const GangChipResult& result) {
     QMetaObject::invokeMethod(
-        this, [this, box, result] {
+        this,
+        [this, box, result] {
           const std::size_t row = cycleBoxes_[box];
           if (result.passed) bars_[row]->setValue(100);
           SetState(row, result.passed ? GangChipState::Passed : GangChipState::Failed,
@@ -231,8 +236,8 @@ bool GangWindow::Start() {
   };
   worker_ = std::thread([this, listener] {
     std::vector<GangChipResult> results = gang_->RunCycle(listener);
-    QMetaObject::invokeMethod(this, [this, results = std::move(results)]() mutable { Finish(std::move(results)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, results = std::move(results)]() mutable { Finish(std::move(results)); }, Qt::QueuedConnection);
   });
   return true;
 }
@@ -262,7 +267,8 @@ void GangWindow::reject() {
 void GangWindow::LogPrompter::ShowMessage(std::string_view text) {
   // Lines of the box's own log already tell what the message says; the message itself goes to the status line.
   QMetaObject::invokeMethod(
-      &window_, [this, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+      &window_,
+      [this, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
         window_.status_->setText(line);
       },
       Qt::QueuedConnection);
@@ -282,7 +288,8 @@ bool GangWindow::LogPrompter::Ask(Kind kind, std::string_view text) {
     window_.pending_.push_back(question);
   }
   QMetaObject::invokeMethod(
-      &window_, [this, question, kind, text = std::string(text)] {
+      &window_,
+      [this, question, kind, text = std::string(text)] {
         Prompter& operatorPrompter = window_.setup_.operatorPrompter;
         bool answer = false;
         switch (kind) {

@@ -86,9 +86,9 @@ constexpr auto kChipTypeEntries = [] {
 }();
 
 constexpr std::array kListEntries{
-    ListEntriesSpec{id::kChipType, kChipTypeEntries},  ListEntriesSpec{id::kStartAddress, kStartEntries},
-    ListEntriesSpec{id::kLength, kLengthEntries},      ListEntriesSpec{id::kSkipFrom, kSkipFromEntries},
-    ListEntriesSpec{id::kSkipTo, kSkipToEntries},      ListEntriesSpec{id::kFillValue, kFillEntries},
+    ListEntriesSpec{id::kChipType, kChipTypeEntries}, ListEntriesSpec{id::kStartAddress, kStartEntries},
+    ListEntriesSpec{id::kLength, kLengthEntries},     ListEntriesSpec{id::kSkipFrom, kSkipFromEntries},
+    ListEntriesSpec{id::kSkipTo, kSkipToEntries},     ListEntriesSpec{id::kFillValue, kFillEntries},
     ListEntriesSpec{id::kFindPattern, kFindEntries},
 };
 

@@ -105,7 +105,7 @@ struct ListEntriesSpec {
 };
 
 struct MenuItemSpec {
-  int buttonId;   // the split button whose drop-down holds the item
+  int buttonId;  // the split button whose drop-down holds the item
   int commandId;
   const char* caption;
   bool checkable;

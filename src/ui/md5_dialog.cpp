@@ -218,8 +218,8 @@ void CDlgMD5::WriteMd5File() {
   const QString digest = ControlAs<QLineEdit>(mid::kFileDigest)->text();
   const QString md5Path = ControlAs<QLineEdit>(mid::kMd5File)->text();
   // Characters the code page cannot hold become '?': the name only labels the line; the check reads the digest.
-  const std::string line = AnsiBytes(
-      StrFormat("md5(%s) = %s", name.toStdString().c_str(), digest.toStdString().c_str()), seams_.codePage);
+  const std::string line =
+      AnsiBytes(StrFormat("md5(%s) = %s", name.toStdString().c_str(), digest.toStdString().c_str()), seams_.codePage);
   const std::filesystem::path file = TextPath(md5Path);
   // Written beside the old MD5 file and renamed over it when complete: a failed write leaves the old one intact.
   const bool written = !IsFolder(file) && WriteFileDurably(file, line);

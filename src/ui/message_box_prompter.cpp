@@ -25,8 +25,7 @@ bool AskTwoWay(QWidget* owner, std::string_view text, const QString& first, cons
 }  // namespace
 
 void MessageBoxPrompter::ShowMessage(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), Text(text), QMessageBox::NoButton,
-                  owner_);
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), Text(text), QMessageBox::NoButton, owner_);
   QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);

@@ -32,9 +32,7 @@ bool IsInput(QEvent::Type type) {
 
 }  // namespace
 
-OperationGuard::OperationGuard(QWidget& window) : QObject(&window), window_(window) {
-  qApp->installEventFilter(this);
-}
+OperationGuard::OperationGuard(QWidget& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
 
 OperationGuard::~OperationGuard() { qApp->removeEventFilter(this); }
 

@@ -17,9 +17,8 @@ PacketLengthReading ReadPacketDataLength(const QString& text) {
   const qlonglong value = trimmed.toLongLong(&ok, 10);
   if (!ok) {
     // Digits beyond what 64 bits hold are still an integer, just far out of range.
-    const QString digits = trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+'))
-                               ? trimmed.mid(1)
-                               : trimmed;
+    const QString digits =
+        trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')) ? trimmed.mid(1) : trimmed;
     bool allDigits = !digits.isEmpty();
     for (const QChar c : digits) allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     return {allDigits ? PacketLengthCheck::OutOfRange : PacketLengthCheck::NotAnInteger, 0};
@@ -81,10 +80,10 @@ void COption::accept() {
   const PacketLengthReading reading = ReadPacketDataLength(packetDataLength_->currentText());
   // All or nothing: a refused length leaves every value as it was, so "取消" afterwards changes nothing.
   if (reading.check != PacketLengthCheck::Ok) {
-    prompter_.ShowMessage(reading.check == PacketLengthCheck::NotAnInteger
-                              ? std::string("请输入一个整数。")
-                              : StrFormat("请输入一个 %d 至 %d 之间的整数。", kMinPacketDataLength,
-                                          kMaxPacketDataLength));
+    prompter_.ShowMessage(
+        reading.check == PacketLengthCheck::NotAnInteger
+            ? std::string("请输入一个整数。")
+            : StrFormat("请输入一个 %d 至 %d 之间的整数。", kMinPacketDataLength, kMaxPacketDataLength));
     packetDataLength_->setFocus(Qt::OtherFocusReason);
     if (QLineEdit* edit = packetDataLength_->lineEdit()) edit->selectAll();
     return;

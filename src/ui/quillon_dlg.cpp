@@ -115,9 +115,8 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   // on, the configuration is read and the code shown at once.
   bench_->Rollnum().StartUp();
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
-  bench_->Device().SetTallyListener([tally](const ProductionTally& counts) {
-    tally->setText(QString::fromUtf8(ProductionTallyText(counts)));
-  });
+  bench_->Device().SetTallyListener(
+      [tally](const ProductionTally& counts) { tally->setText(QString::fromUtf8(ProductionTallyText(counts))); });
   // Codes this station reserved before a crash show up at once.
   bench_->Device().CountInterruptedFromJournal();
 }
@@ -263,9 +262,9 @@ void CQuillonDlg::CreateControls() {
   // Group boxes frame the controls; they must not cover them.
   for (QWidget* group : groups) group->lower();
 
-  range_ = std::make_unique<WindowRangeFields>(*ControlAs<QComboBox>(id::kStartAddress),
-                                               *ControlAs<QComboBox>(id::kLength),
-                                               *ControlAs<QCheckBox>(id::kLengthHex));
+  range_ =
+      std::make_unique<WindowRangeFields>(*ControlAs<QComboBox>(id::kStartAddress), *ControlAs<QComboBox>(id::kLength),
+                                          *ControlAs<QCheckBox>(id::kLengthHex));
   progress_ = std::make_unique<BarProgress>(*ControlAs<QProgressBar>(id::kProgress));
   // Controls keep their places when the window is resized: it never gets smaller than what shows all of them.
   QRect used = units.ToPixels(0, 0, kMainWindowWidth, kMainWindowHeight);
@@ -286,10 +285,10 @@ void CQuillonDlg::CreateCore() {
   rollnumView_ = std::make_unique<WindowRollnumView>(
       *ControlAs<QLineEdit>(id::kNextRollnum), *ControlAs<QLineEdit>(id::kSync4), *ControlAs<QLineEdit>(id::kSync3),
       *ControlAs<QLineEdit>(id::kReserved), *ControlAs<CSplitButton>(id::kRollnumBurning));
-  operationFields_ = std::make_unique<WindowOperationFields>(WindowOperationFields::Controls{
-      *ControlAs<QCheckBox>(id::kSkipEnabled), *ControlAs<QComboBox>(id::kSkipFrom),
-      *ControlAs<QComboBox>(id::kSkipTo), *ControlAs<QLineEdit>(id::kEraseBlocks),
-      *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
+  operationFields_ = std::make_unique<WindowOperationFields>(
+      WindowOperationFields::Controls{*ControlAs<QCheckBox>(id::kSkipEnabled), *ControlAs<QComboBox>(id::kSkipFrom),
+                                      *ControlAs<QComboBox>(id::kSkipTo), *ControlAs<QLineEdit>(id::kEraseBlocks),
+                                      *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
   bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, console_, *prompter_, *progress_, sleeper_, image_,
                                                       *grid_, *range_, *operationFields_, *rollnumView_, *searchFill_,
                                                       clock_, settings_, CodePage()});
@@ -437,7 +436,9 @@ void CQuillonDlg::ConnectWindowHandlers() {
   connect(&fillTimer_, &QTimer::timeout, this, &CQuillonDlg::FillTimerFired);
 }
 
-void CQuillonDlg::UpdateMenuStates() { Command(id::kMenuRollnumBurning)->setChecked(bench_->Rollnum().RollnumEnabled()); }
+void CQuillonDlg::UpdateMenuStates() {
+  Command(id::kMenuRollnumBurning)->setChecked(bench_->Rollnum().RollnumEnabled());
+}
 
 void CQuillonDlg::ToggleLengthRadix() {
   auto* lengthBox = ControlAs<QComboBox>(id::kLength);
@@ -451,8 +452,7 @@ void CQuillonDlg::ToggleLengthRadix() {
     const char* radixName = hex ? "十进制" : "十六进制";
     prompter_->ShowMessage(old.status == NumberStatus::OutOfRange
                                ? StrFormat("数据长度“%s”超出 32 位范围，未转换。", oldText.toStdString().c_str())
-                               : StrFormat("数据长度“%s”不是%s数，未转换。", oldText.toStdString().c_str(),
-                                           radixName));
+                               : StrFormat("数据长度“%s”不是%s数，未转换。", oldText.toStdString().c_str(), radixName));
     return;
   }
   lengthBox->clear();

@@ -99,9 +99,7 @@ void CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
   });
 }
 
-void CQuillonDlg::OpenImageWith(const FileChooser& choose) {
-  bench_->OpenImage(choose, RollnumOnLoad::Refresh);
-}
+void CQuillonDlg::OpenImageWith(const FileChooser& choose) { bench_->OpenImage(choose, RollnumOnLoad::Refresh); }
 
 void CQuillonDlg::SaveImage() {
   bench_->SaveImage([this] { return ChooseImageFile(ImageFileDialog::Save); });

@@ -42,8 +42,8 @@ struct FaultCase {
   ChipState chip;
   const char* arguments;  // after "--emulate box --trace"
   int exitCode;
-  const char* out;        // a line of the operation log
-  const char* err;        // a console line or message on standard error (empty: not looked at)
+  const char* out;  // a line of the operation log
+  const char* err;  // a console line or message on standard error (empty: not looked at)
 };
 
 class CliBoxFaultTest : public ::testing::TestWithParam<FaultCase> {
@@ -107,8 +107,8 @@ const FaultCase kFaultCases[] = {
      "警告！ 读取芯片失败，无法检查能否写入，不烧写。\r\n", "Short report: 1 of 64 bytes."},
     {"StuckBitFailsTheVerify", "stuck_bits = 0x10:0x01\n", ChipState::Blank, "auto a.hex", 1, "校验失败！\r\n",
      "00000010 | 10 | 11"},
-    {"BlankSelfTestSeesAProgrammedChip", "", ChipState::HoldsImage, "auto a.hex --chip KV5512", 1,
-     "查空测试失败！\r\n", ""},
+    {"BlankSelfTestSeesAProgrammedChip", "", ChipState::HoldsImage, "auto a.hex --chip KV5512", 1, "查空测试失败！\r\n",
+     ""},
     {"BurnOverOtherContentIsRefused", "", ChipState::OtherContent, "burn a.hex", 1,
      "警告！ 芯片不能写成此映像：自 00000000 起共 52 个单元写不成", ""},
     {"BurnOverTheSameImageIsSkipped", "", ChipState::HoldsImage, "burn a.hex", 1, "芯片已有此映像，不再烧写。\r\n", ""},
@@ -116,18 +116,20 @@ const FaultCase kFaultCases[] = {
      "警告！ 芯片拒绝读出（已加密），无法检查能否写入，不烧写。\r\n", ""},
     {"LockedChipIsBurntWithForce", "", ChipState::Locked, "burn a.hex --force", 0, "实际写入字节数：52，成功！\r\n",
      ""},
-    {"UnknownModelFailsDetect", "result.detect-chip = 0x22\n", ChipState::Blank, "detect", 1,
-     "未知芯片型号：0x22\r\n", ""},
+    {"UnknownModelFailsDetect", "result.detect-chip = 0x22\n", ChipState::Blank, "detect", 1, "未知芯片型号：0x22\r\n",
+     ""},
     {"UnreadableChipIdFailsDetect", "model = KV5520\ndeny = get-chip-id\n", ChipState::Blank, "detect", 1,
      "检测 CHIP_ID 失败！\r\n", ""},
     {"UnreadableChipIdStopsTheBurn", "deny = get-chip-id\n", ChipState::Blank, "burn a.hex --chip KV5520", 1,
      "检测 CHIP_ID 失败！\r\n", "nothing else was done"},
-    {"BoxUnpluggedAtOnceAnswersNothing", "unplug_after = 0\n", ChipState::Blank, "detect", 1,
-     "检测芯片型号失败！\r\n", ""},
+    {"BoxUnpluggedAtOnceAnswersNothing", "unplug_after = 0\n", ChipState::Blank, "detect", 1, "检测芯片型号失败！\r\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boxes, CliBoxFaultTest, ::testing::ValuesIn(kFaultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<FaultCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace quillon

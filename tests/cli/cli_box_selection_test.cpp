@@ -38,8 +38,8 @@ class BoxSelectionTest : public ::testing::Test {
 TEST_F(BoxSelectionTest, BoxesListsEveryConnectedBox) {
   const CliRun run = Run({"a", "b", "c"}, {"boxes"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, Box("a") + "\tA-1\tQuillon emulated programmer\n" + Box("b") +
-                         "\tB-2\tQuillon emulated programmer\n");
+  EXPECT_EQ(run.out,
+            Box("a") + "\tA-1\tQuillon emulated programmer\n" + Box("b") + "\tB-2\tQuillon emulated programmer\n");
 
   dir_.WriteFile("d/emulator.ini", "# no serial number: one made from the folder\n");
   EXPECT_EQ(Run({"d"}, {"boxes"}).out, Box("d") + "\tEMU-d\tQuillon emulated programmer\n");
@@ -57,8 +57,8 @@ TEST_F(BoxSelectionTest, SelectionRules) {
     std::vector<std::string> boxes;
     std::vector<std::string> box;  // --box and its value, or nothing
     int exitCode;
-    const char* answer;   // standard output of get-chip-id
-    bool listsBoxes;      // the refusal lists the connected boxes
+    const char* answer;  // standard output of get-chip-id
+    bool listsBoxes;     // the refusal lists the connected boxes
   };
   const std::vector<Case> cases{
       {"one box, no --box: that one", {"a"}, {}, 0, "0xA001\n", false},

@@ -22,7 +22,8 @@ class CliCpTest : public ::testing::Test {
   CpDirectoryBuilder files;
 
   CliRun Run(const std::vector<std::string>& args, const std::filesystem::path& workDir = {}) {
-    return quillon::testing::RunCli(args, CliRunOptions{workDir.empty() ? cp.Path() : workDir, home.Path(), std::nullopt});
+    return quillon::testing::RunCli(args,
+                                    CliRunOptions{workDir.empty() ? cp.Path() : workDir, home.Path(), std::nullopt});
   }
   CliRun RunHere(std::vector<std::string> args) {
     args.push_back("--cp");
@@ -82,8 +83,9 @@ TEST_F(CliCpTest, HashGenerateAndVerify) {
   cp.WriteFile("firmware.bin", std::string(700, '\x11'));
   CliRun run = RunHere({"cp", "hash", "generate"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "1 CP_Config_File1.txt: 100%, 0s\n2 firmware.bin: 100%, 0s\n"
-                     "3 SiteInfo\\CP_Config_File2.txt: 100%, 0s\n");
+  EXPECT_EQ(run.out,
+            "1 CP_Config_File1.txt: 100%, 0s\n2 firmware.bin: 100%, 0s\n"
+            "3 SiteInfo\\CP_Config_File2.txt: 100%, 0s\n");
   run = RunHere({"cp", "hash", "verify"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "1 CP_Config_File1.txt: √, 0s\n2 firmware.bin: √, 0s\n3 SiteInfo\\CP_Config_File2.txt: √, 0s\n");

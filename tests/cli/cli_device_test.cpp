@@ -2,7 +2,6 @@
 // the one-line answer on standard output, message-box texts on standard error, and the exit status.
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 

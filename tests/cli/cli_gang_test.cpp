@@ -88,8 +88,7 @@ TEST_F(GangCliTest, FaultyChipAndSilentBoxFailOnlyTheirOwnChips) {
   char goodLine[64];
   std::snprintf(goodLine, sizeof goodLine, "GOOD    5512     %08X  passed", good);
   EXPECT_TRUE(TableLine(run.out, "GOOD").starts_with(goodLine)) << run.out;
-  EXPECT_TRUE(TableLine(run.out, "STUCK").starts_with("STUCK   5512     -         failed at record-verify"))
-      << run.out;
+  EXPECT_TRUE(TableLine(run.out, "STUCK").starts_with("STUCK   5512     -         failed at record-verify")) << run.out;
   const std::string silent = TableLine(run.out, "SILENT");
   EXPECT_TRUE(silent.starts_with("SILENT  5512     ")) << run.out;
   EXPECT_NE(silent.find("failed at "), std::string::npos) << run.out;
@@ -148,7 +147,7 @@ TEST_F(GangCliTest, BoxChoiceAndUsage) {
     args.insert(args.end(), tail.begin(), tail.end());
     return Cli(args);
   };
-  EXPECT_EQ(gang({}).exitCode, 2);                              // several boxes, none named
+  EXPECT_EQ(gang({}).exitCode, 2);                             // several boxes, none named
   EXPECT_EQ(gang({"--boxes", "EMU-a,EMU-z"}).exitCode, 1);     // one not connected
   EXPECT_EQ(gang({"--boxes", "EMU-a", "--all"}).exitCode, 2);  // both
   EXPECT_EQ(gang({"--all", "--rollnum"}).exitCode, 2);         // --rollnum without --cp

@@ -180,8 +180,8 @@ class CliRollnumTest : public CliOperationsTest {
     files.values[11] = next;
     TempDir cpSource;  // the builder writes below a TempDir; copy its files into "cp"
     files.WriteTo(cpSource, 7);
-    for (const char* name : {"CP_Config_File1.txt", "SiteInfo/CP_Config_File2.txt", "SiteInfo/sync4.txt",
-                             "SiteInfo/sync3.txt"}) {
+    for (const char* name :
+         {"CP_Config_File1.txt", "SiteInfo/CP_Config_File2.txt", "SiteInfo/sync4.txt", "SiteInfo/sync3.txt"}) {
       dir.WriteFile(std::string("cp/") + name, TempDir::ReadFile(cpSource.Path() / name));
     }
   }
@@ -226,13 +226,15 @@ TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
   std::filesystem::rename(file2, longName);
   std::filesystem::create_symlink(longName, file2);
   const std::string before = File2();
-  for (const char* command : {"burn a.hex --emulate box --rollnum --cp cp",
-                              "auto a.hex --emulate box --chip KV5512 --rollnum --cp cp"}) {
+  for (const char* command :
+       {"burn a.hex --emulate box --rollnum --cp cp", "auto a.hex --emulate box --chip KV5512 --rollnum --cp cp"}) {
     std::filesystem::remove(dir.Path() / "box" / "memory.bin");
     const RunResult run = Run(command);
     EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.err, "警告！ 滚码 00001A2B 未能在 ")) << run.err;
-    EXPECT_TRUE(Has(run.err, "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (cannot create a file beside it: File name too long)"))
+    EXPECT_TRUE(Has(run.err,
+                    "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (cannot create a file beside it: "
+                    "File name too long)"))
         << run.err;
     EXPECT_FALSE(Has(run.out, "滚码=0x")) << "the record went out";
     EXPECT_EQ(File2(), before);

@@ -45,7 +45,8 @@ TEST_F(CliOptionPlacementTest, OptionsBeforeOrAfterTheCommandNameGiveTheSameRun)
   };
   const Case cases[]{
       {{"--cp", dir, "rollnum", "show"}, {"rollnum", "show", "--cp", dir}},
-      {{"--emulate", box, "--trace", "command", "detect-chip"}, {"command", "detect-chip", "--trace", "--emulate", box}},
+      {{"--emulate", box, "--trace", "command", "detect-chip"},
+       {"command", "detect-chip", "--trace", "--emulate", box}},
       {{"--yes", "--emulate", box, "--chip", "XF8M01", "chip-id"}, {"chip-id", "--chip", "XF8M01", "--emulate", box}},
       {{"--code-page", "GBK", "md5", "--text", "滚码"}, {"md5", "--text", "滚码", "--code-page", "GBK"}},
   };

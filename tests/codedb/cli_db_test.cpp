@@ -62,12 +62,12 @@ TEST_F(CliDbTest, InitSetsUpTheRangeOnceAndRefusesWrongOptions) {
     int exitCode;
   };
   const Wrong wrongs[] = {
-      {{"db", "init", "--range", "1000-10FF"}, 2},                                    // no record address
-      {{"db", "init", "--range", "10FF-1000", "--record-address", "1FF0"}, 2},        // MIN above MAX
-      {{"db", "init", "--range", "1000-10FG", "--record-address", "1FF0"}, 2},        // not hexadecimal
-      {{"db", "init", "--range", "1000-10FF", "--record-address", "10000"}, 2},       // beyond 16 bits
+      {{"db", "init", "--range", "1000-10FF"}, 2},                                        // no record address
+      {{"db", "init", "--range", "10FF-1000", "--record-address", "1FF0"}, 2},            // MIN above MAX
+      {{"db", "init", "--range", "1000-10FG", "--record-address", "1FF0"}, 2},            // not hexadecimal
+      {{"db", "init", "--range", "1000-10FF", "--record-address", "10000"}, 2},           // beyond 16 bits
       {{"db", "init", "--cp", "x", "--range", "1000-10FF", "--record-address", "0"}, 2},  // two sources
-      {{"db", "init", "--range", "1000-2FFF", "--record-address", "1FF0"}, 1},        // another range
+      {{"db", "init", "--range", "1000-2FFF", "--record-address", "1FF0"}, 1},            // another range
   };
   for (const Wrong& wrong : wrongs) {
     const testing::CliRun run = RunWithDb(wrong.args);
@@ -132,16 +132,20 @@ TEST_F(CliDbTest, ThePasswordNeverShowsWhereverItComesFrom) {
   const Case cases[] = {
       {"in the URL", {"db", "status", "--db", database->Url()}, 0, "database: " + bare + "\n"},
       {"password file", {"db", "status", "--db", bare, "--db-password-file", passwordFile}, 0, "database: " + bare},
-      {"wrong password", {"db", "status", "--db", bare, "--db-password-file", wrongFile}, 1,
+      {"wrong password",
+       {"db", "status", "--db", bare, "--db-password-file", wrongFile},
+       1,
        "password authentication failed"},
-      {"no server", {"journal", "check", "--db", missingHost}, 1,
+      {"no server",
+       {"journal", "check", "--db", missingHost},
+       1,
        "cannot reach the code database postgresql://quillon@/x?host="},
   };
   for (const Case& c : cases) {
     const testing::CliRun run = Run(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
-    EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.expected), std::string::npos)
-        << c.what << "\n" << run.out << run.err;
+    EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.expected), std::string::npos) << c.what << "\n"
+                                                                                         << run.out << run.err;
     ExpectNoPassword(run);
   }
   // From the environment, as a station's service sets it.

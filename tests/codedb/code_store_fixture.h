@@ -22,9 +22,7 @@ class CodeStoreFixture : public ::testing::Test {
     ASSERT_TRUE(database->Ready()) << database->Error();
   }
   // A store of its own connection, as another station has it.
-  std::unique_ptr<PgCodeStore> Station() const {
-    return std::make_unique<PgCodeStore>(DbConnection(database->Url()));
-  }
+  std::unique_ptr<PgCodeStore> Station() const { return std::make_unique<PgCodeStore>(DbConnection(database->Url())); }
   void Initialise(const CodeRange& range = kTestRange) const {
     const auto setup = Station()->Initialise(range);
     ASSERT_TRUE(setup.Ok()) << setup.reason;

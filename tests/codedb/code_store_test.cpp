@@ -95,8 +95,7 @@ TEST_F(CodeStoreTest, EightClientsAtOnceGetUniqueCodesAndLeaveTheRangeDense) {
     EXPECT_EQ(holders, 1) << std::hex << code;
     EXPECT_LT(code, ledger.value->range.next);
   }
-  const JournalCheck check =
-      CheckJournal(LedgerJournal(ledger.value->rows), LedgerRangeState(ledger.value->range));
+  const JournalCheck check = CheckJournal(LedgerJournal(ledger.value->rows), LedgerRangeState(ledger.value->range));
   EXPECT_TRUE(check.Ok()) << FormatJournalCheck(check, LedgerRangeState(ledger.value->range));
   EXPECT_EQ(check.passedChips, passed.size());
   EXPECT_EQ(check.unrecorded, 0U);
@@ -241,8 +240,7 @@ TEST_F(CodeStoreTest, InitialisingAgainKeepsTheRangeAndNeverMovesNextDown) {
   otherAddress.recordAddress = 0x0100;
   const auto refused = Station()->Initialise(otherAddress);
   EXPECT_FALSE(refused.Ok());
-  EXPECT_NE(refused.reason.find("already holds the range [00001000, 000010FF]"), std::string::npos)
-      << refused.reason;
+  EXPECT_NE(refused.reason.find("already holds the range [00001000, 000010FF]"), std::string::npos) << refused.reason;
 }
 
 TEST_F(CodeStoreTest, TheDatabaseItselfRefusesASecondHolderOfACode) {

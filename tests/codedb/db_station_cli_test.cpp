@@ -43,11 +43,13 @@ class Line {
   }
   fs::path Box(int station) const { return root.Path() / ("box-" + std::to_string(station)); }
   std::vector<std::string> Args(int station, const std::string& url) const {
-    return {"--emulate", Box(station).string(), "auto", "image.hex", "--chip", "KV5512", "--rollnum",
+    return {"--emulate", Box(station).string(),           "auto", "image.hex", "--chip", "KV5512", "--rollnum",
             "--cp",      "cp-" + std::to_string(station), "--db", url};
   }
   testing::CliRunOptions Options(int station) const {
-    return testing::CliRunOptions{root.Path(), root.Path() / ("home-" + std::to_string(station)), std::nullopt,
+    return testing::CliRunOptions{root.Path(),
+                                  root.Path() / ("home-" + std::to_string(station)),
+                                  std::nullopt,
                                   {"QUILLON_STATION=line-" + std::to_string(station)}};
   }
   // One new chip through the automatic sequence on station N.
@@ -188,10 +190,10 @@ TEST(DbStationServerRestartTest, StationsRefuseWhileTheServerIsDownAndGoOnAfter)
     // Nothing of the image went out, and the file was not used instead.
     const std::string memory = TempDir::ReadFile(line.Box(station) / "memory.bin");
     EXPECT_EQ(memory.find_first_not_of('\0'), std::string::npos) << "station " << station << " burnt";
-    EXPECT_NE(TempDir::ReadFile(line.root.Path() / ("cp-" + std::to_string(station)) / "SiteInfo" /
-                                "CP_Config_File2.txt")
-                  .find("Next rollnum: 0x00001000"),
-              std::string::npos);
+    EXPECT_NE(
+        TempDir::ReadFile(line.root.Path() / ("cp-" + std::to_string(station)) / "SiteInfo" / "CP_Config_File2.txt")
+            .find("Next rollnum: 0x00001000"),
+        std::string::npos);
   }
 
   ASSERT_TRUE(server->StartServer());

@@ -130,8 +130,8 @@ TEST_F(DbStationsTest, FourStationsOfTwoBoxesShareOneRange) {
       const std::string folder = "box-" + std::to_string(station) + "-" + std::to_string(box);
       const bool stuck = station == 2 && box == 1;
       root.WriteFile(folder + "/emulator.ini", stuck ? "stuck_bits = 0x1FF4:0xFF\n" : "");
-      boxes.push_back(std::make_unique<StationBox>(root.Path() / folder, root.Path() / cp, clock, *sources.back(),
-                                                     folder));
+      boxes.push_back(
+          std::make_unique<StationBox>(root.Path() / folder, root.Path() / cp, clock, *sources.back(), folder));
     }
   }
   std::vector<std::vector<ChipOutcome>> outcomes(boxes.size());

@@ -57,8 +57,7 @@ TEST(ServerRestartTest, StationsRefuseWhileTheServerIsDownAndDuplicateNothingAft
   std::atomic<bool> stop{false};
   std::vector<std::thread> stations;
   for (std::size_t i = 0; i < kStations; ++i) {
-    stations.emplace_back(RunStation, database.Url(), "line-" + std::to_string(i), std::ref(runs[i]),
-                          std::cref(stop));
+    stations.emplace_back(RunStation, database.Url(), "line-" + std::to_string(i), std::ref(runs[i]), std::cref(stop));
   }
   const auto total = [&] {
     int sum = 0;
@@ -71,8 +70,7 @@ TEST(ServerRestartTest, StationsRefuseWhileTheServerIsDownAndDuplicateNothingAft
   PgCodeStore probe{DbConnection(database.Url())};
   const auto whileDown = probe.Reserve(CodeHolder{"probe", "box-1", "", "auto", "", ""});
   EXPECT_FALSE(whileDown.Ok());
-  EXPECT_NE(whileDown.reason.find("cannot reach the code database " + database.UrlWithoutPassword()),
-            std::string::npos)
+  EXPECT_NE(whileDown.reason.find("cannot reach the code database " + database.UrlWithoutPassword()), std::string::npos)
       << whileDown.reason;
   EXPECT_EQ(whileDown.reason.find(server->Password()), std::string::npos) << whileDown.reason;
   const int passedWhileDown = total();

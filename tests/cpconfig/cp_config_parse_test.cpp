@@ -192,8 +192,9 @@ TEST_F(CpParseTest, InvertedRangeGivesTwoFindings) {
   files.values[10] = "0x50";
   files.WriteTo(dir);
   Parse();
-  EXPECT_EQ(prompter.messages, (Messages{"Warning: Rollnum range error: [00000100, 00000010]\r\n",
-                                         "Warning: Rollnum out of range: 00000050 is out of [00000100, 00000010]\r\n"}));
+  EXPECT_EQ(prompter.messages,
+            (Messages{"Warning: Rollnum range error: [00000100, 00000010]\r\n",
+                      "Warning: Rollnum out of range: 00000050 is out of [00000100, 00000010]\r\n"}));
   EXPECT_FALSE(config.cpFile2Ok);
 }
 
@@ -217,8 +218,9 @@ TEST_F(CpParseTest, OneFileMissingSkipsTheChecksAndKeepsTheLastValues) {
 
 TEST_F(CpParseTest, NeitherFileLogsBoth) {
   Parse();
-  EXPECT_EQ(log.Text(),
-            "Warning: Failed to open file: CP_Config_File1.txt.\r\nWarning: Failed to open file: CP_Config_File2.txt.\r\n");
+  EXPECT_EQ(
+      log.Text(),
+      "Warning: Failed to open file: CP_Config_File1.txt.\r\nWarning: Failed to open file: CP_Config_File2.txt.\r\n");
   EXPECT_FALSE(config.cpFile1Ok || config.cpFile2Ok);
   EXPECT_FALSE(config.rollnumTail.has_value());
 }
@@ -230,7 +232,7 @@ TEST_F(CpParseTest, ReadErrorEndsTheParse) {
   Parse();
   EXPECT_EQ(prompter.messages, (Messages{"Warning: Failed to open file.\r\n"}));
   EXPECT_TRUE(config.cpFile1Ok);
-  EXPECT_TRUE(config.cpFile2Ok);  // as reached so far
+  EXPECT_TRUE(config.cpFile2Ok);             // as reached so far
   EXPECT_EQ(config.values.nextRollnum, 0U);  // nothing converted
 }
 
@@ -240,7 +242,8 @@ TEST_F(CpParseTest, OverlongValueIsRefusedWithItsKey) {
   files.WriteTo(dir);
   Parse();
   ASSERT_FALSE(prompter.messages.empty());
-  EXPECT_EQ(prompter.messages.front(), "Warning: Value of \"Firmware file to write\" is longer than 49 characters.\r\n");
+  EXPECT_EQ(prompter.messages.front(),
+            "Warning: Value of \"Firmware file to write\" is longer than 49 characters.\r\n");
   EXPECT_FALSE(config.cpFile1Ok);
   EXPECT_TRUE(config.cpFile2Ok);
   EXPECT_EQ(config.raw[1], "");

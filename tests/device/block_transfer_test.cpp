@@ -123,16 +123,15 @@ TEST_P(WriteCutBackTest, AcknowledgedCountIsCutBackWhenTheMarkerFails) {
   EXPECT_EQ(rig.transport.calls.back(), "exit");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteCutBackTest,
-    ::testing::Values(CutBackCase{"AllAcknowledged", 4096, std::nullopt, true, 4096},
-                      CutBackCase{"MarkerUnansweredOnWholeUnits", 4096, std::nullopt, false, 2048},
-                      CutBackCase{"SilentAfter96MarkerFails", 6000, 96, false, 4096},
-                      CutBackCase{"SilentAfter19MarkerFails", 6000, 19, false, 0},
-                      CutBackCase{"SilentAfter96MarkerAcknowledged", 6000, 96, true, 4992},
-                      CutBackCase{"NothingAcknowledged", 6000, 0, false, 0},
-                      CutBackCase{"ExactlyOneUnitMarkerFails", 2048, std::nullopt, false, 0}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteCutBackTest,
+                         ::testing::Values(CutBackCase{"AllAcknowledged", 4096, std::nullopt, true, 4096},
+                                           CutBackCase{"MarkerUnansweredOnWholeUnits", 4096, std::nullopt, false, 2048},
+                                           CutBackCase{"SilentAfter96MarkerFails", 6000, 96, false, 4096},
+                                           CutBackCase{"SilentAfter19MarkerFails", 6000, 19, false, 0},
+                                           CutBackCase{"SilentAfter96MarkerAcknowledged", 6000, 96, true, 4992},
+                                           CutBackCase{"NothingAcknowledged", 6000, 0, false, 0},
+                                           CutBackCase{"ExactlyOneUnitMarkerFails", 2048, std::nullopt, false, 0}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(BlockTransferTest, DeniedOrUnpluggedWriteStopsTheLoopButSendsTheMarker) {
   rig.transport.onWrite = [](testing::ScriptedTransport& t, const HidReport& request) {
@@ -254,9 +253,9 @@ TEST_F(VerifyTest, DifferenceIsReportedWithItsAddress) {
   SameContents(0x200);
   box.memory[0x100 + 54] ^= 0xFF;
   EXPECT_FALSE(VerifyBlock(rig.seams, image, 0x100, 0x100));
-  const std::string text = StrFormat(
-      "Verification fails!\r\n (addr | mem_data | buffer_data): 00000136 | %02X | %02X\r\n",
-      box.memory[0x136], image.ByteAt(0x136));
+  const std::string text =
+      StrFormat("Verification fails!\r\n (addr | mem_data | buffer_data): 00000136 | %02X | %02X\r\n",
+                box.memory[0x136], image.ByteAt(0x136));
   EXPECT_EQ(rig.prompter.messages, std::vector<std::string>{text});
   EXPECT_TRUE(rig.console.text.ends_with(text));
   EXPECT_EQ(rig.sleeper.pauses, std::vector<unsigned>{20});  // after the first chunk only
@@ -357,14 +356,18 @@ TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
       {"count above 52", {DataAnswer(0, chip, 53), DataAnswer(52, {})}, "address 00000000, count 53"},
       {"denied", {denied}, "Device denied"},
       {"end before any data", {DataAnswer(0, {})}, "Read fails at 00000000: the box ended the read after 0 of 52"},
-      {"fewer bytes than asked", {DataAnswer(0, first), DataAnswer(26, {})},
+      {"fewer bytes than asked",
+       {DataAnswer(0, first), DataAnswer(26, {})},
        "Read fails at 0000001A: the box ended the read after 26 of 52"},
       {"second piece taken as the end", {DataAnswer(0, first), DataAnswer(26, second)}, "Timeout!"},
-      {"piece at the wrong address", {DataAnswer(0, first), DataAnswer(30, second), DataAnswer(52, {})},
+      {"piece at the wrong address",
+       {DataAnswer(0, first), DataAnswer(30, second), DataAnswer(52, {})},
        "Read fails at 0000001A: the box answered address 0000001E, count 26"},
-      {"piece past the chunk", {DataAnswer(0, first), DataAnswer(26, same), DataAnswer(78, {})},
+      {"piece past the chunk",
+       {DataAnswer(0, first), DataAnswer(26, same), DataAnswer(78, {})},
        "Read fails at 0000001A: the box answered address 0000001A, count 52"},
-      {"data after the whole chunk", {DataAnswer(0, same), DataAnswer(52, first)},
+      {"data after the whole chunk",
+       {DataAnswer(0, same), DataAnswer(52, first)},
        "Read fails at 00000034: the box answered address 00000034, count 26 after the whole range"},
       {"length disagrees with the count", {badLength, DataAnswer(52, {})}, "length 20"},
   };

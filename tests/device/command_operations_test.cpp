@@ -46,8 +46,8 @@ struct OperationCase {
   Operation run;
   std::vector<std::uint8_t> request;  // bytes 1 on: length, flags, category, command, payload
   std::vector<std::uint8_t> answerPayload;
-  const char* givenBack;               // rendered out-values after an accepted answer
-  const char* givenBackOnFailure;      // rendered out-values after a failed exchange
+  const char* givenBack;           // rendered out-values after an accepted answer
+  const char* givenBackOnFailure;  // rendered out-values after a failed exchange
 };
 
 std::vector<OperationCase> AllOperations() {
@@ -65,7 +65,10 @@ std::vector<OperationCase> AllOperations() {
       {"EraseAll", Erase(EraseAll), {4, 0, 1, 0x51}, {0, 0, 0, 0, 0, 0, 0x01, 0xFF}, "0-511", "3-7"},
       {"SetChipType",
        [](DeviceSeams& seams, std::string&) { return SetChipType(seams, 0x81); },
-       {5, 0, 2, 0x01, 0x81}, {}, "", ""},
+       {5, 0, 2, 0x01, 0x81},
+       {},
+       "",
+       ""},
       {"DetectChip", ResultByte(DetectChip), {4, 0, 2, 0x02}, {0x41}, "0x41", "0x00"},
       {"GetChipId",
        [](DeviceSeams& seams, std::string& givenBack) {
@@ -74,13 +77,19 @@ std::vector<OperationCase> AllOperations() {
          givenBack = StrFormat("0x%04X", id);
          return ok;
        },
-       {4, 0, 2, 0x04}, {0x55, 0x20}, "0x5520", "0x0000"},
+       {4, 0, 2, 0x04},
+       {0x55, 0x20},
+       "0x5520",
+       "0x0000"},
       {"GetFirmwareVersion",
        [](DeviceSeams& seams, std::string& givenBack) {
          givenBack = "unchanged";
          return GetFirmwareVersion(seams, givenBack);
        },
-       {4, 0, 2, 0x03}, {'V', '2', '.', '1'}, "V2.1", "unchanged"},
+       {4, 0, 2, 0x03},
+       {'V', '2', '.', '1'},
+       "V2.1",
+       "unchanged"},
   };
 }
 
@@ -160,8 +169,10 @@ TEST(CommandOperationsTest, FailedExchangesShowFailure) {
          t.QueueAnswer(wrong);
        },
        "\r\n\nRead error!\nCommand fails.\n", fullCalls},
-      {"send failure", [](ScriptedTransport& t, const HidReport&) { t.writeResult = -1; },
-       "Error: device gone\nCommand fails.\n", {"open", "write", "close", "exit"}},
+      {"send failure",
+       [](ScriptedTransport& t, const HidReport&) { t.writeResult = -1; },
+       "Error: device gone\nCommand fails.\n",
+       {"open", "write", "close", "exit"}},
   };
   for (const Fault& fault : faults) {
     for (const OperationCase& c : AllOperations()) {
@@ -195,12 +206,12 @@ TEST(GetFirmwareVersionTest, TextIsTakenByTheLengthByte) {
   };
   const std::string sixty(60, 'x');
   const Case cases[] = {
-      {4, true, ""},                // a valid answer with an empty text
-      {7, true, "1.2"},             // only length - 4 bytes are text, the rest of the payload is not
-      {64, true, sixty},            // the longest text one answer can hold
-      {3, false, "unchanged"},      // no room for category and command: no text at all
+      {4, true, ""},            // a valid answer with an empty text
+      {7, true, "1.2"},         // only length - 4 bytes are text, the rest of the payload is not
+      {64, true, sixty},        // the longest text one answer can hold
+      {3, false, "unchanged"},  // no room for category and command: no text at all
       {0, false, "unchanged"},
-      {65, false, "unchanged"},     // a length past the buffer is not genuine
+      {65, false, "unchanged"},  // a length past the buffer is not genuine
       {0xFF, false, "unchanged"},
   };
   for (const Case& c : cases) {

@@ -23,8 +23,7 @@ class DeviceEmulatorTest : public ::testing::Test {
     std::string error;
     transport = MakeEmulatorTransport(dir.Path() / "box", error);
     ASSERT_NE(transport, nullptr) << error;
-    seams = std::make_unique<DeviceSeams>(
-        DeviceSeams{*transport, console, prompter, progress, sleeper});
+    seams = std::make_unique<DeviceSeams>(DeviceSeams{*transport, console, prompter, progress, sleeper});
   }
   std::string ChipCells() const { return testing::TempDir::ReadFile(dir.Path() / "box" / "memory.bin"); }
 

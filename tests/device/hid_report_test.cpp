@@ -25,8 +25,8 @@ TEST(BuildReportTest, SizeLimits) {
     std::uint8_t length;
   };
   const Case cases[] = {
-      {2, 0, true, 4}, {2, 60, true, 64}, {10, 52, true, 64}, {10, 53, false, 0}, {2, 61, false, 0},
-      {0, 0, false, 0}, {0, 5, false, 0},  // no header at all
+      {2, 0, true, 4},   {2, 60, true, 64}, {10, 52, true, 64}, {10, 53, false, 0},
+      {2, 61, false, 0}, {0, 0, false, 0},  {0, 5, false, 0},  // no header at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.headerSize << "+" << c.dataSize);

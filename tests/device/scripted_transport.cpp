@@ -91,8 +91,8 @@ void MemoryBox::Respond(ScriptedTransport& transport, const HidReport& request) 
     return;
   }
   if (request.Is(ReportCategory::Mem, static_cast<std::uint8_t>(MemCommand::MemRead))) {
-    const std::uint32_t end = std::min<std::uint32_t>(request.Address() + request.Count(),
-                                                      static_cast<std::uint32_t>(memory.size()));
+    const std::uint32_t end =
+        std::min<std::uint32_t>(request.Address() + request.Count(), static_cast<std::uint32_t>(memory.size()));
     std::uint32_t address = request.Address();
     while (address < end) {
       const std::uint32_t chunk = std::min(end - address, kMaxChunk);

@@ -18,14 +18,14 @@
 namespace quillon::testing {
 
 struct ReadStep {
-  int result = 0;              // what ReadTimeout returns: 64 for an answer, 0 for a time-out, -1 for an error
-  HidReport answer;            // bytes 1-64 are handed out
+  int result = 0;    // what ReadTimeout returns: 64 for an answer, 0 for a time-out, -1 for an error
+  HidReport answer;  // bytes 1-64 are handed out
 };
 
 class ScriptedTransport final : public HidTransport {
  public:
   bool openSucceeds = true;
-  int writeResult = 65;        // what every Write returns
+  int writeResult = 65;  // what every Write returns
   std::string lastError = "device gone";
   std::vector<std::string> calls;      // "open", "write", "read", "close", "exit" in order
   std::vector<HidReport> written;      // every report written, report ID included

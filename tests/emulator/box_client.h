@@ -44,7 +44,8 @@ inline std::uint32_t Be32(const Answer& answer, std::size_t at) {
 }
 
 // Category, command and payload; length = 4 + payload size.
-inline Request BuildRequest(std::uint8_t category, std::uint8_t command, const std::vector<std::uint8_t>& payload = {}) {
+inline Request BuildRequest(std::uint8_t category, std::uint8_t command,
+                            const std::vector<std::uint8_t>& payload = {}) {
   Request request{};
   request[1] = static_cast<std::uint8_t>(4 + payload.size());
   request[3] = category;

@@ -100,8 +100,8 @@ TEST_F(FlashChip, EraseAllRestoresEveryBlockAndEchoesZeroToFifteen) {
 TEST_F(FlashChip, EraseRangesOutsideTheSixteenBlocksAreDenied) {
   BoxClient box(dir.Path());
   ASSERT_TRUE(box.Write(0x30000, {0x00}));
-  for (const auto& [first, last] : {std::pair<std::uint32_t, std::uint32_t>{15, 16}, {16, 16}, {5, 3},
-                                    {0, 0xFFFFFFFF}}) {
+  for (const auto& [first, last] :
+       {std::pair<std::uint32_t, std::uint32_t>{15, 16}, {16, 16}, {5, 3}, {0, 0xFFFFFFFF}}) {
     SCOPED_TRACE(std::to_string(first) + "-" + std::to_string(last));
     EXPECT_EQ(box.Exchange(EraseBlocksRequest(first, last))[kAnsFlags] & 1, 1);
   }

@@ -31,7 +31,7 @@ TEST_F(FaultPlan, DeniedCommandsCarryTheFlagAndTheirEchoAndDoNothing) {
   EXPECT_EQ(lock[kAnsCommand], 0x09);
   EXPECT_EQ(box->Exchange(WriteRequest(0, {0x11}))[kAnsFlags] & 1, 1);
   EXPECT_EQ(box->Exchange(EndOfWrite(1))[kAnsFlags] & 1, 1);  // the end marker is a MemWrite too
-  EXPECT_EQ(box->Read(0, 1), (Bytes{0x00}));  // neither written nor locked
+  EXPECT_EQ(box->Read(0, 1), (Bytes{0x00}));                  // neither written nor locked
   EXPECT_EQ(box->Exchange(BuildRequest(kCmd, 0x02))[kAnsFlags], 0);
 }
 
@@ -53,9 +53,9 @@ TEST_F(FaultPlan, WrongEchoChangesOnlyTheCommandByte) {
 
 TEST_F(FaultPlan, SilentAfterAnswersThatManyReportsThenReadsWaitTheSilentTimeOut) {
   auto box = BoxWith("silent_after = 3\nsilent_timeout_ms = 150\n");
-  box->readTimeoutMs = 30000;  // as the host reads
-  ASSERT_TRUE(box->Write(0, {0x01, 0x02}));  // reports 1 (data) and 2 (end marker)
-  EXPECT_EQ(box->Read(0, 2), (Bytes{0x01, 0x02}));  // report 3: a whole read stream
+  box->readTimeoutMs = 30000;                          // as the host reads
+  ASSERT_TRUE(box->Write(0, {0x01, 0x02}));            // reports 1 (data) and 2 (end marker)
+  EXPECT_EQ(box->Read(0, 2), (Bytes{0x01, 0x02}));     // report 3: a whole read stream
   ASSERT_EQ(box->Send(BuildRequest(kCmd, 0x02)), 65);  // report 4 is taken but never answered
   int status = -2;
   const auto started = std::chrono::steady_clock::now();

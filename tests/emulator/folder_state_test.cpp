@@ -89,32 +89,33 @@ TEST_P(MalformedIni, ErrorNamesTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedIni,
-    ::testing::Values(
-        MalformedCase{"UnknownModel", "model = KV9999\n", 1, "KV9999"},
-        MalformedCase{"UnknownKey", "# c\r\n\r\nmodle = KV5512\r\n", 3, "modle"},
-        MalformedCase{"NoEquals", "model = KV5512\nsilent_after 5\n", 2, "silent_after 5"},
-        MalformedCase{"EmptyKey", " = 5\n", 1, "key"},
-        MalformedCase{"Repeated", "model = KV5512\r\nchip_id = 1\r\nmodel = KV5520\r\n", 3, "model"},
-        MalformedCase{"ChipIdTooWide", "chip_id = 0x10000\n", 1, "0x10000"},
-        MalformedCase{"ChipIdNotANumber", "chip_id = 12ab\n", 1, "12ab"},
-        MalformedCase{"UnknownDenyName", "deny = lock, frobnicate\n", 1, "frobnicate"},
-        MalformedCase{"EmptyDenyItem", "deny = lock,,mem-read\n", 1, "\"\""},
-        MalformedCase{"NegativeCount", "silent_after = -1\n", 1, "-1"},
-        MalformedCase{"EmptyCount", "unplug_after =\n", 1, "number"},
-        MalformedCase{"NotABool", "drop_write_end = maybe\n", 1, "maybe"},
-        MalformedCase{"ResultOfDataCommand", "result.mem-read = 1\n", 1, "mem-read"},
-        MalformedCase{"ResultTooBig", "result.lock = 256\n", 1, "256"},
-        MalformedCase{"CorruptNotAnAddress", "corrupt = 0x10, zz\n", 1, "zz"},
-        MalformedCase{"CorruptBeyondMemory", "corrupt = 0x8000\nmodel = KV5512\n", 1, "32768"},
-        MalformedCase{"DelayNotANumber", "report_delay_us = 1e6\n", 1, "1e6"},
-        MalformedCase{"SplitOfZero", "split_answers = 0\n", 1, "1 to 52"},
-        MalformedCase{"SplitAboveOneReport", "split_answers = 53\n", 1, "53"},
-        MalformedCase{"ShortOfAWholeReport", "short_answers = 64\n", 1, "1 to 63"},
-        MalformedCase{"StuckBitsWithoutMask", "stuck_bits = 0x10\n", 1, "ADDRESS:MASK"},
-        MalformedCase{"StuckBitsBeyondMemory", "stuck_bits = 0x8000:1\n", 1, "32768"},
-        MalformedCase{"SilentTimeOutTooLong", "silent_timeout_ms = 3600001\n", 1, "3600001"},
-        MalformedCase{"VersionTooLong", "\nfirmware_version = 0123456789012345678901234567890123456789012345678901234567890\n",
-                      2, "61 bytes"}),
+    ::testing::Values(MalformedCase{"UnknownModel", "model = KV9999\n", 1, "KV9999"},
+                      MalformedCase{"UnknownKey", "# c\r\n\r\nmodle = KV5512\r\n", 3, "modle"},
+                      MalformedCase{"NoEquals", "model = KV5512\nsilent_after 5\n", 2, "silent_after 5"},
+                      MalformedCase{"EmptyKey", " = 5\n", 1, "key"},
+                      MalformedCase{"Repeated", "model = KV5512\r\nchip_id = 1\r\nmodel = KV5520\r\n", 3, "model"},
+                      MalformedCase{"ChipIdTooWide", "chip_id = 0x10000\n", 1, "0x10000"},
+                      MalformedCase{"ChipIdNotANumber", "chip_id = 12ab\n", 1, "12ab"},
+                      MalformedCase{"UnknownDenyName", "deny = lock, frobnicate\n", 1, "frobnicate"},
+                      MalformedCase{"EmptyDenyItem", "deny = lock,,mem-read\n", 1, "\"\""},
+                      MalformedCase{"NegativeCount", "silent_after = -1\n", 1, "-1"},
+                      MalformedCase{"EmptyCount", "unplug_after =\n", 1, "number"},
+                      MalformedCase{"NotABool", "drop_write_end = maybe\n", 1, "maybe"},
+                      MalformedCase{"ResultOfDataCommand", "result.mem-read = 1\n", 1, "mem-read"},
+                      MalformedCase{"ResultTooBig", "result.lock = 256\n", 1, "256"},
+                      MalformedCase{"CorruptNotAnAddress", "corrupt = 0x10, zz\n", 1, "zz"},
+                      MalformedCase{"CorruptBeyondMemory", "corrupt = 0x8000\nmodel = KV5512\n", 1, "32768"},
+                      MalformedCase{"DelayNotANumber", "report_delay_us = 1e6\n", 1, "1e6"},
+                      MalformedCase{"SplitOfZero", "split_answers = 0\n", 1, "1 to 52"},
+                      MalformedCase{"SplitAboveOneReport", "split_answers = 53\n", 1, "53"},
+                      MalformedCase{"ShortOfAWholeReport", "short_answers = 64\n", 1, "1 to 63"},
+                      MalformedCase{"StuckBitsWithoutMask", "stuck_bits = 0x10\n", 1, "ADDRESS:MASK"},
+                      MalformedCase{"StuckBitsBeyondMemory", "stuck_bits = 0x8000:1\n", 1, "32768"},
+                      MalformedCase{"SilentTimeOutTooLong", "silent_timeout_ms = 3600001\n", 1, "3600001"},
+                      MalformedCase{
+                          "VersionTooLong",
+                          "\nfirmware_version = 0123456789012345678901234567890123456789012345678901234567890\n", 2,
+                          "61 bytes"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FolderState, MemoryFileOfTheWrongSizeIsAnError) {
@@ -142,8 +143,7 @@ TEST(FolderState, FailedSaveKeepsTheBoxFromOpeningAgain) {
     box.Transport().Close();
   }
   EXPECT_FALSE(box.Transport().Open(kProgrammerVendorId, kProgrammerProductId));
-  EXPECT_NE(box.Transport().LastError().find("could not be saved"), std::string::npos)
-      << box.Transport().LastError();
+  EXPECT_NE(box.Transport().LastError().find("could not be saved"), std::string::npos) << box.Transport().LastError();
 }
 
 TEST(FolderState, UnchangedChipIsNotRewritten) {

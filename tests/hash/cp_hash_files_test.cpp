@@ -127,7 +127,9 @@ TEST_F(CpHashTest, FormatCheckFindings) {
       {"A1B2C3\r\nD4E5F6\r\n", 4, 0, {"Line lengths are not the same.|1|A1B2C3"}},
       {"A1B2C3\r\nD4E5F6\r\n", 3, 2, {}},
       {"A1B2C3\nD4E5F6", 3, 2, {}},
-      {"A1B2C3\r\n\r\n", 3, 0,
+      {"A1B2C3\r\n\r\n",
+       3,
+       0,
        {"Line lengths are not the same.|2|", "Line lengths are not the same.|2|", "Illegal characters in string.|2|"}},
   };
   const fs::path path = dir.Path() / "codes.txt";
@@ -139,9 +141,8 @@ TEST_F(CpHashTest, FormatCheckFindings) {
     for (const std::string& finding : c.findings) {
       const std::size_t bar1 = finding.find('|');
       const std::size_t bar2 = finding.find('|', bar1 + 1);
-      expected.push_back("Format checking fails: " + finding.substr(0, bar1) + "\n\n" + path.string() +
-                         "\n\nLine = " + finding.substr(bar1 + 1, bar2 - bar1 - 1) +
-                         "\nstring = " + finding.substr(bar2 + 1));
+      expected.push_back("Format checking fails: " + finding.substr(0, bar1) + "\n\n" + path.string() + "\n\nLine = " +
+                         finding.substr(bar1 + 1, bar2 - bar1 - 1) + "\nstring = " + finding.substr(bar2 + 1));
     }
     EXPECT_EQ(prompter.messages, expected) << c.content;
     EXPECT_EQ(status.Last(), c.result != 0 ? "√, 0s" : "X, 0s") << c.content;
@@ -153,7 +154,9 @@ TEST_F(CpHashTest, FormatCheckFindings) {
   EXPECT_EQ(status.Last(), "X, 0s");
   // Bytes, but no line before the end-of-file mark: no code at all, so no pass either.
   prompter.messages.clear();
-  dir.WriteFile("codes.txt", "\x1A" "A1B2C3D4\r\n");
+  dir.WriteFile("codes.txt",
+                "\x1A"
+                "A1B2C3D4\r\n");
   EXPECT_EQ(CheckCodeListFormat(path, 4, status, seams), 0U);
   EXPECT_EQ(prompter.messages, (Messages{"File is empty: \r\n\r\n" + path.string()}));
   EXPECT_EQ(status.Last(), "X, 0s");
@@ -210,7 +213,8 @@ TEST_F(CpHashTest, NamesLeadingOutOfTheHashFolderAreRefused) {
   dir.WriteFile("../outside.bin", "data");  // the data file itself may be read; no list is written for it
   GenerateCpHashes(dir.Path(), panel, hashOk, seams);
   EXPECT_EQ(prompter.messages, (Messages{"Hash file refused: \"..\\..\\outside.bin\" would lie outside the Hash "
-                                         "folder: \r\n\r\n" + (dir.Path() / "Hash").string()}));
+                                         "folder: \r\n\r\n" +
+                                         (dir.Path() / "Hash").string()}));
   EXPECT_EQ(panel.status[1].text, "X, 0s");
   EXPECT_FALSE(hashOk[1]);
   EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "outside.md5"));
@@ -229,8 +233,8 @@ TEST_F(CpHashTest, EntriesSharingAHashFileAreRefused) {
     const char* hashFile;
   };
   const Case cases[] = {
-      {"KV5512.bin", "KV5512.txt", "\"Firmware file to write\" (KV5512.bin)", "\"4_bytes_RF_syncode file\" (KV5512.txt)",
-       CpHashEntry::Sync4, "KV5512.md5"},
+      {"KV5512.bin", "KV5512.txt", "\"Firmware file to write\" (KV5512.bin)",
+       "\"4_bytes_RF_syncode file\" (KV5512.txt)", CpHashEntry::Sync4, "KV5512.md5"},
       {"sync4.txt", "sync4.txt", "\"Firmware file to write\" (sync4.txt)", "\"4_bytes_RF_syncode file\" (sync4.txt)",
        CpHashEntry::Sync4, "sync4.md5"},
       {"CP_Config_File1.hex", "sync4.txt", "CP_Config_File1.txt", "\"Firmware file to write\" (CP_Config_File1.hex)",
@@ -252,8 +256,8 @@ TEST_F(CpHashTest, EntriesSharingAHashFileAreRefused) {
     const fs::path shared = Hash(c.hashFile);
     const std::string clash = "Hash file clash: " + std::string(c.earlier) + " and " + c.later +
                               " map to the same hash file: \r\n\r\n" + shared.string() + "\r\n\r\n";
-    EXPECT_EQ(prompter.messages, (Messages{clash + "No hash file was written for " + c.later +
-                                           "; rename one of the two files."}));
+    EXPECT_EQ(prompter.messages,
+              (Messages{clash + "No hash file was written for " + c.later + "; rename one of the two files."}));
     EXPECT_FALSE(hashOk[Index(c.refused)]);
     EXPECT_EQ(panel.status[Index(c.refused)].text, "X, 0s");
 

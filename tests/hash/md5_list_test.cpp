@@ -348,7 +348,8 @@ TEST_F(ListRunTest, FailedGenerationLeavesTheOldListIntact) {
       EXPECT_EQ(blockList ? Blocks(ListMode::Generate) : Lines(ListMode::Generate), 0U);
     }
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Hash generation fails: MD5 file cannot be written; it was "
-                                                          "left as it was: \r\n\r\n" + list.string()});
+                                                          "left as it was: \r\n\r\n" +
+                                                          list.string()});
     EXPECT_EQ(TempDir::ReadFile(list), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(list.parent_path()), {}), 1);
   }

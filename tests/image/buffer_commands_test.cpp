@@ -333,17 +333,15 @@ TEST_F(BufferCommandsTest, DataOverviewCountsOnesOfTheUsedPart) {
   DataOverview(seams);
   std::uint64_t ones = 0;
   for (const std::uint8_t b : odd) ones += static_cast<std::uint64_t>(std::popcount(b));
-  EXPECT_EQ(LogLines(),
-            (std::vector<std::string>{
-                "数据概况： num_of_ones = 8, ratio = 50.00%", "数据概况： num_of_ones = 9, ratio = 5.36%",
-                "数据概况： num_of_ones = 0, ratio = 0.00%",
-                "数据概况： num_of_ones = " + std::to_string(ones) + ", ratio = " +
-                    [&] {
-                      char text[32];
-                      std::snprintf(text, sizeof text, "%.2f%%",
-                                    static_cast<double>(static_cast<float>(ones) * 100.0F / 8008.0F));
-                      return std::string(text);
-                    }()}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "数据概况： num_of_ones = 8, ratio = 50.00%", "数据概况： num_of_ones = 9, ratio = 5.36%",
+                            "数据概况： num_of_ones = 0, ratio = 0.00%",
+                            "数据概况： num_of_ones = " + std::to_string(ones) + ", ratio = " + [&] {
+                              char text[32];
+                              std::snprintf(text, sizeof text, "%.2f%%",
+                                            static_cast<double>(static_cast<float>(ones) * 100.0F / 8008.0F));
+                              return std::string(text);
+                            }()}));
 }
 
 }  // namespace

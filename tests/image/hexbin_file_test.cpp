@@ -41,10 +41,9 @@ TEST(ReadHexBinTokenTest, ReadsLikeScanfHexAndRefusesTheRest) {
     std::optional<std::uint8_t> value;
   };
   const std::vector<Case> cases{
-      {"0x1F", 0x1F},  {"0X1f", 0x1F},   {"1FF", 0xFF},        {"0x1FF", 0xFF}, {"7", 0x07},
-      {"\t0xAB", 0xAB}, {"0xAB\t", 0xAB}, {"0x123456789AB", 0xAB},
-      {"", std::nullopt}, {"0x", std::nullopt}, {"0xG1", std::nullopt}, {"1G", std::nullopt},
-      {"-1", std::nullopt}, {"x1", std::nullopt}, {"\t", std::nullopt},
+      {"0x1F", 0x1F},         {"0X1f", 0x1F},       {"1FF", 0xFF},           {"0x1FF", 0xFF},      {"7", 0x07},
+      {"\t0xAB", 0xAB},       {"0xAB\t", 0xAB},     {"0x123456789AB", 0xAB}, {"", std::nullopt},   {"0x", std::nullopt},
+      {"0xG1", std::nullopt}, {"1G", std::nullopt}, {"-1", std::nullopt},    {"x1", std::nullopt}, {"\t", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadHexBinToken(c.token), c.value) << '"' << c.token << '"';
 }
@@ -70,8 +69,8 @@ class HexBinLoadTest : public ::testing::Test {
   std::optional<std::uint32_t> Load(const std::string& text) {
     const auto path = dir.WriteFile("in.hexbin", text);
     FilePtr file = OpenFile(path, "rb");
-    return LoadHexBin(file.get(), FileLength(file.get()).value(), buffer,
-                      [this](int p) { percents.push_back(p); }, prompter);
+    return LoadHexBin(
+        file.get(), FileLength(file.get()).value(), buffer, [this](int p) { percents.push_back(p); }, prompter);
   }
 
   testing::TempDir dir;

@@ -53,11 +53,11 @@ TEST(ImageBufferTest, ClearRangeCases) {
     std::uint32_t usedAfter;
   };
   const std::vector<Case> cases{
-      {10, 5, 10, 15, 100},           // middle: used size kept
-      {90, 50, 90, 100, 90},          // tail: used size lowered to the start
-      {99, 1, 99, 100, 99},           // last cell only
-      {120, 4, 0, 0, 100},            // beyond the used part: nothing
-      {7, 0xFFFFFFFF, 0, 100, 0},     // whole used part
+      {10, 5, 10, 15, 100},        // middle: used size kept
+      {90, 50, 90, 100, 90},       // tail: used size lowered to the start
+      {99, 1, 99, 100, 99},        // last cell only
+      {120, 4, 0, 0, 100},         // beyond the used part: nothing
+      {7, 0xFFFFFFFF, 0, 100, 0},  // whole used part
   };
   for (const Case& c : cases) {
     ImageBuffer image;

@@ -25,8 +25,8 @@ constexpr char kDigest010203[] = "5289df737df57326fcdd22597afb1fac";  // md5sum 
 class ImageFileCommandsTest : public ::testing::Test {
  protected:
   FileCommandResult Open(const std::filesystem::path& path) {
-    return OpenImageFile(seams, [path] { return std::optional<std::filesystem::path>(path); },
-                         [this] { ++refreshes; });
+    return OpenImageFile(
+        seams, [path] { return std::optional<std::filesystem::path>(path); }, [this] { ++refreshes; });
   }
   FileCommandResult Save(const std::filesystem::path& path) {
     return SaveImageFile(seams, [this, path] {
@@ -55,9 +55,8 @@ TEST_F(ImageFileCommandsTest, OpeningABinaryFileLogsDigestsAndShowsTheImage) {
   const auto path = dir.WriteFile("a.bin", "\x01\x02\x03");
   fields.startText = "100";
   EXPECT_EQ(Open(path), FileCommandResult::Done);
-  EXPECT_EQ(log.Text(), std::string(kStamp) + "Open file: " + P(path) + " ... 100%\r\n" + kStamp +
-                            "md5(a.bin) = " + kDigest010203 + "\r\n" + kStamp + "md5(buffer) = " + kDigest010203 +
-                            "\r\n");
+  EXPECT_EQ(log.Text(), std::string(kStamp) + "Open file: " + P(path) + " ... 100%\r\n" + kStamp + "md5(a.bin) = " +
+                            kDigest010203 + "\r\n" + kStamp + "md5(buffer) = " + kDigest010203 + "\r\n");
   EXPECT_EQ(testing::UsedBytes(buffer), (Bytes{1, 2, 3}));
   EXPECT_EQ(testing::MarkedCount(buffer), 3U);
   EXPECT_EQ(grid.endEdits, std::vector<bool>{true});
@@ -100,10 +99,8 @@ TEST_F(ImageFileCommandsTest, OtherExtensionsOnlyGetTheirDigestLogged) {
 
 TEST_F(ImageFileCommandsTest, CancelledDialogChangesNothing) {
   Load({1, 2, 3});
-  EXPECT_EQ(OpenImageFile(seams, [] { return std::optional<std::filesystem::path>(); }),
-            FileCommandResult::Cancelled);
-  EXPECT_EQ(SaveImageFile(seams, [] { return std::optional<std::filesystem::path>(); }),
-            FileCommandResult::Cancelled);
+  EXPECT_EQ(OpenImageFile(seams, [] { return std::optional<std::filesystem::path>(); }), FileCommandResult::Cancelled);
+  EXPECT_EQ(SaveImageFile(seams, [] { return std::optional<std::filesystem::path>(); }), FileCommandResult::Cancelled);
   EXPECT_EQ(log.Text(), "");
   EXPECT_EQ(grid.endEdits, (std::vector<bool>{true, true}));  // the edit is committed before the dialog
   EXPECT_EQ(buffer.UsedSize(), 3U);
@@ -147,7 +144,7 @@ TEST_F(ImageFileCommandsTest, FailedHexLoadEndsTheLineWithErrorAndEmptiesTheImag
   EXPECT_EQ(prompter.messages, std::vector<std::string>{"CheckSum error: :03000600010203F8"});
   EXPECT_EQ(log.Text(), std::string(kStamp) + "Open file: " + P(path) + " ...  33%  Error!\r\n");
   EXPECT_EQ(buffer.UsedSize(), 0U);
-  EXPECT_EQ(testing::MarkedCount(buffer), 0U);  // the records before the failing line are gone as well
+  EXPECT_EQ(testing::MarkedCount(buffer), 0U);                  // the records before the failing line are gone as well
   EXPECT_EQ(grid.refreshes, (std::vector<Cells>{{0, 20000}}));  // the cleared image is not shown any more
   EXPECT_EQ(refreshes, 0);
   EXPECT_EQ(fields.lengthText, "16384");
@@ -244,8 +241,8 @@ TEST_F(ImageFileCommandsTest, SaveWritesHexBinAndBinary) {
   EXPECT_EQ(Save(dir.Path() / "out.BIN"), FileCommandResult::Done);
   const std::string binary = testing::TempDir::ReadFile(dir.Path() / "out.BIN");
   EXPECT_EQ(Bytes(binary.begin(), binary.end()), bytes);
-  EXPECT_EQ(log.Text(), std::string(kStamp) + "Save file: " + P(dir.Path() / "out.hexbin") + " ... 100%\r\n" +
-                            kStamp + "Save file: " + P(dir.Path() / "out.BIN") + " ... 100%\r\n");
+  EXPECT_EQ(log.Text(), std::string(kStamp) + "Save file: " + P(dir.Path() / "out.hexbin") + " ... 100%\r\n" + kStamp +
+                            "Save file: " + P(dir.Path() / "out.BIN") + " ... 100%\r\n");
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 100, 0, 100}));
 }
 

@@ -86,9 +86,8 @@ TEST_F(SrecordTest, WeLoadWhatSrecCatWrites) {
     inputs += " " + Quoted(path) + " -binary -offset " + std::to_string(pieces[i].address);
   }
   // Linear (32-bit) and segmented (20-bit) addressing, records of 16, 32 and 255 bytes.
-  const std::vector<std::string> styles{"-address-length=4 -obs=16", "-address-length=4",
-                                        "-address-length=4 -obs=255", "-address-length=3",
-                                        "-address-length=3 -obs=255"};
+  const std::vector<std::string> styles{"-address-length=4 -obs=16", "-address-length=4", "-address-length=4 -obs=255",
+                                        "-address-length=3", "-address-length=3 -obs=255"};
   for (const std::string& style : styles) {
     const auto hex = dir.Path() / "srec.hex";
     ASSERT_TRUE(RunCommand("srec_cat" + inputs + " -o " + Quoted(hex) + " -intel " + style));
@@ -117,8 +116,8 @@ TEST_F(SrecordTest, SegmentAddressesAgreeWithSrecCat) {
       ":00000001FF\r\n";
   const auto hex = dir.WriteFile("segments.hex", text);
   const auto bin = dir.Path() / "segments.bin";
-  ASSERT_TRUE(RunCommand("srec_cat -disable-sequence-warnings " + Quoted(hex) + " -intel -o " + Quoted(bin) +
-                         " -binary"));
+  ASSERT_TRUE(
+      RunCommand("srec_cat -disable-sequence-warnings " + Quoted(hex) + " -intel -o " + Quoted(bin) + " -binary"));
   const std::string expected = testing::TempDir::ReadFile(bin);
   ImageBuffer image;
   ASSERT_TRUE(LoadOurs(hex, image)) << (prompter.messages.empty() ? "" : prompter.messages[0]);

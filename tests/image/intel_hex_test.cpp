@@ -213,7 +213,8 @@ class HexFileTest : public ::testing::Test {
     const auto path = dir.WriteFile("in.hex", text);
     FilePtr file = OpenFile(path, "rb");
     const std::uint64_t length = FileLength(file.get()).value();
-    return LoadIntelHex(file.get(), length, buffer, [this](int p) { percents.push_back(p); }, prompter, console);
+    return LoadIntelHex(
+        file.get(), length, buffer, [this](int p) { percents.push_back(p); }, prompter, console);
   }
   std::string Save(const ImageBuffer& image) {
     const auto path = dir.Path() / "out.hex";
@@ -283,8 +284,7 @@ TEST_F(HexFileTest, SaveWritesThreeBytesAsTwoLines) {
 TEST_F(HexFileTest, SaveSplitsAtSixteenBytesAndCoversUnmarkedCells) {
   ImageBuffer image;
   image.Fill(16, 0xAB, 1);  // cells 0 to 15 unmarked zeroes
-  EXPECT_EQ(Save(image),
-            ":1000000000000000000000000000000000000000F0\r\n:01001000AB44\r\n:00000001FF\r\n");
+  EXPECT_EQ(Save(image), ":1000000000000000000000000000000000000000F0\r\n:01001000AB44\r\n:00000001FF\r\n");
   EXPECT_EQ(percents, (std::vector<int>{0, 94}));
 }
 

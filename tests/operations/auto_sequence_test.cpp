@@ -90,16 +90,18 @@ constexpr int kBlankTest = 0x30, kWordBitLine = 0x31, kPreProgram = 0x32, kRead 
 
 INSTANTIATE_TEST_SUITE_P(
     Models, AutoModelTest,
-    ::testing::Values(
-        ModelCase{"KV5512",
-                  "自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
-                  {"查空测试成功！\r\n", "字位线完整性测试成功！\r\n", "预编程测试成功！\r\n"},
-                  {kBlankTest, kWordBitLine, kPreProgram, kRead, kWrite, kRead},
-                  '\0'},
-        ModelCase{"FPGA_KV5512", "自动 ＝ 查空测试 + 烧写 + 校验\r\n", {"查空测试成功！\r\n"},
-                  {kBlankTest, kRead, kWrite, kRead}, '\0'},
-        ModelCase{"KV5520", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\0'},
-        ModelCase{"XF8M01", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\xFF'}));
+    ::testing::Values(ModelCase{"KV5512",
+                                "自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
+                                {"查空测试成功！\r\n", "字位线完整性测试成功！\r\n", "预编程测试成功！\r\n"},
+                                {kBlankTest, kWordBitLine, kPreProgram, kRead, kWrite, kRead},
+                                '\0'},
+                      ModelCase{"FPGA_KV5512",
+                                "自动 ＝ 查空测试 + 烧写 + 校验\r\n",
+                                {"查空测试成功！\r\n"},
+                                {kBlankTest, kRead, kWrite, kRead},
+                                '\0'},
+                      ModelCase{"KV5520", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\0'},
+                      ModelCase{"XF8M01", "自动 ＝ 烧写 + 校验\r\n", {}, {kRead, kWrite, kRead}, '\xFF'}));
 
 TEST_F(AutoSequenceTest, NoSelectionBurnsAndVerifiesOnly) {
   UseBox();
@@ -168,8 +170,9 @@ TEST_F(AutoSequenceTest, ProgrammedOtpChipIsRefusedBeforeTheBurn) {
     ++cells;
   }
   const std::string refusal = StrFormat(
-      "警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（OTP 单元已为 1 而映像要 0）；芯片已有其他内容，不烧写。", first,
-      cells);
+      "警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（OTP 单元已为 1 而映像要 "
+      "0）；芯片已有其他内容，不烧写。",
+      first, cells);
   EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 烧写 + 校验\r\n") + Ts(refusal + "\r\n") + "\r\n");
   EXPECT_EQ(prompter.messages, std::vector<std::string>{refusal});
   EXPECT_EQ(ChipBytes(0, 0x1000), earlier);  // nothing was written
@@ -188,8 +191,9 @@ TEST_F(AutoSequenceTest, ProgrammerThatStopsAnsweringMidBurn) {
   EXPECT_FALSE(ops->AutoSequence());
   // 30 × 52 = 1560 bytes acknowledged, no end marker: less than one whole unit counts.
   EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
-                                Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") + Ts("预编程测试成功！\r\n") +
-                                Ts("需要写入字节数：4096\r\n") + Ts("实际写入字节数：0，失败！\r\n") + "\r\n");
+                                Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") +
+                                Ts("预编程测试成功！\r\n") + Ts("需要写入字节数：4096\r\n") +
+                                Ts("实际写入字节数：0，失败！\r\n") + "\r\n");
   EXPECT_EQ(Transfers().size(), 1U);
   EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 2U);  // the check's reads only: no verify
   EXPECT_EQ(sleeper.pauses, std::vector<unsigned>{200});
@@ -206,9 +210,9 @@ TEST_F(AutoSequenceTest, RollingCodeProductionRun) {
   const std::string firmware = ImageBytes(0, 0x1000);
 
   struct Chip {
-    const char* fault;             // what is wrong with the chip
-    std::uint32_t preset;          // an address already programmed (0: none)
-    std::uint32_t code;            // the code it receives
+    const char* fault;     // what is wrong with the chip
+    std::uint32_t preset;  // an address already programmed (0: none)
+    std::uint32_t code;    // the code it receives
     bool good;
   };
   const std::vector<Chip> chips{{"good", 0, 0x1A2B, true},

@@ -138,8 +138,8 @@ TEST_F(BurnTest, MissingSyncCodeIsRefused) {
   const std::string warning =
       StrFormat("警告！ RF 同步码无效 [4B, 3B]： 00000000, %06X", CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7));
   EXPECT_EQ(LogSince(mark), std::string(kTs) + warning + "\r\n");
-  EXPECT_EQ(prompter.messages,
-            (std::vector<std::string>{"Cannot open file: " + (dir.Path() / "SiteInfo" / "sync4.txt").string(), warning}));
+  EXPECT_EQ(prompter.messages, (std::vector<std::string>{
+                                   "Cannot open file: " + (dir.Path() / "SiteInfo" / "sync4.txt").string(), warning}));
   EXPECT_TRUE(box->requests.empty());
 }
 

@@ -38,8 +38,7 @@ TEST_P(ChipTypeEntryTest, SelectionSendsTheEntrysCode) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ChipTypeEntryTest,
                          ::testing::Values(EntryCase{"None", 0}, EntryCase{"KV5512", 1}, EntryCase{"KV5520", 3},
-                                           EntryCase{"XF8M01", 0x81}, EntryCase{"FPGA_KV5512", 1},
-                                           EntryCase{"", 0}));
+                                           EntryCase{"XF8M01", 0x81}, EntryCase{"FPGA_KV5512", 1}, EntryCase{"", 0}));
 
 TEST_F(ChipTypeTest, NoneIsLoggedWithItsName) {
   UseBox();
@@ -119,8 +118,8 @@ TEST_F(ChipTypeTest, UnknownModelLeavesNoEntrySelectedAndSendsZero) {
 TEST_F(ChipTypeTest, Kv5520DetectionLogsDetectionTypeAndIdInOrder) {
   UseBox("model = KV5520\nchip_id = 0xA5C3\n");
   EXPECT_TRUE(ops->DetectChipType());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "检测芯片型号成功！\r\n" + kTs + "设定芯片型号: KV5520 -- 成功！\r\n" +
-                            kTs + "CHIP_ID = 0xA5C3\r\n");
+  EXPECT_EQ(log.Text(), std::string(kTs) + "检测芯片型号成功！\r\n" + kTs + "设定芯片型号: KV5520 -- 成功！\r\n" + kTs +
+                            "CHIP_ID = 0xA5C3\r\n");
 }
 
 TEST_F(ChipTypeTest, FailedDetectionChangesNothing) {

@@ -28,15 +28,12 @@ TEST_P(EraseRangeTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EraseRangeTest,
-    ::testing::Values(RangeCase{"5", EraseRangeStatus::Ok, 5, 5},
-                      RangeCase{"  3 - 7  ", EraseRangeStatus::Ok, 3, 7},
-                      RangeCase{"-3-7-", EraseRangeStatus::Ok, 3, 7},
-                      RangeCase{"--12", EraseRangeStatus::Ok, 12, 12},
+    ::testing::Values(RangeCase{"5", EraseRangeStatus::Ok, 5, 5}, RangeCase{"  3 - 7  ", EraseRangeStatus::Ok, 3, 7},
+                      RangeCase{"-3-7-", EraseRangeStatus::Ok, 3, 7}, RangeCase{"--12", EraseRangeStatus::Ok, 12, 12},
                       RangeCase{"3x-7y", EraseRangeStatus::Ok, 3, 7},  // strtoul stops at the first non-digit
                       RangeCase{"7-3", EraseRangeStatus::Ok, 7, 3},    // the box judges the order
                       RangeCase{"4294967295", EraseRangeStatus::Ok, 0xFFFFFFFF, 0xFFFFFFFF},
-                      RangeCase{"", EraseRangeStatus::Empty, 0, 0},
-                      RangeCase{"   ", EraseRangeStatus::Empty, 0, 0},
+                      RangeCase{"", EraseRangeStatus::Empty, 0, 0}, RangeCase{"   ", EraseRangeStatus::Empty, 0, 0},
                       RangeCase{"3--7", EraseRangeStatus::TooManyParts, 0, 0},
                       RangeCase{"1-2-3", EraseRangeStatus::TooManyParts, 0, 0},
                       RangeCase{"---", EraseRangeStatus::NoPart, 0, 0},

@@ -154,13 +154,13 @@ TEST_P(EraseRejectTest, NothingIsSent) {
   EXPECT_EQ(log.Text(), std::string(kTs) + GetParam().message + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EraseRejectTest,
-    ::testing::Values(RejectedCase{"", "参数不能为空！"}, RejectedCase{"  ", "参数不能为空！"},
-                      RejectedCase{"--", "参数不能为空！"}, RejectedCase{"3--7", "参数太多！"},
-                      RejectedCase{"1-2-3", "参数太多！"}, RejectedCase{"a-3", "警告！ “擦除块”不是十进制数：a-3"},
-                      RejectedCase{"- -", "警告！ “擦除块”不是十进制数：- -"},
-                      RejectedCase{"1-4294967296", "警告！ “擦除块”超出 32 位：1-4294967296"}));
+INSTANTIATE_TEST_SUITE_P(Texts, EraseRejectTest,
+                         ::testing::Values(RejectedCase{"", "参数不能为空！"}, RejectedCase{"  ", "参数不能为空！"},
+                                           RejectedCase{"--", "参数不能为空！"}, RejectedCase{"3--7", "参数太多！"},
+                                           RejectedCase{"1-2-3", "参数太多！"},
+                                           RejectedCase{"a-3", "警告！ “擦除块”不是十进制数：a-3"},
+                                           RejectedCase{"- -", "警告！ “擦除块”不是十进制数：- -"},
+                                           RejectedCase{"1-4294967296", "警告！ “擦除块”超出 32 位：1-4294967296"}));
 
 TEST_F(SingleCommandTest, RefusedEraseOfAnOtpChip) {
   UseBox("model = KV5512\n");

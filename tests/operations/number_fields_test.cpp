@@ -46,8 +46,7 @@ TEST(NumberFieldsTest, ParseHex32ShowsItsMessages) {
   EXPECT_EQ(ParseHex32("G1", prompter), 0U);
   EXPECT_EQ(ParseHex32("123456789", prompter), 0U);
   EXPECT_EQ(ParseHex32("", prompter), 0U);
-  EXPECT_EQ(prompter.messages,
-            (std::vector<std::string>{"Invalid digitals!", "Out of range!", "Invalid digitals!"}));
+  EXPECT_EQ(prompter.messages, (std::vector<std::string>{"Invalid digitals!", "Out of range!", "Invalid digitals!"}));
 }
 
 TEST(RangeFieldsTest, LengthFollowsTheHexBox) {

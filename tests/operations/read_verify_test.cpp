@@ -14,8 +14,8 @@ TEST_F(ReadBackTest, ReadsTheRangeIntoTheImageAndLogsItsDigest) {
   SetChipBytes(0, Bytes({1, 2, 3}));
   SetRange("0000", "3");
   EXPECT_TRUE(ops->ReadBack());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "实际读取字节数：3\r\n" + kTs +
-                            "md5(buffer) = 5289df737df57326fcdd22597afb1fac\r\n");
+  EXPECT_EQ(log.Text(),
+            std::string(kTs) + "实际读取字节数：3\r\n" + kTs + "md5(buffer) = 5289df737df57326fcdd22597afb1fac\r\n");
   EXPECT_EQ(ImageBytes(0, 3), Bytes({1, 2, 3}));
   EXPECT_EQ(image.UsedSize(), 3U);
   EXPECT_EQ(grid.refreshed, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 3}}));
@@ -25,8 +25,8 @@ TEST_F(ReadBackTest, DigestCoversTheWholeUsedPart) {
   UseBox();
   SetRange("0000", "128");
   EXPECT_TRUE(ops->ReadBack());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "实际读取字节数：128\r\n" + kTs +
-                            "md5(buffer) = f09f35a5637839458e462e6350ecbce4\r\n");
+  EXPECT_EQ(log.Text(),
+            std::string(kTs) + "实际读取字节数：128\r\n" + kTs + "md5(buffer) = f09f35a5637839458e462e6350ecbce4\r\n");
   // Reading 64 bytes from 0x40 again leaves the used part at 128 bytes: the same digest.
   SetRange("40", "64");
   EXPECT_TRUE(ops->ReadBack());
@@ -38,8 +38,8 @@ TEST_F(ReadBackTest, WithoutProgrammerTheUnchangedImageIsStillShownAndHashed) {
   image.Write(0, reinterpret_cast<const std::uint8_t*>("\x01\x02\x03"), 3);
   SetRange("0100", "16");
   EXPECT_FALSE(ops->ReadBack());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "实际读取字节数：0\r\n" + kTs +
-                            "md5(buffer) = 5289df737df57326fcdd22597afb1fac\r\n");
+  EXPECT_EQ(log.Text(),
+            std::string(kTs) + "实际读取字节数：0\r\n" + kTs + "md5(buffer) = 5289df737df57326fcdd22597afb1fac\r\n");
   EXPECT_EQ(grid.refreshed, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x100, 16}}));
 }
 
@@ -161,7 +161,8 @@ TEST_P(VerifySkipFieldTest, WindowFieldThatIsNoNumberStopsTheVerify) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, VerifySkipFieldTest,
                          ::testing::Values(SkipFieldCase{"XYZ", "1FFF", "警告！ “校验忽略 从”不是十六进制数：XYZ"},
-                                           SkipFieldCase{"1FF0", "123456789", "警告！ “校验忽略 到”超出 32 位：123456789"}));
+                                           SkipFieldCase{"1FF0", "123456789",
+                                                         "警告！ “校验忽略 到”超出 32 位：123456789"}));
 
 TEST_F(VerifyTest, StartFieldThatIsNoNumberStopsTheVerify) {
   UseBox();

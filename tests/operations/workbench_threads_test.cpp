@@ -29,9 +29,9 @@ struct ThreadedBox {
     image.Write(0, bytes.data(), kImageSize);
     range.lengthText = std::to_string(kImageSize);
     fields.SelectChipTypeEntry("KV5512");
-    bench = std::make_unique<Workbench>(WorkbenchSeams{*transport, console, prompter, progress, sleeper, image, grid,
-                                                       range, fields, rollnumView, searchFill, clock, settings,
-                                                       CodePage()});
+    bench =
+        std::make_unique<Workbench>(WorkbenchSeams{*transport, console, prompter, progress, sleeper, image, grid, range,
+                                                   fields, rollnumView, searchFill, clock, settings, CodePage()});
   }
 
   // What the window's buttons do for one chip: chip type, chip id, versions, then the automatic sequence.

@@ -29,9 +29,9 @@ struct CheckCase {
   const char* model;
   Chip chip;
   UncheckedBurn unchecked;
-  bool operatorSaysOk;   // the answer to the locked-chip question
-  bool burns;            // image data reaches the box
-  const char* logLine;   // in the log after the burn's timestamp (empty: only the usual lines)
+  bool operatorSaysOk;  // the answer to the locked-chip question
+  bool burns;           // image data reaches the box
+  const char* logLine;  // in the log after the burn's timestamp (empty: only the usual lines)
 };
 
 class WritabilityTableTest : public WritabilityCheckTest, public ::testing::WithParamInterface<CheckCase> {};
@@ -93,7 +93,8 @@ const CheckCase kCheckCases[] = {
     {"OtpSameImage", "KV5512", Chip::SameImage, UncheckedBurn::Ask, false, false, "芯片已有此映像，不再烧写。\r\n"},
     {"OtpPartlyWritten", "KV5512", Chip::OtherWritable, UncheckedBurn::Ask, false, true, ""},
     {"OtpOtherImage", "KV5512", Chip::OtherConflicting, UncheckedBurn::Ask, false, false,
-     "警告！ 芯片不能写成此映像：自 00000040 起共 2 个单元写不成（OTP 单元已为 1 而映像要 0）；芯片已有其他内容，不烧写。"},
+     "警告！ 芯片不能写成此映像：自 00000040 起共 2 个单元写不成（OTP 单元已为 1 而映像要 "
+     "0）；芯片已有其他内容，不烧写。"},
     {"OtpLockedCancelled", "KV5512", Chip::Locked, UncheckedBurn::Ask, false, false,
      "警告！ 芯片拒绝读出（已加密），无法检查能否写入，不烧写。\r\n"},
     {"OtpLockedConfirmed", "KV5512", Chip::Locked, UncheckedBurn::Ask, true, true,
@@ -110,7 +111,9 @@ const CheckCase kCheckCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Chips, WritabilityTableTest, ::testing::ValuesIn(kCheckCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<CheckCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A second press of "烧写" with rolling-code burning on used to write a second record over the first (an OTP record
 // became the OR of two codes) and consume two codes. The chip that holds the image and a record is left alone.
@@ -160,10 +163,9 @@ TEST_F(WritabilityCheckTest, FlashChipTakesItsRecord) {
   LoadPattern(0x2000);
   SetRange("0000", "8192");
   ASSERT_TRUE(ops->AutoSequence()) << log.Text();
-  const RollnumRecordBytes record =
-      RollnumRecord{0x1A2B, testing::CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7),
-                    testing::CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7), 0}
-          .Bytes();
+  const RollnumRecordBytes record = RollnumRecord{0x1A2B, testing::CpDirectoryBuilder::CodeValue(8, 0x1A2B % 7),
+                                                  testing::CpDirectoryBuilder::CodeValue(6, 0x1A2B % 7), 0}
+                                        .Bytes();
   EXPECT_EQ(ChipBytes(0x1FF0, 16), std::string(record.begin(), record.end()));
   EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
 }

@@ -82,8 +82,8 @@ class CrashConsistencyTest : public ::testing::Test {
   fs::path NewBox(bool faulty) {
     const fs::path box = root.Path() / ("box" + std::to_string(++boxes));
     // A record cell that never programs: the verify fails and the code is given back.
-    root.WriteFile(box.filename().string() + "/emulator.ini",
-                   std::string("model = KV5512\nreport_delay_us = 3000\n") + (faulty ? "stuck_bits = 0x1FF4:0xFF\n" : ""));
+    root.WriteFile(box.filename().string() + "/emulator.ini", std::string("model = KV5512\nreport_delay_us = 3000\n") +
+                                                                  (faulty ? "stuck_bits = 0x1FF4:0xFF\n" : ""));
     return box;
   }
   std::vector<std::string> AutoArgs(const fs::path& box) const {
@@ -158,15 +158,15 @@ TEST_F(CrashConsistencyTest, GangKilledOrUnpluggedNeverPutsACodeOnTwoChips) {
       const fs::path box = NewBox(faulty);
       if (i == unplugged) {
         // Pulled out somewhere between the chip type and the verify.
-        root.WriteFile(box.filename().string() + "/emulator.ini",
-                       TempDir::ReadFile(box / "emulator.ini") + "unplug_after = " + std::to_string(3 + random() % 12) +
-                           "\n");
+        root.WriteFile(
+            box.filename().string() + "/emulator.ini",
+            TempDir::ReadFile(box / "emulator.ini") + "unplug_after = " + std::to_string(3 + random() % 12) + "\n");
       }
       args.insert(args.end(), {"--emulate", box.string()});
       boxesOfRound.emplace_back(box, faulty);
     }
-    args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp",
-                             Cp().string()});
+    args.insert(args.end(),
+                {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", Cp().string()});
     CliProcess process(args, CliRunOptions{root.Path(), root.Path() / "home", std::nullopt});
     ASSERT_TRUE(process.Started());
     const bool kill = random() % 2 == 0;
@@ -258,8 +258,7 @@ TEST_F(CrashConsistencyTest, NoCodeOnTwoChipsWhateverHappens) {
     }
     if (!chip.code || chip.faultyOnPurpose) continue;
     const auto [it, fresh] = holder.emplace(*chip.code, chip.how);
-    EXPECT_TRUE(fresh) << std::hex << "code " << *chip.code << " on two chips: " << it->second << " and "
-                       << chip.how;
+    EXPECT_TRUE(fresh) << std::hex << "code " << *chip.code << " on two chips: " << it->second << " and " << chip.how;
   }
   EXPECT_GT(passed, 10U);
 

@@ -11,9 +11,10 @@
 namespace quillon {
 namespace {
 
-JournalRecord Chip(const char* operation, std::uint32_t code, const char* verdict,
-                   std::vector<JournalStep> steps = {{kStepBurn, true}, {kStepReserve, true}, {kStepRecord, true},
-                                                     {kStepVerify, true}, {kStepRecordVerify, true}}) {
+JournalRecord Chip(
+    const char* operation, std::uint32_t code, const char* verdict,
+    std::vector<JournalStep> steps = {
+        {kStepBurn, true}, {kStepReserve, true}, {kStepRecord, true}, {kStepVerify, true}, {kStepRecordVerify, true}}) {
   JournalRecord record;
   record.time = "2026-12-15 09:30:00";
   record.operation = operation;
@@ -65,11 +66,12 @@ TEST(JournalRecordTest, LinesReadBackAsWritten) {
   EXPECT_EQ(bare.verdict, "failed at erase");
   EXPECT_TRUE(FormatJournalLine(full).starts_with(
       "2026-12-15 09:30:00,20261215093000-41-1,查空测试,\"工位 \"\"A\"\", line 3\","));
-  EXPECT_EQ(JournalRecordJson(bare),
-            "{\"time\":\"2026-12-15 09:30:01\",\"operation\":\"20261215093001-41-2\",\"kind\":\"erase\",\"station\":\"\","
-            "\"programmer\":\"\",\"chip_model\":\"\",\"chip_id\":\"\",\"image_md5\":\"\",\"start\":null,\"length\":null,"
-            "\"rolling_code\":null,\"sync4\":null,\"sync3\":null,\"steps\":[{\"step\":\"erase\",\"ok\":false}],"
-            "\"verdict\":\"failed at erase\",\"duration_ms\":0}");
+  EXPECT_EQ(
+      JournalRecordJson(bare),
+      "{\"time\":\"2026-12-15 09:30:01\",\"operation\":\"20261215093001-41-2\",\"kind\":\"erase\",\"station\":\"\","
+      "\"programmer\":\"\",\"chip_model\":\"\",\"chip_id\":\"\",\"image_md5\":\"\",\"start\":null,\"length\":null,"
+      "\"rolling_code\":null,\"sync4\":null,\"sync3\":null,\"steps\":[{\"step\":\"erase\",\"ok\":false}],"
+      "\"verdict\":\"failed at erase\",\"duration_ms\":0}");
 }
 
 TEST(JournalFileTest, AppendsWithOneHeaderAndReadsBack) {
@@ -100,8 +102,8 @@ TEST(JournalFileTest, TornLastLineAndStrayLinesAreSkippedAndReported) {
       ParseJournal("\xEF\xBB\xBF" + std::string(kJournalHeader) + "\r\n" + good + "not,a,record\n" + good + torn);
   EXPECT_EQ(contents.records.size(), 2U);
   EXPECT_TRUE(contents.tornLastLine);
-  EXPECT_EQ(contents.problems, (std::vector<std::string>{"line 3: not a journal record, skipped",
-                                                         "line 5: torn (no line end), skipped"}));
+  EXPECT_EQ(contents.problems,
+            (std::vector<std::string>{"line 3: not a journal record, skipped", "line 5: torn (no line end), skipped"}));
   // LF line ends, as a file passed through another tool may have.
   std::string lf = good;
   lf.erase(lf.size() - 2, 1);
@@ -136,7 +138,7 @@ TEST_P(JournalCheckTest, ProvesOneCodePerGoodChip) {
   EXPECT_TRUE(report.ends_with(c.ok ? "result: ok\n" : "result: FAILED\n")) << report;
 }
 
-const std::vector<JournalStep> kGivenBack{{kStepBurn, true},   {kStepReserve, true},        {kStepRecord, true},
+const std::vector<JournalStep> kGivenBack{{kStepBurn, true},   {kStepReserve, true},       {kStepRecord, true},
                                           {kStepVerify, true}, {kStepRecordVerify, false}, {kStepGiveBack, true}};
 const std::vector<JournalStep> kBurnOnly{{kStepBurn, true}, {kStepReserve, true}, {kStepRecord, true}};
 
@@ -146,33 +148,74 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"clean run",
                   {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("b", 0x1001),
                    Chip("b", 0x1001, kVerdictPassed)},
-                  0x1002, true, {}, 0, 0, false},
+                  0x1002,
+                  true,
+                  {},
+                  0,
+                  0,
+                  false},
         CheckCase{"planted duplicate",
                   {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("b", 0x1000),
                    Chip("b", 0x1000, kVerdictPassed)},
-                  0x1001, false, {0x1000}, 0, 0, false},
+                  0x1001,
+                  false,
+                  {0x1000},
+                  0,
+                  0,
+                  false},
         CheckCase{"file behind the journal",
                   {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("b", 0x1001),
                    Chip("b", 0x1001, kVerdictPassed)},
-                  0x1001, false, {}, 0, 0, true},
+                  0x1001,
+                  false,
+                  {},
+                  0,
+                  0,
+                  true},
         CheckCase{"interrupted code is skipped, not behind",
-                  {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("b", 0x1001)}, 0x1002, true,
-                  {}, 1, 0, false},
-        CheckCase{"an interrupted code the file hands out again",
-                  {Reserved("a", 0x1000)}, 0x1000, false, {}, 1, 0, true},
+                  {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("b", 0x1001)},
+                  0x1002,
+                  true,
+                  {},
+                  1,
+                  0,
+                  false},
+        CheckCase{
+            "an interrupted code the file hands out again", {Reserved("a", 0x1000)}, 0x1000, false, {}, 1, 0, true},
         CheckCase{"given back and taken by the next chip",
                   {Reserved("a", 0x1000), Chip("a", 0x1000, "failed at record-verify", kGivenBack),
                    Reserved("b", 0x1000), Chip("b", 0x1000, kVerdictPassed)},
-                  0x1001, true, {}, 0, 0, false},
-        CheckCase{"given back is not behind", {Reserved("a", 0x1000), Chip("a", 0x1000, "failed", kGivenBack)},
-                  0x1000, true, {}, 0, 0, false},
+                  0x1001,
+                  true,
+                  {},
+                  0,
+                  0,
+                  false},
+        CheckCase{"given back is not behind",
+                  {Reserved("a", 0x1000), Chip("a", 0x1000, "failed", kGivenBack)},
+                  0x1000,
+                  true,
+                  {},
+                  0,
+                  0,
+                  false},
         CheckCase{"burnt but never verified",
-                  {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed, kBurnOnly)}, 0x1001, true, {}, 0, 1,
+                  {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed, kBurnOnly)},
+                  0x1001,
+                  true,
+                  {},
+                  0,
+                  1,
                   false},
         CheckCase{"burnt, then verified on its own",
                   {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed, kBurnOnly),
                    Chip("v", 0x1000, kVerdictPassed, {{kStepVerify, true}, {kStepRecordVerify, true}})},
-                  0x1001, true, {}, 0, 0, false}),
+                  0x1001,
+                  true,
+                  {},
+                  0,
+                  0,
+                  false}),
     [](const ::testing::TestParamInfo<CheckCase>& param) {
       std::string name = param.param.name;
       for (char& ch : name) {

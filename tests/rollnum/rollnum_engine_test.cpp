@@ -120,11 +120,13 @@ TEST_F(RollnumEngineTest, AdvanceStampsTheImageAndWritesTheNextCodeBack) {
   ASSERT_EQ(lines.size(), 10U);
   EXPECT_EQ(lines[8], "Next rollnum: 0x00001A2C");
   EXPECT_EQ(lines[9], "Previous updated rollnum: 0x00001A2C");
-  EXPECT_TRUE(File2Text().ends_with("Rollnum max: 0x00001FFF\r\nNext rollnum: 0x00001A2C\r\n"
-                                    "Previous updated rollnum: 0x00001A2C\r\n"));
+  EXPECT_TRUE(
+      File2Text().ends_with("Rollnum max: 0x00001FFF\r\nNext rollnum: 0x00001A2C\r\n"
+                            "Previous updated rollnum: 0x00001A2C\r\n"));
   EXPECT_TRUE(File2HashVerifies());
-  EXPECT_TRUE(console.text.starts_with("Write rollnum to SD: 0x00001A2C\r\n"
-                                       "\r\nWrite into Chip-Probing Config file: CP_Config_File2.txt\r\n"));
+  EXPECT_TRUE(
+      console.text.starts_with("Write rollnum to SD: 0x00001A2C\r\n"
+                               "\r\nWrite into Chip-Probing Config file: CP_Config_File2.txt\r\n"));
   // The re-read picked the sync codes of the new code.
   EXPECT_EQ(engine.Sync4(), CpDirectoryBuilder::CodeValue(8, 0x1A2C % 7));
   EXPECT_EQ(view.nextText, "00001A2C");
@@ -139,9 +141,9 @@ TEST_F(RollnumEngineTest, WriteBackKeepsTheOperatorsNotation) {
     const char* line;
     std::uint32_t value;
   };
-  for (const Case& c : {Case{"0", "6699", "Next rollnum: 6700", 6700}, Case{"0", "015053", "Next rollnum: 000000015054", 015054},
-                        Case{"0", "0", "Next rollnum: 000000000001", 1},
-                        Case{"0", "0X1f", "Next rollnum: 0x00000020", 0x20}}) {
+  for (const Case& c :
+       {Case{"0", "6699", "Next rollnum: 6700", 6700}, Case{"0", "015053", "Next rollnum: 000000015054", 015054},
+        Case{"0", "0", "Next rollnum: 000000000001", 1}, Case{"0", "0X1f", "Next rollnum: 0x00000020", 0x20}}) {
     files.values[8] = c.min;
     files.values[9] = "0xFFFFFFFE";
     files.values[10] = c.next;
@@ -193,8 +195,9 @@ TEST_F(RollnumEngineTest, LastCodeOfTheRangeExhaustsIt) {
   EXPECT_EQ(engine.NextRollnum(), 0x2000U);
   EXPECT_EQ(File2Lines()[8], "Next rollnum: 0x00002000");
   EXPECT_EQ(File2Lines()[9], "Previous updated rollnum: 0x00002000");
-  EXPECT_EQ(prompter.messages, (Messages{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000",
-                                         "Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}));
+  EXPECT_EQ(prompter.messages,
+            (Messages{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000",
+                      "Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}));
   EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n"));
   EXPECT_FALSE(engine.RollnumEnabled());
   EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
@@ -234,12 +237,14 @@ TEST_F(RollnumEngineTest, ACodeReservedSinceIsNotGivenBack) {
   ASSERT_TRUE(stamped);
   // Another station (or an operator's edit) moved the file on meanwhile: winding it back would hand out 0x1A2B
   // and 0x1A2C a second time.
-  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.Lines(2, 9) + "Next rollnum: 0x00001A2D\r\n"
-                                                 "Previous updated rollnum: 0x00001A2D\r\n");
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.Lines(2, 9) +
+                                                    "Next rollnum: 0x00001A2D\r\n"
+                                                    "Previous updated rollnum: 0x00001A2D\r\n");
   EXPECT_FALSE(GiveBack(*stamped));
   EXPECT_EQ(FileNextRollnum(), 0x1A2DU);
   EXPECT_EQ(engine.NextRollnum(), 0x1A2DU);
-  EXPECT_TRUE(log.Text().ends_with("滚码 00001A2B 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 00001A2C，此滚码作废。\r\n"));
+  EXPECT_TRUE(log.Text().ends_with(
+      "滚码 00001A2B 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 00001A2C，此滚码作废。\r\n"));
 }
 
 TEST_F(RollnumEngineTest, ReservationUsesTheCodeUpOnDiskBeforeAnythingElse) {
@@ -460,8 +465,9 @@ TEST_F(RollnumSaveTest, UnwritableHashListUsesTheCodeUpButSendsNoRecord) {
   EXPECT_FALSE(StampChip());
   ASSERT_EQ(prompter.messages.size(), 2U);
   EXPECT_EQ(prompter.messages[0], "Hash file updating fails: \n" + list.string());
-  EXPECT_TRUE(prompter.messages[1].ends_with("不写入滚码：the MD5 list of CP_Config_File2.txt could not be updated; "
-                                             "the code is used up"));
+  EXPECT_TRUE(
+      prompter.messages[1].ends_with("不写入滚码：the MD5 list of CP_Config_File2.txt could not be updated; "
+                                     "the code is used up"));
   EXPECT_FALSE(image.IsMarked(0x1FF0));
   EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
   EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);

@@ -60,7 +60,8 @@ class RollnumSoakTest : public RollnumFixture {
       case Fault::EditedOnDisk:
       case Fault::EditedBetween:
         // Someone adds a note at the top and files a fresh hash list for the edited file.
-        dir.WriteFile("SiteInfo/CP_Config_File2.txt", "# note " + std::to_string(faultsInjected) + "\r\n" + File2Text());
+        dir.WriteFile("SiteInfo/CP_Config_File2.txt",
+                      "# note " + std::to_string(faultsInjected) + "\r\n" + File2Text());
         GenerateFile2Hash();
         break;
       case Fault::HashListUnwritable:

@@ -63,7 +63,9 @@ TEST_F(SyncCodeFileTest, Failures) {
       {"A1B2C3D4\r\nA1B2C3G4\r\n", 1, 0xA1B2C3, "", false},
       {"A1B2C3D4\r\nG1B2C3D4\r\n", 1, 0, "Invalid digitals!", false},
       {"", 0, 0, "File length is 0: ", true},
-      {"\x1A" "A1B2C3D4\r\n", 0, 0, "RF sync-code file holds no readable first line: ", true},
+      {"\x1A"
+       "A1B2C3D4\r\n",
+       0, 0, "RF sync-code file holds no readable first line: ", true},
   };
   for (const Case& c : cases) {
     prompter.messages.clear();

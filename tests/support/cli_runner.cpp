@@ -17,8 +17,7 @@ extern char** environ;
 namespace quillon::testing {
 
 CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions& options) {
-  const std::filesystem::path configHome =
-      options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
+  const std::filesystem::path configHome = options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
   std::filesystem::create_directories(configHome);
   const std::string outPath = (scratch_.Path() / "stdout.txt").string();
   const std::string errPath = (scratch_.Path() / "stderr.txt").string();
@@ -33,10 +32,9 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view entryText(*entry);
-    const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
-                                      [entryText](const std::string& added) {
-                                        return entryText.starts_with(added.substr(0, added.find('=') + 1));
-                                      });
+    const bool replaced = std::any_of(
+        options.environment.begin(), options.environment.end(),
+        [entryText](const std::string& added) { return entryText.starts_with(added.substr(0, added.find('=') + 1)); });
     if (!replaced && std::strncmp(*entry, "HOME=", 5) != 0 && std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) {
       environment.emplace_back(*entry);
     }

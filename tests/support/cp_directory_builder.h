@@ -16,9 +16,8 @@ namespace quillon::testing {
 
 struct CpDirectoryBuilder {
   // Values of the twelve keys, in table order; an entry of nullptr leaves the key's line out.
-  std::array<const char*, 12> values{"1",          "firmware.bin", "sync4.txt",  "sync3.txt",
-                                     "2486",       "2487",         "2488",       "1FF0",
-                                     "0x00001000", "0x00001FFF",   "0x00001A2B", "0x00001A2B"};
+  std::array<const char*, 12> values{"1",    "firmware.bin", "sync4.txt",  "sync3.txt",  "2486",       "2487",
+                                     "2488", "1FF0",         "0x00001000", "0x00001FFF", "0x00001A2B", "0x00001A2B"};
   std::string lineEnd = "\r\n";
 
   static constexpr std::array<const char*, 12> kKeys{"Enable OTP writing",

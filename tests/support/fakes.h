@@ -45,9 +45,9 @@ class RecordingProgress final : public ProgressSink {
 // `onMessage` lets a test look at the world at the moment a message box appears.
 class ScriptedPrompter final : public Prompter {
  public:
-  std::vector<std::string> messages;   // every text shown, questions included, in order
-  std::vector<std::string> warnings;   // the questions asked as warnings (Cancel the default)
-  std::vector<bool> answers;           // consumed front to back by the questions
+  std::vector<std::string> messages;  // every text shown, questions included, in order
+  std::vector<std::string> warnings;  // the questions asked as warnings (Cancel the default)
+  std::vector<bool> answers;          // consumed front to back by the questions
   bool defaultAnswer = false;
   std::function<void(std::string_view)> onMessage;
 

@@ -61,8 +61,7 @@ class RollnumFixture : public CpDirectoryFixture {
   void GenerateFile2Hash() {
     PlainTextTarget status;
     const ListRunSeams listSeams{status, prompter, seconds, codePage};
-    RunLineList(CpFile2Path(dir.Path()), dir.Path() / "Hash" / "CP_Config_File2.md5", ListMode::Generate,
-                listSeams);
+    RunLineList(CpFile2Path(dir.Path()), dir.Path() / "Hash" / "CP_Config_File2.md5", ListMode::Generate, listSeams);
   }
   bool File2HashVerifies() {
     PlainTextTarget status;

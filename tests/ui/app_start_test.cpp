@@ -30,9 +30,9 @@ class AppStartTest : public ::testing::Test {
 
 TEST_F(AppStartTest, ShowsTheWindowAndEndsWhenItCloses) {
   const std::string picture = (home.Path() / "window.png").string();
-  EXPECT_EQ(Run({"--emulate", QString::fromStdString(home.Path().string()), "--screenshot",
-                 QString::fromStdString(picture)}),
-            0);
+  EXPECT_EQ(
+      Run({"--emulate", QString::fromStdString(home.Path().string()), "--screenshot", QString::fromStdString(picture)}),
+      0);
   const QImage image(QString::fromStdString(picture));
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(image.width(), 400);
@@ -80,10 +80,10 @@ TEST_F(AppStartTest, OpensTheImageGivenAndPressesTheButtonsAskedForAgainstTheEmu
   const std::filesystem::path chip = home.Path() / "chip";
   const std::filesystem::path image = home.WriteFile("sample.bin", std::string("\x12\x34\x56", 3));
   // 1006 burns the opened image into the emulated chip; the chip keeps it in its folder.
-  EXPECT_EQ(Run({"--emulate", QString::fromStdString(chip.string()), "--press", "1006", "--screenshot",
-                 QString::fromStdString((home.Path() / "window.png").string()),
-                 QString::fromStdString(image.string())}),
-            0);
+  EXPECT_EQ(
+      Run({"--emulate", QString::fromStdString(chip.string()), "--press", "1006", "--screenshot",
+           QString::fromStdString((home.Path() / "window.png").string()), QString::fromStdString(image.string())}),
+      0);
   const std::string memory = quillon::testing::TempDir::ReadFile(chip / "memory.bin");
   ASSERT_GE(memory.size(), 3U);
   EXPECT_EQ(memory.substr(0, 3), std::string("\x12\x34\x56", 3));

@@ -76,7 +76,6 @@ class PaintedCaptions final : public QObject {
   QWidget& widget_;
 };
 
-
 // Every shown control lies inside the dialog, and no two shown controls overlap (group boxes frame others and
 // are left out).
 inline void ExpectTidyLayout(const QDialog& dialog) {

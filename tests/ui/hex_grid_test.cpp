@@ -82,8 +82,9 @@ struct CommitCase {
 
 TEST_F(HexGridTest, EnterStoresTheTypedByteOrRefusesText) {
   const CommitCase cases[] = {
-      {"7F", 0x7F}, {"a", 0x0A}, {"1FF", 0xFF}, {"0x12", 0x12}, {"12 34", 0x12}, {" 3c ", 0x3C},
-      {"zz", std::nullopt}, {"123456789", std::nullopt}, {"FFFFFFFF", 0xFF}, {"-", std::nullopt},
+      {"7F", 0x7F},       {"a", 0x0A},         {"1FF", 0xFF},        {"0x12", 0x12},
+      {"12 34", 0x12},    {" 3c ", 0x3C},      {"zz", std::nullopt}, {"123456789", std::nullopt},
+      {"FFFFFFFF", 0xFF}, {"-", std::nullopt},
   };
   for (const CommitCase& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -45,9 +45,8 @@ class WindowTest : public ::testing::Test {
       return answer;
     };
     window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport, &prompter,
-                                                              std::move(emulateDir),
-                                                              scriptedFileDialogs ? chooser : ImageFileChooser{},
-                                                              boxes});
+                                                           std::move(emulateDir),
+                                                           scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -47,10 +47,10 @@ class WindowOneOperationTest : public WindowTest {
     const QPointF at(button.width() / 2.0, button.height() / 2.0);
     const QPointF global = button.mapToGlobal(at);
     for (int i = 0; i < times; ++i) {
-      QCoreApplication::postEvent(
-          &button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-      QCoreApplication::postEvent(
-          &button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+      QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                           Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                           Qt::NoButton, Qt::NoModifier));
     }
   }
   static std::size_t Count(const std::string& text, const std::string& part) {

@@ -9,9 +9,9 @@
 
 // The command line of quillon-cli, read into the common options, the command and the words handed to it.
 //
-// The common options (--emulate DIR, --box ID, --trace, --yes) and a command's own options (--cp DIR, --chip MODEL, ...) may
-// stand before or after the command name. A command's own option given before the name is handed to the command
-// in front of its words; one that the command does not take is a usage error that names the commands taking it.
+// The common options (--emulate DIR, --box ID, --trace, --yes) and a command's own options (--cp DIR, --chip MODEL,
+// ...) may stand before or after the command name. A command's own option given before the name is handed to the
+// command in front of its words; one that the command does not take is a usage error that names the commands taking it.
 namespace quillon::cli {
 
 struct CommandLine {

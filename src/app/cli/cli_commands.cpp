@@ -29,8 +29,8 @@ std::vector<CliOption> JournalOptions() {
 }
 
 std::vector<CliOption> GangOptions() {
-  std::vector<CliOption> options{{"--boxes", "ID,..."}, {"--all", nullptr},     {"--rollnum", nullptr},
-                                 {"--cp", "DIR"},       {"--chip", "MODEL"},    {"--code-page", "NAME"},
+  std::vector<CliOption> options{{"--boxes", "ID,..."}, {"--all", nullptr},  {"--rollnum", nullptr},
+                                 {"--cp", "DIR"},       {"--chip", "MODEL"}, {"--code-page", "NAME"},
                                  {"--force", nullptr}};
 #ifdef QUILLON_CODE_DATABASE
   options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
@@ -43,33 +43,40 @@ std::vector<CliOption> GangOptions() {
 const std::vector<CliCommand>& AllCommands() {
   static const std::vector<CliCommand> commands = [] {
     std::vector<CliCommand> all{
-      {"boxes", "boxes                 list the connected programmer boxes: path, serial number, product",
-       RunBoxesCommand, {}},
-      {"command", "command NAME [ARGS]  one programmer command (without NAME: the list)", RunDeviceCommand, {}},
-      {"md5", "md5 FILE | md5 --text STRING [--encoding ansi|unicode] [--code-page NAME]", RunMd5Command,
-       {{"--text", "STRING"}, {"--encoding", "ansi|unicode"}, {"--code-page", "NAME"}}},
-      {"md5list", "md5list generate|verify blocks|lines DATA LIST", RunMd5ListCommand, {}},
-      {"convert", "convert IN OUT        open image file IN and save it as OUT (hex, bin, hexbin by extension)",
-       RunConvert, {}},
-      {"find", "find FILE PATTERN     open FILE and log every place the hex PATTERN occurs", RunFind, {}},
-      {"overview", "overview FILE         open FILE and log how many bits of the image are 1", RunOverview, {}},
-      {"rf-addresses", "rf-addresses", RunRfAddressesCommand, {}},
-      {"cp", "cp check | cp hash generate|verify [--entries 1,2,3,4,5]  [--cp DIR] [--code-page NAME]", RunCpCommand,
-       {{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--entries", "LIST"}}},
-      {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
-       CpDirectoryOptions()},
-      {"journal",
-       "journal check | export --json  [--cp DIR | --db URL]   the production journal: prove every code unique",
-       RunJournalCommand, JournalOptions()},
-  };
+        {"boxes",
+         "boxes                 list the connected programmer boxes: path, serial number, product",
+         RunBoxesCommand,
+         {}},
+        {"command", "command NAME [ARGS]  one programmer command (without NAME: the list)", RunDeviceCommand, {}},
+        {"md5",
+         "md5 FILE | md5 --text STRING [--encoding ansi|unicode] [--code-page NAME]",
+         RunMd5Command,
+         {{"--text", "STRING"}, {"--encoding", "ansi|unicode"}, {"--code-page", "NAME"}}},
+        {"md5list", "md5list generate|verify blocks|lines DATA LIST", RunMd5ListCommand, {}},
+        {"convert",
+         "convert IN OUT        open image file IN and save it as OUT (hex, bin, hexbin by extension)",
+         RunConvert,
+         {}},
+        {"find", "find FILE PATTERN     open FILE and log every place the hex PATTERN occurs", RunFind, {}},
+        {"overview", "overview FILE         open FILE and log how many bits of the image are 1", RunOverview, {}},
+        {"rf-addresses", "rf-addresses", RunRfAddressesCommand, {}},
+        {"cp",
+         "cp check | cp hash generate|verify [--entries 1,2,3,4,5]  [--cp DIR] [--code-page NAME]",
+         RunCpCommand,
+         {{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--entries", "LIST"}}},
+        {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
+         CpDirectoryOptions()},
+        {"journal",
+         "journal check | export --json  [--cp DIR | --db URL]   the production journal: prove every code unique",
+         RunJournalCommand, JournalOptions()},
+    };
     // The device commands come from their own table, which also tells the operation each one runs.
     for (CliCommand& command : OperationCommands()) all.push_back(std::move(command));
     // Several boxes at once: the automatic sequence on each, from one code source.
     all.push_back(CliCommand{"gang",
                              "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
                              "on every box at once",
-                             RunGangCommand,
-                             GangOptions()});
+                             RunGangCommand, GangOptions()});
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));

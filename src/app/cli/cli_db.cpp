@@ -119,7 +119,8 @@ int RunInit(CliEnvironment& env, const DbConnection& connection, const CommandAr
   if (options->words.size() != 1 || (!fromOptions && !fromCp) || (options->codePage && !fromCp)) {
     return UsageError(std::string("db init takes --range MIN-MAX --record-address A, or --cp DIR\n") + kUsage);
   }
-  std::optional<CodeRange> range = fromOptions ? RangeFromOptions(*options, error) : RangeFromCpDirectory(env, *options);
+  std::optional<CodeRange> range =
+      fromOptions ? RangeFromOptions(*options, error) : RangeFromCpDirectory(env, *options);
   if (!range) return fromOptions ? UsageError("db init: " + error) : kExitFailed;
   if (range->next < range->min || range->next > std::uint64_t{range->max} + 1) {
     return Fail("init", StrFormat("Next rollnum %08llX lies outside [%08X, %08X]",
@@ -135,8 +136,8 @@ int RunInit(CliEnvironment& env, const DbConnection& connection, const CommandAr
     std::printf("schema: version %d -> %d\n", setup.value->fromVersion, setup.value->toVersion);
   }
   const CodeRange& held = setup.value->range;
-  std::printf("range: [%08X, %08X], record address: %04X, next: %08llX (%s)\n", held.min, held.max,
-              held.recordAddress, static_cast<unsigned long long>(held.next),
+  std::printf("range: [%08X, %08X], record address: %04X, next: %08llX (%s)\n", held.min, held.max, held.recordAddress,
+              static_cast<unsigned long long>(held.next),
               setup.value->created     ? "set up"
               : setup.value->nextMoved ? "already set up, next moved up"
                                        : "already set up, kept");

@@ -48,8 +48,8 @@ std::optional<Runner> MakeResultByte(const CommandArgs&) {
   return ResultByte(Operation);
 }
 
-std::optional<Runner> MakeErase(bool (*operation)(DeviceSeams&, std::uint32_t&, std::uint32_t&),
-                                std::uint32_t first, std::uint32_t last) {
+std::optional<Runner> MakeErase(bool (*operation)(DeviceSeams&, std::uint32_t&, std::uint32_t&), std::uint32_t first,
+                                std::uint32_t last) {
   return [operation, first, last](DeviceSeams& seams, std::string& line) mutable {
     if (!operation(seams, first, last)) return false;
     line = StrFormat("%u-%u", first, last);

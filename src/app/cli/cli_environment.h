@@ -38,8 +38,8 @@ struct GlobalOptions {
   // --emulate DIR, once per box: the emulated programmers whose states live in these folders
   std::vector<std::string> emulateDirs;
   std::optional<std::string> box;  // --box ID: the programmer a device command works with (serial number or path)
-  bool trace = false;                     // --trace: console lines to standard error
-  bool yes = false;                       // --yes: answer questions with Yes/OK
+  bool trace = false;              // --trace: console lines to standard error
+  bool yes = false;                // --yes: answer questions with Yes/OK
 };
 
 class CliEnvironment {

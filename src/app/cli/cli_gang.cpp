@@ -147,8 +147,9 @@ std::optional<std::vector<std::size_t>> ChooseGangBoxes(const CliBoxes& boxes, c
     if (ids.empty()) {
       const BoxChoice choice = boxes.Choose(std::nullopt);
       if (choice.outcome == BoxChoice::Outcome::Several) {
-        std::fprintf(stderr, "quillon-cli: %zu programmer boxes are connected; name them with --boxes ID,... or "
-                             "take every one with --all:\n%s",
+        std::fprintf(stderr,
+                     "quillon-cli: %zu programmer boxes are connected; name them with --boxes ID,... or "
+                     "take every one with --all:\n%s",
                      boxes.Listed().size(), list.c_str());
         exit = kExitUsage;
         return std::nullopt;

@@ -26,8 +26,7 @@ namespace {
 std::optional<JournalContents> ReadOrReport(const std::filesystem::path& path) {
   JournalContents contents = ReadJournal(path);
   if (!contents.opened) {
-    std::fprintf(stderr, "quillon-cli: journal: cannot read %s: %s\n", path.string().c_str(),
-                 contents.error.c_str());
+    std::fprintf(stderr, "quillon-cli: journal: cannot read %s: %s\n", path.string().c_str(), contents.error.c_str());
     return std::nullopt;
   }
   return contents;

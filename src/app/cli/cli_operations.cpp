@@ -77,8 +77,8 @@ constexpr OperationSpec kSpecs[]{
      "bist-blank-test       OTP self test \"查空测试\""},
     {Operation::BistWordBitLineTest, "bist-word-bit-line-test", nullptr, &kBistWordBitLineTestCommand,
      OptionSet::Operation, "bist-word-bit-line-test   OTP self test \"字位线测试\""},
-    {Operation::BistPreProgramTest, "bist-pre-program-test", nullptr, &kBistPreProgramTestCommand,
-     OptionSet::Operation, "bist-pre-program-test OTP self test \"预编程测试\""},
+    {Operation::BistPreProgramTest, "bist-pre-program-test", nullptr, &kBistPreProgramTestCommand, OptionSet::Operation,
+     "bist-pre-program-test OTP self test \"预编程测试\""},
     {Operation::OtpSpiReset, "otp-spi-reset", nullptr, &kOtpSpiResetCommand, OptionSet::Operation,
      "otp-spi-reset         \"OTP SPI 复位\""},
     {Operation::Detect, "detect", nullptr, nullptr, OptionSet::Operation,
@@ -91,9 +91,9 @@ constexpr OperationSpec kSpecs[]{
 
 // The options of the commands that run an operation against the programmer (see `burn --help`).
 std::vector<CliOption> OptionsOf(OptionSet set) {
-  std::vector<CliOption> options{{"--chip", "MODEL"},      {"--start", "HEX"},      {"--length", "N"},
-                                 {"--hex", nullptr},        {"--skip", "FIRST-LAST"}, {"--rollnum", nullptr},
-                                 {"--cp", "DIR"},           {"--code-page", "NAME"}};
+  std::vector<CliOption> options{{"--chip", "MODEL"}, {"--start", "HEX"},       {"--length", "N"},
+                                 {"--hex", nullptr},  {"--skip", "FIRST-LAST"}, {"--rollnum", nullptr},
+                                 {"--cp", "DIR"},     {"--code-page", "NAME"}};
   // burn and auto: burn a chip that refuses read-out without the check before the burn.
   if (set == OptionSet::Burn) options.push_back({"--force", nullptr});
 #ifdef QUILLON_CODE_DATABASE
@@ -119,7 +119,7 @@ struct OperationOptions {
   std::optional<std::string> cpDirectory;
   std::optional<std::string> codePage;
   bool eraseAll = false;
-  bool force = false;  // burn, auto: burn a chip that refuses read-out without the check before the burn
+  bool force = false;               // burn, auto: burn a chip that refuses read-out without the check before the burn
   std::optional<std::string> word;  // IMAGE, OUT or RANGE
 };
 
@@ -127,8 +127,7 @@ struct OperationOptions {
 std::optional<std::string> ChipEntry(const std::string& model) {
   for (const ChipModelSpec& row : kChipModels) {
     const std::string known(row.name);
-    if (known.size() == model.size() &&
-        std::equal(known.begin(), known.end(), model.begin(), [](char a, char b) {
+    if (known.size() == model.size() && std::equal(known.begin(), known.end(), model.begin(), [](char a, char b) {
           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
         })) {
       return known;
@@ -274,8 +273,10 @@ class OperationSession {
     rollnum.RefreshRollnum();
     if (rollnum.RollnumEnabled()) return true;
     cli_.FlushLog();
-    std::fprintf(stderr, "quillon-cli: --rollnum: rolling-code burning is off: %s; nothing was sent to the "
-                         "programmer\n", RollnumOffReason(rollnum).c_str());
+    std::fprintf(stderr,
+                 "quillon-cli: --rollnum: rolling-code burning is off: %s; nothing was sent to the "
+                 "programmer\n",
+                 RollnumOffReason(rollnum).c_str());
     return false;
   }
 
@@ -288,7 +289,9 @@ class OperationSession {
   bool OpenImage(const std::string& file) {
     return bench_.OpenImage(FileNamedOnCommandLine(file), RollnumOnLoad::Keep) == FileCommandResult::Done;
   }
-  bool SaveImage(const std::string& file) { return bench_.SaveImage(FileNamedOnCommandLine(file)) == FileCommandResult::Done; }
+  bool SaveImage(const std::string& file) {
+    return bench_.SaveImage(FileNamedOnCommandLine(file)) == FileCommandResult::Done;
+  }
 
   void ApplyFields(const OperationOptions& options) {
     if (options.start) cli_.range.startText = *options.start;
@@ -436,11 +439,10 @@ std::vector<CliCommand> OperationCommands() {
   std::vector<CliCommand> commands;
   for (const OperationSpec& spec : kSpecs) {
     const Operation operation = spec.operation;
-    commands.push_back(CliCommand{spec.name, spec.help,
-                                  [operation](CliEnvironment& env, const CommandArgs& args) {
-                                    return RunOperation(operation, env, args);
-                                  },
-                                  OptionsOf(spec.options)});
+    commands.push_back(CliCommand{
+        spec.name, spec.help,
+        [operation](CliEnvironment& env, const CommandArgs& args) { return RunOperation(operation, env, args); },
+        OptionsOf(spec.options)});
   }
   return commands;
 }
