@@ -11,6 +11,7 @@
 
 #include "production/journal_file.h"
 #include "support/cli_runner.h"
+#include "support/station_files.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -20,29 +21,10 @@ using testing::CliRun;
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-constexpr const char* kFile2Head =
-    "4_bytes_RF_syncode file: sync4.txt\r\n3_bytes_RF_syncode file: sync3.txt\r\n"
-    "RF communication test Frequency 1: 2486\r\nRF communication test Frequency 2: 2487\r\n"
-    "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
-    "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\n";
-
 class GangCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root.WriteFile("cp/CP_Config_File1.txt", "Enable OTP writing: 1\r\nFirmware file to write: firmware.bin\r\n");
-    root.WriteFile("cp/SiteInfo/CP_Config_File2.txt",
-                   std::string(kFile2Head) + "Next rollnum: 0x00001000\r\nPrevious updated rollnum: 0x00001000\r\n");
-    std::string sync4;
-    std::string sync3;
-    for (std::uint32_t i = 0; i < 16; ++i) {
-      char line[16];
-      std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
-      sync4 += line;
-      std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
-      sync3 += line;
-    }
-    root.WriteFile("cp/SiteInfo/sync4.txt", sync4);
-    root.WriteFile("cp/SiteInfo/sync3.txt", sync3);
+    testing::WriteStationCpDirectory(root, "cp");
     root.WriteFile("image.hex", ":100000005175696C6C6F6E2064656D6F20312E3098\r\n:00000001FF\r\n");
   }
 

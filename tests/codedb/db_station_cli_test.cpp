@@ -14,7 +14,7 @@
 
 #include "codedb/code_store.h"
 #include "codedb/code_store_fixture.h"
-#include "codedb/db_station_fixture.h"
+#include "support/station_files.h"
 #include "codedb/ledger_journal.h"
 #include "production/journal_check.h"
 #include "support/cli_runner.h"

@@ -22,7 +22,7 @@
 #include "platform/settings_store.h"
 #include "production/journal_check.h"
 #include "codedb/code_store_fixture.h"
-#include "codedb/db_station_fixture.h"
+#include "support/station_files.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

@@ -7,21 +7,26 @@
 
 #include "support/temp_dir.h"
 
-// What a station of the line keeps on its own disk when its codes come from the code database: a CP directory
-// (its code lists give the sync codes of every code) and the emulated boxes' folders, each holding one chip.
+// What a station of the line keeps on its own disk: a CP directory (its code lists give the sync codes of every
+// code) and the emulated boxes' folders, each holding one chip.
 namespace quillon::testing {
 
-// A CP directory at `relative` below `root` whose files name the range [1000, 1FFF]; the database decides the
-// range and next code all the same. 16 lines of sync codes: the code for R is line R mod 16.
+// CP_Config_File2.txt of a station up to its "Next rollnum" line.
+inline constexpr const char* kStationFile2Head =
+    "4_bytes_RF_syncode file: sync4.txt\r\n3_bytes_RF_syncode file: sync3.txt\r\n"
+    "RF communication test Frequency 1: 2486\r\nRF communication test Frequency 2: 2487\r\n"
+    "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
+    "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\n";
+
+// A CP directory at `relative` below `root` whose files name the range [1000, 1FFF] and next code 1000 (with the
+// code database, the database decides range and next code all the same). 16 lines of sync codes: the code for R is line
+// R mod 16.
 inline void WriteStationCpDirectory(const TempDir& root, const std::string& relative) {
   root.WriteFile(relative + "/CP_Config_File1.txt",
                  "Enable OTP writing: 1\r\nFirmware file to write: firmware.bin\r\n");
-  root.WriteFile(relative + "/SiteInfo/CP_Config_File2.txt",
-                 "4_bytes_RF_syncode file: sync4.txt\r\n3_bytes_RF_syncode file: sync3.txt\r\n"
-                 "RF communication test Frequency 1: 2486\r\nRF communication test Frequency 2: 2487\r\n"
-                 "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
-                 "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\n"
-                 "Next rollnum: 0x00001000\r\nPrevious updated rollnum: 0x00001000\r\n");
+  root.WriteFile(
+      relative + "/SiteInfo/CP_Config_File2.txt",
+      std::string(kStationFile2Head) + "Next rollnum: 0x00001000\r\nPrevious updated rollnum: 0x00001000\r\n");
   std::string sync4;
   std::string sync3;
   for (std::uint32_t i = 0; i < 16; ++i) {
