@@ -15,6 +15,14 @@
 
 namespace quillon::cli {
 
+std::optional<std::string> OptionValue(const CommandArgs& args, std::size_t& index, std::string& error) {
+  if (index + 1 >= args.size()) {
+    error = args[index] + " needs a value";
+    return std::nullopt;
+  }
+  return args[++index];
+}
+
 namespace {
 
 // The options of the commands that work on the CP directory.

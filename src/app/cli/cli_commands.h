@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 namespace quillon::cli {
 
 using CommandArgs = std::vector<std::string>;
+
+// The word after the option at args[index], moving index onto it; nothing, with "OPTION needs a value" in `error`,
+// when the option is the last word.
+std::optional<std::string> OptionValue(const CommandArgs& args, std::size_t& index, std::string& error);
 
 // An option a command reads among its words; `value` names the word that follows it ("DIR"), nullptr for a switch.
 struct CliOption {

@@ -71,13 +71,7 @@ std::optional<GangOptions> ReadGangOptions(const CommandArgs& args, std::string&
   bool haveImage = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = word + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
+    const auto value = [&] { return OptionValue(args, i, error); };
     if (word == "--all") {
       options.all = true;
     } else if (word == "--rollnum") {

@@ -141,13 +141,7 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Com
   OperationOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = word + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
+    const auto value = [&] { return OptionValue(args, i, error); };
     if (word == "--hex") {
       options.hex = true;
     } else if (word == "--rollnum") {
