@@ -22,6 +22,7 @@
 #include "platform/console.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "support/sync_code_lists.h"
 
 namespace {
 
@@ -49,17 +50,9 @@ void MakeCpDirectory(const fs::path& cp) {
         "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 3FF0\r\n"
         "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\nNext rollnum: 0x00001000\r\n"
         "Previous updated rollnum: 0x00001000\r\n");
-  std::string sync4;
-  std::string sync3;
-  for (unsigned i = 0; i < 64; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
-    sync4 += line;
-    std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
-    sync3 += line;
-  }
-  Write(cp / "SiteInfo" / "sync4.txt", sync4);
-  Write(cp / "SiteInfo" / "sync3.txt", sync3);
+  const testing::SyncCodeLists codes = testing::MakeSyncCodeLists(64);
+  Write(cp / "SiteInfo" / "sync4.txt", codes.sync4);
+  Write(cp / "SiteInfo" / "sync3.txt", codes.sync3);
 }
 
 double CpuSeconds() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/sync_code_lists.h"
 #include "support/temp_dir.h"
 
 // What a station of the line keeps on its own disk: a CP directory (its code lists give the sync codes of every
@@ -27,17 +27,9 @@ inline void WriteStationCpDirectory(const TempDir& root, const std::string& rela
   root.WriteFile(
       relative + "/SiteInfo/CP_Config_File2.txt",
       std::string(kStationFile2Head) + "Next rollnum: 0x00001000\r\nPrevious updated rollnum: 0x00001000\r\n");
-  std::string sync4;
-  std::string sync3;
-  for (std::uint32_t i = 0; i < 16; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
-    sync4 += line;
-    std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
-    sync3 += line;
-  }
-  root.WriteFile(relative + "/SiteInfo/sync4.txt", sync4);
-  root.WriteFile(relative + "/SiteInfo/sync3.txt", sync3);
+  const testing::SyncCodeLists codes = testing::MakeSyncCodeLists(16);
+  root.WriteFile(relative + "/SiteInfo/sync4.txt", codes.sync4);
+  root.WriteFile(relative + "/SiteInfo/sync3.txt", codes.sync3);
 }
 
 // The 4B sync code the code lists above give `code`.

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "support/sync_code_lists.h"
 #include "support/temp_dir.h"
 #include "ui/gang_window.h"
 
@@ -63,17 +63,9 @@ class GangWindowTest : public ::testing::Test {
                    "RF communication test Frequency 3: 2488\r\nOTP address to write rollnum: 1FF0\r\n"
                    "Rollnum min: 0x00001000\r\nRollnum max: 0x00001FFF\r\nNext rollnum: 0x00001000\r\n"
                    "Previous updated rollnum: 0x00001000\r\n");
-    std::string sync4;
-    std::string sync3;
-    for (unsigned i = 0; i < 8; ++i) {
-      char line[16];
-      std::snprintf(line, sizeof line, "%08X\r\n", 0xA1B2C3D4U + i * 0x01010101U);
-      sync4 += line;
-      std::snprintf(line, sizeof line, "%06X\r\n", (0xB2C3D4U + i * 0x010101U) & 0xFFFFFFU);
-      sync3 += line;
-    }
-    root.WriteFile("cp/SiteInfo/sync4.txt", sync4);
-    root.WriteFile("cp/SiteInfo/sync3.txt", sync3);
+    const testing::SyncCodeLists codes = testing::MakeSyncCodeLists(8);
+    root.WriteFile("cp/SiteInfo/sync4.txt", codes.sync4);
+    root.WriteFile("cp/SiteInfo/sync3.txt", codes.sync3);
     root.WriteFile("image.bin", std::string(512, '\x5A'));
     root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
     root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x1FF4:0xFF\n");
