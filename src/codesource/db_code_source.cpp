@@ -87,7 +87,7 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   const Held held{reserved.value->id, record, &box};
   if (record.sync4 == 0 || record.sync3 == 0) {
     // No record can be made for this code here: it goes back, for a station whose code lists hold it.
-    box.Warn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", record.sync4, record.sync3));
+    box.Warn(SyncCodeWarning(record.sync4, record.sync3));
     Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}});
     return std::nullopt;
   }

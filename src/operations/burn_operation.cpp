@@ -80,7 +80,8 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   }
   std::string reason;
   if (stamping && codeSource_ != nullptr) {
-    // Shared with other boxes: the directory is taken around each reservation, not for the whole chip.
+    // The source is shared with other boxes (and, through a database, other stations): it decides under its own
+    // lock for each reservation; the CP directory is not held for the whole chip.
     if (!codeSource_->Refresh(rollnum, reason)) {
       RefuseBurn(StrFormat("警告！ 滚码不能预留，不能烧写：%s", reason.c_str()));
       return false;
@@ -95,13 +96,8 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
     // Another station may have used codes since this one last read the file: the file decides, read under the lock.
     rollnum.RefreshRollnum();
   }
-  if (stamping && (rollnum.NextRollnum() > rollnum.RollnumMax() || rollnum.NextRollnum() < rollnum.RollnumMin())) {
-    RefuseBurn(StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", rollnum.RollnumMin(), rollnum.RollnumMax(),
-                         rollnum.NextRollnum()));
-    return false;
-  }
-  if (stamping && (rollnum.Sync3() == 0 || rollnum.Sync4() == 0)) {
-    RefuseBurn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", rollnum.Sync4(), rollnum.Sync3()));
+  if (const std::optional<std::string> refusal = stamping ? rollnum.RecordRefusal() : std::nullopt) {
+    RefuseBurn(*refusal);
     return false;
   }
   if (stamping && (!rollnum.RollnumEnabled() || (codeSource_ == nullptr && !rollnum.CanReserve(reason)))) {

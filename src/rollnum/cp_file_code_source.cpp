@@ -33,12 +33,8 @@ std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box, const
   if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
   // The file decides, read under the lock: other boxes and stations have taken codes since this box looked.
   box.RefreshRollnum();
-  if (box.NextRollnum() > box.RollnumMax() || box.NextRollnum() < box.RollnumMin()) {
-    box.Warn(StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", box.RollnumMin(), box.RollnumMax(), box.NextRollnum()));
-    return std::nullopt;
-  }
-  if (box.Sync3() == 0 || box.Sync4() == 0) {
-    box.Warn(StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", box.Sync4(), box.Sync3()));
+  if (const std::optional<std::string> refusal = box.RecordRefusal()) {
+    box.Warn(*refusal);
     return std::nullopt;
   }
   std::optional<RollnumRecord> record = box.ReserveRollnum();

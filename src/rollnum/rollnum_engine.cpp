@@ -38,11 +38,26 @@ CpWriteResult RollnumEngine::WriteCpConfig(const CpWrittenTexts& texts) {
   return result;
 }
 
+std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next) {
+  return StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", min, max, next);
+}
+
+std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3) {
+  return StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", sync4, sync3);
+}
+
+std::optional<std::string> RollnumEngine::RecordRefusal() const {
+  if (NextRollnum() > RollnumMax() || NextRollnum() < RollnumMin()) {
+    return RangeWarning(RollnumMin(), RollnumMax(), NextRollnum());
+  }
+  if (Sync3() == 0 || Sync4() == 0) return SyncCodeWarning(Sync4(), Sync3());
+  return std::nullopt;
+}
+
 bool RollnumEngine::CheckRollnumRange() {
   const CpValues& values = config_.values;
   if (values.rollnumMin <= values.nextRollnum && values.nextRollnum <= values.rollnumMax) return true;
-  const std::string warning =
-      StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", values.rollnumMin, values.rollnumMax, values.nextRollnum);
+  const std::string warning = RangeWarning(values.rollnumMin, values.rollnumMax, values.nextRollnum);
   seams_.io.log.AppendTimestamp();
   seams_.io.log.Append(0, warning + "\r\n");
   seams_.io.prompter.ShowMessage(warning);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "cpconfig/cp_config.h"
 #include "cpconfig/cp_config_files.h"
@@ -48,6 +49,11 @@ inline constexpr unsigned kCpLockWaitMs = 5000;
 inline constexpr const char* kCpLockFileName = "quillon.lock";
 
 class RollnumEngine;
+
+// The warnings that refuse a record, without line end: "警告！ 滚码超限 [MIN, MAX]： NEXT" and
+// "警告！ RF 同步码无效 [4B, 3B]： SYNC4, SYNC3".
+std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next);
+std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3);
 
 // The CP directory's lock, held while this object lives. Holds taken through one engine nest: the lock is taken
 // by the first and released with the last.
@@ -108,6 +114,9 @@ class RollnumEngine {
 
   // True when Rollnum min <= next rollnum <= Rollnum max; otherwise a warning line and a message box.
   bool CheckRollnumRange();
+  // Why no record can be made for the next rollnum (out of range, checked first, or a sync code 0): the warning;
+  // nothing when one can.
+  std::optional<std::string> RecordRefusal() const;
   // Shows the state in the group; switches burning off when the code is out of range, a sync code is 0 or a code
   // is unsaved.
   void ShowRollnum();
