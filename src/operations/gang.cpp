@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "operations/gang_station.h"
-#include "platform/station_identity.h"
 #include "platform/text_format.h"
 #include "production/journal_file.h"
 #include "rollnum/cp_file_code_source.h"
@@ -56,13 +55,7 @@ void Gang::JournalSkipped(const std::vector<RollnumRecord>& left) {
   const LocalDateTime now = services_.clock.Now();
   unsigned count = 0;
   for (const RollnumRecord& code : left) {
-    JournalRecord record;
-    record.time =
-        StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
-    record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-skip%u", now.year, now.month, now.day, now.hour,
-                                 now.minute, now.second, ProcessId(), ++count);
-    record.kind = "gang";
-    record.station = StationName();
+    JournalRecord record = NewJournalRecord(now, "skip" + std::to_string(++count), "gang");
     record.rollnum = code.rollnum;
     record.sync4 = code.sync4;
     record.sync3 = code.sync3;

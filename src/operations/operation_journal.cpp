@@ -32,14 +32,9 @@ bool DeviceOperations::BeginJournal(const char* kind) {
   Clock& clock = seams_.log.TimeSource();
   const LocalDateTime now = clock.Now();
   journalStartMs_ = clock.MonotonicMs();
-  JournalRecord record;
-  record.time =
-      StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
-  record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%u", now.year, now.month, now.day, now.hour, now.minute,
-                               now.second, ProcessId(), ++operationCount_);
-  if (!operationTag_.empty()) record.operation += "-" + operationTag_;
-  record.kind = kind;
-  record.station = StationName();
+  std::string idSuffix = std::to_string(++operationCount_);
+  if (!operationTag_.empty()) idSuffix += "-" + operationTag_;
+  JournalRecord record = NewJournalRecord(now, idSuffix, kind);
   record.chipModel = seams_.fields.ChipTypeEntry();
   record.chipId = chipId_;
   journal_ = std::move(record);

@@ -2,9 +2,21 @@
 
 #include <charconv>
 
+#include "platform/station_identity.h"
 #include "platform/text_format.h"
 
 namespace quillon {
+
+JournalRecord NewJournalRecord(const LocalDateTime& now, const std::string& idSuffix, const char* kind) {
+  JournalRecord record;
+  record.time =
+      StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
+  record.operation = StrFormat("%04d%02d%02d%02d%02d%02d-%ld-%s", now.year, now.month, now.day, now.hour, now.minute,
+                               now.second, ProcessId(), idSuffix.c_str());
+  record.kind = kind;
+  record.station = StationName();
+  return record;
+}
 
 namespace {
 

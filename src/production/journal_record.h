@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 // One line of the production journal: what happened to one chip in one operation. A stamping burn writes two
 // lines with the same operation id: one with the verdict "reserved" the moment its rolling code was used up on
 // disk (before any byte of the record went to the box), and the final one when the operation ended. A reserved
@@ -73,6 +75,10 @@ inline constexpr const char* kJournalHeader =
     "steps,verdict,duration ms";
 inline constexpr std::size_t kJournalColumns = 16;
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// A record of this station begun at `now`: its time, its operation id "YYYYMMDDhhmmss-<process id>-<suffix>" (the
+// suffix tells the operations of one process apart), its kind and this station's name.
+JournalRecord NewJournalRecord(const LocalDateTime& now, const std::string& idSuffix, const char* kind);
 
 // "passed" when every step succeeded, else "failed at <first failed step>".
 std::string VerdictOf(const std::vector<JournalStep>& steps);
