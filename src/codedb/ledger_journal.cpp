@@ -24,19 +24,31 @@ JournalRecord ReservedLine(const ReservationRow& row) {
   return record;
 }
 
+// Steps that end before the record transfer: a chip that failed in one of them never received its record.
+bool BeforeTheRecord(const std::string& step) {
+  return step == kStepReserve || step == kStepCheck || step == kStepBurn || step == kStepRecord;
+}
+
 std::vector<JournalStep> FinalSteps(const ReservationRow& row) {
   std::vector<JournalStep> steps{{kStepReserve, true}};
   switch (row.state) {
     case CodeState::Passed:
       steps.insert(steps.end(), {{kStepRecord, true}, {kStepVerify, true}, {kStepRecordVerify, true}});
       break;
-    case CodeState::GivenBack:
-      steps.insert(steps.end(), {{kStepRecord, true}, {kStepVerify, false}, {kStepGiveBack, true}});
+    case CodeState::GivenBack: {
+      // Older rows name no step: they were given back after a failed verify.
+      const std::string failed = row.failedStep.empty() ? std::string(kStepVerify) : row.failedStep;
+      if (failed == kStepReserve) steps.front().ok = false;
+      if (!BeforeTheRecord(failed)) steps.push_back({kStepRecord, true});
+      if (failed != kStepReserve) steps.push_back({failed, false});
+      steps.push_back({kStepGiveBack, true});
       break;
+    }
     case CodeState::Failed: {
       const std::string failed = row.failedStep.empty() ? std::string(kStepRecord) : row.failedStep;
-      if (failed != kStepRecord) steps.push_back({kStepRecord, true});
-      steps.push_back({failed, false});
+      if (failed == kStepReserve) steps.front().ok = false;
+      if (!BeforeTheRecord(failed)) steps.push_back({kStepRecord, true});
+      if (failed != kStepReserve) steps.push_back({failed, false});
       break;
     }
     case CodeState::Reserved:

@@ -137,7 +137,9 @@ void DbCodeSource::MarkFailed(const RollnumRecord& record, const std::string& fa
   Settle(record, CodeState::Failed, failedStep);
 }
 
-void DbCodeSource::GiveBack(const RollnumRecord& record) { Settle(record, CodeState::GivenBack, "verify"); }
+void DbCodeSource::GiveBack(const RollnumRecord& record, const std::string& failedStep) {
+  Settle(record, CodeState::GivenBack, failedStep);
+}
 
 std::vector<RollnumRecord> DbCodeSource::Outstanding() const {
   const std::lock_guard guard(mutex_);

@@ -33,7 +33,7 @@ class DbCodeSource final : public CodeSource {
   std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
   void MarkPassed(const RollnumRecord& record) override;
   void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
-  void GiveBack(const RollnumRecord& record) override;
+  void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
   // Always empty: given-back codes wait in the database.
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override;

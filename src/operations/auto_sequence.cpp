@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
+#include "platform/progress.h"
+#include "platform/text_format.h"
 
 namespace quillon {
 
@@ -31,6 +34,17 @@ AutoPlan PlanFor(const std::string& entry) {
 
 }  // namespace
 
+bool DeviceOperations::RecordAreaHoldsNoCode() {
+  // The read is the give-back's check, not a transfer of the operation: the progress bar is left alone.
+  NullProgress quietBar;
+  DeviceSeams quiet{seams_.device.transport, seams_.device.console, seams_.device.prompter, quietBar,
+                    seams_.device.sleeper};
+  const ChipRead read = ReadChip(quiet, seams_.rollnum.OtpAddress(), kRollnumRecordSize);
+  if (read.outcome != ChipReadOutcome::Complete || read.bytes.size() != kRollnumRecordSize) return false;
+  const std::uint8_t blank = BlankCell(CellKindOfChipType(chipType_));
+  return std::all_of(read.bytes.begin(), read.bytes.end(), [blank](std::uint8_t cell) { return cell == blank; });
+}
+
 bool DeviceOperations::AutoSequence() {
   const bool outer = BeginJournal("auto");
   // Held from the burn to the give-back, so that no other station takes codes in between.
@@ -55,7 +69,12 @@ bool DeviceOperations::AutoSequence() {
     // beyond Rollnum max). The record is verified, and its code given back when the verify fails, all the same:
     // that chip carries the code, whatever the switch says now.
     Verify(stamped.has_value());
-    if (!lastOk_ && stamped) {
+    if (!lastOk_ && stamped && !RecordAreaHoldsNoCode()) {
+      // The chip may carry the code (a verify that lost its box proves nothing about the chip): the code stays
+      // used up, so that no other chip receives it again.
+      log.AppendTimestamp();
+      log.Append(0, StrFormat("滚码 %08X 可能已在芯片上，不回撤（作废）。\r\n", stamped->rollnum));
+    } else if (!lastOk_ && stamped) {
       RollnumEngine& rollnum = seams_.rollnum;
       // Switched off, the engine's refresh would offer to clear the record area; the code given back is usable
       // again, so burning goes on with it as before this chip (or goes off again when it still cannot be).
@@ -69,7 +88,7 @@ bool DeviceOperations::AutoSequence() {
         // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
         log.AppendTimestamp();
         log.Append(0, "滚码自增回撤。\r\n");
-        codeSource_->GiveBack(*stamped);
+        codeSource_->GiveBack(*stamped, kStepVerify);
         sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {
         MarkLastStepFailed();

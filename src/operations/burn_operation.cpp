@@ -51,6 +51,38 @@ CodeClaim DeviceOperations::Claim() const {
   return claim;
 }
 
+std::optional<RollnumRecord> DeviceOperations::ReserveSourceCode() {
+  // The code is used up at the source, and the journal says so, before any byte goes to the chip: a station that
+  // dies from here on leaves a skipped code, never one that the next chip receives again.
+  sourceCode_ = codeSource_->Reserve(seams_.rollnum, Claim());
+  AddStep(kStepReserve, sourceCode_.has_value());
+  if (!sourceCode_) {
+    lastOk_ = false;
+    return std::nullopt;
+  }
+  if (!JournalReservation(*sourceCode_)) {
+    // Nothing was written and the journal cannot tell what becomes of the code: it stays used up (failed).
+    lastOk_ = false;
+    return std::nullopt;
+  }
+  return sourceCode_;
+}
+
+void DeviceOperations::GiveBackUnsentCode() {
+  if (codeSource_ == nullptr || !sourceCode_) return;
+  // No byte of the record went out (the image transfer leaves the record area blank): the chip carries no code,
+  // and the code goes to the next chip. The journal says so first, as after a failed verify.
+  AddStep(kStepGiveBack, true);
+  if (!JournalInterim()) {
+    MarkLastStepFailed();
+    return;
+  }
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, StrFormat("滚码 %08X 未写入芯片，回撤。\r\n", sourceCode_->rollnum));
+  codeSource_->GiveBack(*sourceCode_, kStepBurn);
+  sourceCode_.reset();
+}
+
 void DeviceOperations::RefuseBurn(const std::string& warning) {
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
@@ -124,10 +156,32 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
                                  copy,          range->start,
                                  range->count,  stamping ? std::optional<std::uint32_t>(address) : std::nullopt,
                                  expectedRecord};
-  if (CheckWritability(seams_.device, log, check) != BurnGate::Proceed) {
+  bool recordAreaBlank = true;
+  if (CheckWritability(seams_.device, log, check, &recordAreaBlank) != BurnGate::Proceed) {
     AddStep(kStepCheck, false);
     lastOk_ = false;
     return false;
+  }
+
+  // A shared source may run dry or keep this box waiting while other boxes and stations reserve: its code is
+  // reserved before the image goes out, so that a chip is never written without the code it must carry. (The CP
+  // directory held above already assures the engine's own code.)
+  std::optional<RollnumRecord> record;
+  if (stamping && codeSource_ != nullptr) {
+    record = ReserveSourceCode();
+    if (!record) return false;
+    const RollnumRecordBytes reserved = record->Bytes();
+    if (!recordAreaBlank && reserved != expectedRecord) {
+      // The check judged the record area, which holds programmed cells, against the code the source showed; the
+      // code reserved is another one, and must be judged again before anything is written.
+      const WritabilityRequest again{cells, uncheckedBurn_, copy, range->start, range->count, address, reserved};
+      if (CheckWritability(seams_.device, log, again) != BurnGate::Proceed) {
+        AddStep(kStepCheck, false);
+        GiveBackUnsentCode();
+        lastOk_ = false;
+        return false;
+      }
+    }
   }
 
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
@@ -136,17 +190,18 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   AddStep(kStepBurn, lastOk_);
   log.AppendTimestamp();
   log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
+  if (!lastOk_ && sourceCode_) GiveBackUnsentCode();
   if (!stamping || !lastOk_) return false;
 
-  // The code is used up on disk before any byte of its record goes out: a station that dies from here on leaves
-  // a skipped code, never one that the next chip receives again.
-  const std::optional<RollnumRecord> record =
-      codeSource_ != nullptr ? codeSource_->Reserve(rollnum, Claim()) : rollnum.ReserveRollnum();
-  if (codeSource_ != nullptr) sourceCode_ = record;
-  AddStep(kStepReserve, record.has_value());
-  if (!record || !JournalReservation(*record)) {
-    lastOk_ = false;
-    return false;
+  if (!record) {
+    // The code is used up on disk before any byte of its record goes out: a station that dies from here on leaves
+    // a skipped code, never one that the next chip receives again.
+    record = rollnum.ReserveRollnum();
+    AddStep(kStepReserve, record.has_value());
+    if (!record || !JournalReservation(*record)) {
+      lastOk_ = false;
+      return false;
+    }
   }
 
   // The record goes out by itself, with its own end marker, only after the image was acknowledged in full.

@@ -162,6 +162,15 @@ class DeviceOperations {
   CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
   void SettleSourceCode(bool passed);
+  // Reserves the chip's code from codeSource_ (into sourceCode_) and journals the reservation, before anything is
+  // written. Nothing, with lastOk false, when the source refused (it reported why) or the journal failed.
+  std::optional<RollnumRecord> ReserveSourceCode();
+  // Gives sourceCode_ back to codeSource_ when no byte of its record was sent, journaling it first.
+  void GiveBackUnsentCode();
+  // After a failed verify of a chip that took a record: true only when the chip's record area was read and holds
+  // only blank cells, so that the chip carries no code. A chip that cannot be read, or holds anything there,
+  // keeps its code used up: it may carry it, and would pass a verify once its box answers again.
+  bool RecordAreaHoldsNoCode();
   // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
   void RefuseBurn(const std::string& warning);
 

@@ -73,7 +73,7 @@ class GangStation {
     void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override {
       shared_.MarkFailed(record, failedStep);
     }
-    void GiveBack(const RollnumRecord& record) override;
+    void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
     std::vector<RollnumRecord> TakeLeftOver() override { return shared_.TakeLeftOver(); }
     std::vector<RollnumRecord> Outstanding() const override { return shared_.Outstanding(); }
 

@@ -106,7 +106,9 @@ WritabilityVerdict JudgeWritability(CellKind kind, const BurnWrites& writes, con
   return verdict;
 }
 
-BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request) {
+BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request,
+                          bool* recordAreaBlank) {
+  if (recordAreaBlank != nullptr) *recordAreaBlank = true;
   if (request.count == 0) return BurnGate::Proceed;
   // The check's read is part of the burn's preparation; the progress bar belongs to the transfers.
   NullProgress quietBar;
@@ -140,6 +142,7 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   if (record) chipRecord = CellSpan{*request.recordAddress, record->bytes};
   const WritabilityVerdict verdict =
       JudgeWritability(request.kind, writes, CellSpan{request.start, range.bytes}, chipRecord);
+  if (recordAreaBlank != nullptr) *recordAreaBlank = verdict.recordAreaBlank;
 
   // A chip that holds the image and, when stamping, a record already was burnt: burning it again could only spoil
   // its record (an OTP record would become the OR of two codes).

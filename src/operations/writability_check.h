@@ -83,7 +83,10 @@ struct WritabilityRequest {
 // Reads what the burn would write over (one read of the range; the record area in a second one when it lies
 // outside the range), judges it and logs the outcome when the burn may not go on: a refusal names the first
 // address that cannot take the image, the count of such cells and what the chip holds; it is also shown in a
-// message box. A count of 0 checks nothing (the write refuses it itself).
-BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request);
+// message box. A count of 0 checks nothing (the write refuses it itself). `recordAreaBlank` (optional) receives
+// whether the record area read holds only blank cells, so any record can be written there; true when nothing was
+// read (a chip burnt unchecked).
+[[nodiscard]] BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request,
+                                        bool* recordAreaBlank = nullptr);
 
 }  // namespace quillon

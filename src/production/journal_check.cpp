@@ -67,7 +67,14 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
     }
     if (lastFinal[record.operation] != i) continue;
     if (record.Passed() && record.StepOk(kStepRecordVerify)) recordVerified.insert(code);
-    if (!StampedAChip(record)) continue;
+    if (!StampedAChip(record)) {
+      // A code given back before any byte of its record was sent (the image transfer failed): no chip carries it.
+      if (record.StepOk(kStepGiveBack)) {
+        lastEventGaveBack[code] = true;
+        check.givenBack.push_back(UseOf(record, record.verdict));
+      }
+      continue;
+    }
     const bool gaveBack = record.StepOk(kStepGiveBack);
     lastEventGaveBack[code] = gaveBack;
     if (record.Passed()) {
@@ -125,7 +132,7 @@ std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& 
   AppendUses(text, "passed chips whose record was never verified", check.unverified);
   AppendUses(text, "codes reserved by an operation that never finished (interrupted, skipped)", check.interrupted);
   AppendUses(text, "codes on failed chips (used up)", check.failed);
-  AppendUses(text, "codes given back after a failed verify", check.givenBack);
+  AppendUses(text, "codes given back (no chip carries them)", check.givenBack);
   AppendUses(text, "codes given back and left unused at the end of a gang run (skipped)", check.skipped);
   text += StrFormat("codes below Next rollnum without any record: %llu\n",
                     static_cast<unsigned long long>(check.unrecorded));

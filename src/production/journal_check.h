@@ -33,7 +33,7 @@ struct JournalCheck {
   std::vector<CodeUse> unverified;           // passed chips whose record was never verified
   std::vector<CodeUse> interrupted;          // codes reserved by an operation that never finished
   std::vector<CodeUse> failed;               // codes on chips that failed (used up, scrap)
-  std::vector<CodeUse> givenBack;            // codes given back after a failed verify
+  std::vector<CodeUse> givenBack;            // codes given back: their chip carries none
   std::vector<CodeUse> skipped;              // codes given back in a gang run and left unused at its end
   std::uint64_t unrecorded = 0;              // codes below "Next rollnum" with no line at all
   std::optional<std::uint32_t> highestUsed;  // the highest code a chip may carry (given-back codes aside)

@@ -40,8 +40,9 @@ class CodeSource {
   // step name).
   virtual void MarkPassed(const RollnumRecord& record) = 0;
   virtual void MarkFailed(const RollnumRecord& record, const std::string& failedStep) = 0;
-  // After the automatic sequence's failed verify: the code goes to the next chip that reserves one.
-  virtual void GiveBack(const RollnumRecord& record) = 0;
+  // The chip that took `record` carries no code (its record was never sent, or its record area reads blank after a
+  // failed verify; `failedStep` names the step that failed): the code goes to the next chip that reserves one.
+  virtual void GiveBack(const RollnumRecord& record, const std::string& failedStep) = 0;
   // Codes given back that no chip took again, taken out of the source: nothing will hand them out any more, so the
   // caller records them as skipped.
   virtual std::vector<RollnumRecord> TakeLeftOver() = 0;

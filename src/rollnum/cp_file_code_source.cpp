@@ -52,7 +52,7 @@ void CpFileCodeSource::MarkFailed(const RollnumRecord& record, const std::string
   outstanding_.erase(record.rollnum);
 }
 
-void CpFileCodeSource::GiveBack(const RollnumRecord& record) {
+void CpFileCodeSource::GiveBack(const RollnumRecord& record, const std::string& /*failedStep*/) {
   const std::lock_guard guard(mutex_);
   outstanding_.erase(record.rollnum);
   givenBack_[record.rollnum] = record;

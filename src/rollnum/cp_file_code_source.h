@@ -25,7 +25,7 @@ class CpFileCodeSource final : public CodeSource {
   std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
   void MarkPassed(const RollnumRecord& record) override;
   void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
-  void GiveBack(const RollnumRecord& record) override;
+  void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
   std::vector<RollnumRecord> TakeLeftOver() override;
   std::vector<RollnumRecord> Outstanding() const override;
 

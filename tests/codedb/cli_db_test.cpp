@@ -169,7 +169,7 @@ TEST_F(CliDbTest, JournalCheckAndExportReadTheDatabase) {
   EXPECT_NE(check.out.find("journal: " + database->UrlWithoutPassword() + ": 3 reservations\n"), std::string::npos)
       << check.out;
   EXPECT_NE(check.out.find("passed chips with a rolling code: 2\n"), std::string::npos) << check.out;
-  EXPECT_NE(check.out.find("codes given back after a failed verify: 1\n  00001001"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("codes given back (no chip carries them): 1\n  00001001"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("result: ok\n"), std::string::npos);
 
   const testing::CliRun exported = RunWithDb({"journal", "export", "--json"});

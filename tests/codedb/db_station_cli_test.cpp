@@ -169,6 +169,34 @@ TEST_F(DbStationCliTest, AGangTakesEveryBoxsCodeFromTheDatabase) {
   EXPECT_EQ(CheckLedger(*store).passed, 6U);
 }
 
+// With fewer codes left than boxes, the box the database refuses a code sends nothing: its chip stays blank.
+TEST_F(DbStationCliTest, AGangBoxWithoutACodeSendsNothing) {
+  Initialise(CodeRange{0x2000, 0x2001, 0x2000, 0x1FF0});
+  Line line(3);
+  std::vector<std::string> args;
+  for (int box = 0; box < 3; ++box) {
+    testing::InsertBlankChip(line.Box(box));
+    args.insert(args.end(), {"--emulate", line.Box(box).string()});
+  }
+  args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", "cp-0",
+                           "--db", database->Url()});
+  const CliRun run = testing::RunCli(args, line.Options(0));
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  std::set<std::uint32_t> codes;
+  for (int box = 0; box < 3; ++box) {
+    const std::uint32_t code = testing::CodeOnChip(line.Box(box));
+    if (code != 0) {
+      codes.insert(code);
+      continue;
+    }
+    const std::string memory = TempDir::ReadFile(line.Box(box) / "memory.bin");
+    EXPECT_EQ(memory.find_first_not_of('\0'), std::string::npos) << "box " << box << " burnt without a code";
+  }
+  EXPECT_EQ(codes, (std::set<std::uint32_t>{0x2000, 0x2001}));
+  const auto store = Station();
+  EXPECT_EQ(CheckLedger(*store).passed, 2U);
+}
+
 TEST(DbStationServerRestartTest, StationsRefuseWhileTheServerIsDownAndGoOnAfter) {
   const auto server = testing::PgTestServer::Own();
   ASSERT_TRUE(server->Ready()) << server->Error();

@@ -129,7 +129,8 @@ TEST_F(DbStationsTest, FourStationsOfTwoBoxesShareOneRange) {
     for (int box = 0; box < kBoxes; ++box) {
       const std::string folder = "box-" + std::to_string(station) + "-" + std::to_string(box);
       const bool stuck = station == 2 && box == 1;
-      root.WriteFile(folder + "/emulator.ini", stuck ? "stuck_bits = 0x1FF4:0xFF\n" : "");
+      // Not one cell of the stuck box's record area programs: its chips carry no code, which goes back.
+      root.WriteFile(folder + "/emulator.ini", stuck ? "stuck_bits = " + testing::StuckRecordArea() + "\n" : "");
       boxes.push_back(
           std::make_unique<StationBox>(root.Path() / folder, root.Path() / cp, clock, *sources.back(), folder));
     }

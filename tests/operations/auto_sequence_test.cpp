@@ -5,6 +5,8 @@
 #include "operations/labelled_commands.h"
 #include "operations_fixture.h"
 #include "platform/text_format.h"
+#include "rollnum/cp_file_code_source.h"
+#include "support/station_files.h"
 
 namespace quillon {
 namespace {
@@ -32,6 +34,19 @@ class AutoSequenceTest : public OperationsFixture {
         RollnumRecord{code, CpDirectoryBuilder::CodeValue(8, code % 7), CpDirectoryBuilder::CodeValue(6, code % 7), 0}
             .Bytes();
     return std::string(bytes.begin(), bytes.end());
+  }
+  // How many reports the box took before the last one sent with `command` (and, for a write, a count of 0: the
+  // end-of-write marker), or up to and including it with `through`.
+  std::size_t ReportsAround(MemCommand command, bool through) const {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < box->requests.size(); ++i) {
+      const HidReport& report = box->requests[i].report;
+      if (report.Is(ReportCategory::Mem, static_cast<std::uint8_t>(command)) &&
+          (command != MemCommand::MemWrite || report.Count() == 0)) {
+        last = through ? i + 1 : i;
+      }
+    }
+    return last;
   }
   // The Mem commands sent, in order, as their codes.
   std::vector<int> MemCommandsSent() const {
@@ -264,7 +279,7 @@ TEST_F(AutoSequenceTest, LastCodeOfTheRangeIsVerifiedAndGivenBack) {
   // verify fails, the code is given back and burning is on again for it.
   files.values[10] = "0x00001FFF";
   files.values[11] = "0x00001FFF";
-  UseBox("stuck_bits = 0x1FF0:0x01\n");  // the code's low byte 0xFF cannot take its bit 0
+  UseBox("stuck_bits = " + testing::StuckRecordArea() + "\n");  // not one cell of the record programs
   RollnumOn();
   LoadPattern(0x1000);
   SetRange("0000", "4096");
@@ -282,6 +297,76 @@ TEST_F(AutoSequenceTest, LastCodeOfTheRangeIsVerifiedAndGivenBack) {
   EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 1);
   // No question about clearing the record area came up on the way.
   for (const std::string& message : prompter.messages) EXPECT_EQ(message.find("是否清空"), std::string::npos);
+}
+
+// After a failed verify a code goes back only when the chip was read and its record area holds nothing: a chip
+// whose box went away during the verify, or whose record area holds anything, may carry the code (and passes a
+// verify once its box answers again), so the code stays used up.
+TEST_F(AutoSequenceTest, CodeGoesBackOnlyFromAChipReadWithABlankRecordArea) {
+  UseBox();
+  RollnumOn();
+  fields.chipTypeEntry = "KV5512";
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  ASSERT_TRUE(ops->AutoSequence()) << log.Text();
+  // Counted on a good chip: the reports up to the record's end-of-write marker, and those before the record verify.
+  const std::size_t burnt = ReportsAround(MemCommand::MemWrite, true);
+  const std::size_t imageVerified = ReportsAround(MemCommand::MemRead, false);
+  ASSERT_GT(imageVerified, burnt);
+
+  struct Case {
+    const char* name;
+    std::string faults;
+    bool givenBack;
+  };
+  const std::vector<Case> cases{
+      {"box unplugged in the verify", StrFormat("unplug_after = %zu\n", burnt), false},
+      {"box silent in the verify", StrFormat("silent_after = %zu\n", burnt), false},
+      {"box unplugged in the record verify", StrFormat("unplug_after = %zu\n", imageVerified), false},
+      {"one record byte never programs", "stuck_bits = 0x1FF4:0xFF\n", false},
+      {"no record cell programs", "stuck_bits = " + testing::StuckRecordArea() + "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewChip();
+    UseBox(c.faults);
+    const std::uint32_t code = engine.NextRollnum();
+    const std::size_t mark = log.Text().size();
+    EXPECT_FALSE(ops->AutoSequence());
+    const std::string text = LogSince(mark);
+    EXPECT_NE(text.find(RecordBurnt(code)), std::string::npos) << text;
+    EXPECT_EQ(Count(text, "滚码自增回撤。"), c.givenBack ? 1U : 0U) << text;
+    EXPECT_EQ(Count(text, StrFormat("滚码 %08X 可能已在芯片上，不回撤（作废）。", code)), c.givenBack ? 0U : 1U)
+        << text;
+    EXPECT_EQ(FileNextRollnum(), c.givenBack ? code : code + 1);
+    EXPECT_EQ(engine.NextRollnum(), c.givenBack ? code : code + 1);
+  }
+}
+
+// A shared source's code is reserved before the image goes out; when the image transfer fails, no byte of the
+// record was sent and the code goes back to the source for the next chip.
+TEST_F(AutoSequenceTest, CodeOfAnImageTransferThatFailedGoesBackToTheSource) {
+  UseBox();
+  RollnumOn();
+  fields.chipTypeEntry = "KV5512";
+  LoadPattern(0x1000);
+  SetRange("0000", "4096");
+  CpFileCodeSource source;
+  ops->SetCodeSource(&source);
+  // The self tests, the check's two reads and a few of the image's reports, then the box is gone.
+  UseBox("unplug_after = 10\n");
+  ops->SetCodeSource(&source);
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  const std::string text = LogSince(mark);
+  EXPECT_NE(text.find("滚码 00001A2B 未写入芯片，回撤。"), std::string::npos) << text;
+  EXPECT_EQ(text.find("滚码=0x"), std::string::npos) << text;  // no record went out
+  EXPECT_EQ(ChipBytes(0x1FF0, 16), std::string(16, '\0'));
+  EXPECT_TRUE(source.Outstanding().empty());
+  const std::vector<RollnumRecord> left = source.TakeLeftOver();
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].rollnum, 0x1A2BU);
+  EXPECT_EQ(ops->LastVerdict(), "failed at burn");
 }
 
 TEST_F(AutoSequenceTest, LastCodeOfTheRangeOnAGoodChip) {

@@ -7,6 +7,7 @@
 #include "platform/station_identity.h"
 #include "production/journal_check.h"
 #include "production/journal_file.h"
+#include "support/station_files.h"
 
 namespace quillon {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(JournalOperationsTest, AGoodChipLeavesItsReservationAndItsVerdict) {
 
 struct VerdictCase {
   const char* name;
-  const char* ini;
+  std::string ini;
   bool chipProgrammedBefore;
   const char* steps;
   std::uint32_t fileNext;  // the code the next chip receives
@@ -86,18 +87,21 @@ TEST_P(JournalVerdictTest, FailedChipsNameTheirStepAndTheirCode) {
   EXPECT_EQ(check.passedChips, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, JournalVerdictTest,
-                         ::testing::Values(
-                             // The check's two reads, the image (5 data reports + marker) answered, the record's first
-                             // report not: the code is used up.
-                             VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- ", 0x1A2C},
-                             VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- ", 0x1A2B},
-                             // A record cell that never programs: the verify fails and the code is given back.
-                             VerdictCase{"record_verify_gives_back", "stuck_bits = 0x1FF4:0xFF\n", false,
-                                         "burn+ reserve+ record+ verify+ record-verify- give-back+ ", 0x1A2B}),
-                         [](const ::testing::TestParamInfo<VerdictCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JournalVerdictTest,
+    ::testing::Values(
+        // The check's two reads, the image (5 data reports + marker) answered, the record's first
+        // report not: the code is used up.
+        VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- ", 0x1A2C},
+        VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- ", 0x1A2B},
+        // A record cell that never programs: the verify fails; the chip carries most of
+        // the code, which stays used up.
+        VerdictCase{"record_verify_keeps", "stuck_bits = 0x1FF4:0xFF\n", false,
+                    "burn+ reserve+ record+ verify+ record-verify- ", 0x1A2C},
+        // No record cell programs: the record area reads blank and the code is given back.
+        VerdictCase{"record_verify_gives_back", "stuck_bits = " + testing::StuckRecordArea() + "\n", false,
+                    "burn+ reserve+ record+ verify+ record-verify- give-back+ ", 0x1A2B}),
+    [](const ::testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
 
 TEST_F(JournalOperationsTest, AJournalThatCannotBeWrittenStopsTheRecordAndFailsTheChip) {
   StartChip();

@@ -44,6 +44,19 @@ inline std::uint32_t CodeOnChip(const std::filesystem::path& box) {
   return code;
 }
 
+// The emulator's fault plan (value of stuck_bits) whose 16-byte record area at `address` never programs: the
+// chip reads blank there after its record was burnt and acknowledged.
+inline std::string StuckRecordArea(std::uint32_t address = 0x1FF0) {
+  std::string bits;
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    bits += (i == 0 ? "0x" : ",0x");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4) bits += kHex[((address + i) >> shift) & 0xF];
+    bits += ":0xFF";
+  }
+  return bits;
+}
+
 // A new blank chip in the box: it reads its chip from the folder at the start of every connection.
 inline void InsertBlankChip(const std::filesystem::path& box) {
   std::error_code ignored;

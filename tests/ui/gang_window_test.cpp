@@ -167,7 +167,7 @@ class UnreachableCodeSource final : public CodeSource {
   std::optional<RollnumRecord> Reserve(RollnumEngine&, const CodeClaim&) override { return std::nullopt; }
   void MarkPassed(const RollnumRecord&) override {}
   void MarkFailed(const RollnumRecord&, const std::string&) override {}
-  void GiveBack(const RollnumRecord&) override {}
+  void GiveBack(const RollnumRecord&, const std::string&) override {}
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override { return {}; }
 };
