@@ -59,7 +59,8 @@ class DurableFileWriter {
 
 // Writes `bytes` as the whole content of `path` through a DurableFileWriter, creating the file when it does not
 // exist. False when it failed; `error` (when given) then receives the reason, and the file is as it was.
-[[nodiscard]] bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+[[nodiscard]] bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
+                                    std::string* error = nullptr);
 
 // A process whose file size limit is reached is ended by a signal unless it is ignored; with it ignored, the
 // write fails with "File too large" and can be reported like any other failed write. Called once at start-up.
