@@ -4,15 +4,28 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
 
 #include "app/quillon_app.h"
 #include "app/window_arguments.h"
 #include "build_version.h"
 #include "platform/durable_file.h"
+#include "platform/standard_output.h"
 
-int main(int argc, char** argv) {
-  // A save that reaches the file size limit must fail and be reported, not end the program half-way.
-  quillon::IgnoreFileSizeLimitSignal();
+namespace {
+
+// --help and --version print to standard output: a text that did not reach it fails the run.
+int AfterPrinting() {
+  if (const std::optional<std::string> failure = quillon::StandardOutputFailure()) {
+    std::fprintf(stderr, "quillon: the standard output could not be written: %s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunWindow(int argc, char** argv) {
   // The command line is read before the application object exists: that one needs a display, and help, the
   // version and usage errors must not.
   QStringList arguments;
@@ -21,10 +34,10 @@ int main(int argc, char** argv) {
   switch (line.action) {
     case quillon::WindowCommandLine::Action::Help:
       std::fputs(quillon::WindowHelpText().c_str(), stdout);
-      return 0;
+      return AfterPrinting();
     case quillon::WindowCommandLine::Action::Version:
       std::printf("Quillon %s\n", quillon::kVersionText);
-      return 0;
+      return AfterPrinting();
     case quillon::WindowCommandLine::Action::UsageError:
       std::fprintf(stderr, "quillon: %s (quillon --help lists the options)\n", line.error.c_str());
       return 2;
@@ -45,4 +58,19 @@ int main(int argc, char** argv) {
   }
   quillon::CQuillonApp app(argc, argv);
   return app.Run(line.arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A save that reaches the file size limit must fail and be reported, not end the program half-way.
+  quillon::IgnoreFileSizeLimitSignal();
+  try {
+    return RunWindow(argc, argv);
+  } catch (const std::exception& failure) {
+    // The last resort: arguments are refused where they are read; one that was not still ends with a message and
+    // status 1, never with an abort.
+    std::fprintf(stderr, "quillon: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "build_version.h"
@@ -76,7 +77,9 @@ std::unique_ptr<BoxSwitch> LoadBoxes(const WindowArguments& arguments, std::stri
     }
   }
   std::optional<std::string> id = arguments.box;
-  if (id && !arguments.emulateDirs.empty() && std::filesystem::is_directory(*id)) {
+  // Any text may follow --box: a name too long or unreachable as a folder is simply no emulated box's folder.
+  std::error_code notFolder;
+  if (id && !arguments.emulateDirs.empty() && std::filesystem::is_directory(*id, notFolder)) {
     if (FindBoxes(listed, *id).empty()) id = EmulatedBoxPath(*id);
   }
   const BoxChoice choice = ChooseBox(listed, id);

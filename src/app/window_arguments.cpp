@@ -68,6 +68,10 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
   }
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) return usageError(QStringLiteral("one image file at most"));
+  // A folder or file given as an empty word (an unset shell variable) names nothing: refused, not guessed at.
+  if (!positional.isEmpty() && positional.front().isEmpty()) {
+    return usageError(QStringLiteral("the image file is an empty word"));
+  }
   if (!positional.isEmpty()) line.arguments.image = std::filesystem::path(positional.front().toStdU16String());
   for (const QString& value : parser.values(press)) {
     bool isNumber = false;
@@ -76,10 +80,15 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     line.arguments.presses.push_back(id);
   }
   for (const QString& folder : parser.values(emulate)) {
+    if (folder.isEmpty()) return usageError(QStringLiteral("--emulate needs a folder, not an empty word"));
     line.arguments.emulateDirs.emplace_back(folder.toStdU16String());
   }
   if (parser.isSet(box)) line.arguments.box = parser.value(box).toStdString();
-  if (parser.isSet(screenshot)) line.arguments.screenshot = parser.value(screenshot);
+  if (parser.isSet(screenshot)) {
+    if (parser.value(screenshot).isEmpty())
+      return usageError(QStringLiteral("--screenshot needs a file, not an empty word"));
+    line.arguments.screenshot = parser.value(screenshot);
+  }
   return line;
 }
 

@@ -28,6 +28,13 @@ bool ReadWholeFile(const fs::path& path, std::string& content, std::string& erro
   return true;
 }
 
+// True only when the file is known not to be there: a path that cannot even be examined (too long, unreachable)
+// is read, and that read reports it, rather than a default written over whatever stands there.
+bool KnownMissing(const fs::path& path) {
+  std::error_code error;
+  return !fs::exists(path, error) && !error;
+}
+
 // Writes beside the target first and renames it over the target only when complete.
 bool ReplaceFile(const fs::path& path, std::string_view content, std::string& error) {
   std::string reason;
@@ -43,7 +50,7 @@ std::string StateText(bool locked) {
 bool LoadConfig(const fs::path& folder, EmulatorConfig& config, std::string& error) {
   const fs::path path = folder / kConfigFileName;
   std::string text;
-  if (!fs::exists(path)) {
+  if (KnownMissing(path)) {
     text = DefaultEmulatorIniText();
     if (!ReplaceFile(path, text, error)) return false;
   } else if (!ReadWholeFile(path, text, error)) {
@@ -54,7 +61,7 @@ bool LoadConfig(const fs::path& folder, EmulatorConfig& config, std::string& err
 
 bool LoadMemory(const fs::path& folder, ChipMemory& memory, std::string& error) {
   const fs::path path = folder / kMemoryFileName;
-  if (!fs::exists(path)) {
+  if (KnownMissing(path)) {
     const auto& cells = memory.Cells();
     return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(cells.data()), cells.size()), error);
   }
@@ -71,7 +78,7 @@ bool LoadMemory(const fs::path& folder, ChipMemory& memory, std::string& error) 
 
 bool LoadState(const fs::path& folder, bool& locked, std::string& error) {
   const fs::path path = folder / kStateFileName;
-  if (!fs::exists(path)) return ReplaceFile(path, StateText(false), error);
+  if (KnownMissing(path)) return ReplaceFile(path, StateText(false), error);
   std::string text;
   if (!ReadWholeFile(path, text, error)) return false;
   std::vector<IniEntry> entries;

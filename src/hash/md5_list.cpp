@@ -1,5 +1,6 @@
 #include "hash/md5_list.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ namespace quillon {
 namespace {
 
 constexpr std::uint32_t kBlockSize = 256;
+// A binary data file is read front to back in chunks of this size, each read once and its blocks digested from
+// memory: one read per chunk and no seeking, so a list costs about what digesting the file once costs. A whole
+// number of blocks, so that no block spans two chunks.
+constexpr std::size_t kBlockChunk = 1024 * 1024;
+static_assert(kBlockChunk % kBlockSize == 0);
 
 // Messages that end with a path ("...: \r\n\r\n%s"), by the text before the path.
 constexpr const char* kDataNotFound = "File not found: \r\n\r\n";
@@ -146,7 +152,7 @@ class ListRun {
 
   // Generate: writes the digest as the next line. Verify: reads the next line into `reference` and compares.
   // False on a mismatch, a missing line or a failed write.
-  bool Record(const std::string& digest, std::string& reference) {
+  [[nodiscard]] bool Record(const std::string& digest, std::string& reference) {
     if (mode_ == ListMode::Generate) return listOut_->Write(digest + "\r\n");
     bool cut = false;
     if (!ReadListLine(listIn_, reference, cut)) reference.clear();
@@ -157,7 +163,7 @@ class ListRun {
 
   bool Generating() const { return mode_ == ListMode::Generate; }
   // Generate: puts the complete list in place of the old one. False when that failed; the old list is then intact.
-  bool Commit() { return mode_ != ListMode::Generate || listOut_->Commit(); }
+  [[nodiscard]] bool Commit() { return mode_ != ListMode::Generate || listOut_->Commit(); }
   // Verify: bytes after the last line needed, an empty line included.
   bool ListHasMore() { return listIn_.peek() != std::ifstream::traits_type::eof(); }
 
@@ -228,25 +234,32 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
   if (!run.Open(kBlockListNotFound)) return 0;
   run.Start();
   Md5Hasher hasher(seams.ansi);
+  const auto chunkSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockChunk, run.DataLength()));
+  const auto chunk = std::make_unique_for_overwrite<char[]>(chunkSize);
   std::uint32_t count = 0;
-  std::uint64_t position = 0;
-  while (position < run.DataLength()) {
-    const std::optional<std::string> digest = hasher.HashFileRange(run.Data(), kBlockSize);
-    if (!digest) return run.FileError(kDataNotRead, dataPath);
-    position += std::min<std::uint64_t>(kBlockSize, run.DataLength() - position);
-    std::string reference;
-    if (!run.Record(*digest, reference)) {
-      if (run.Generating()) return run.FileError(kListNotWritten, listPath);
-      run.Message(
-          StrFormat("Hash verification fails: \n\n %s\n\n line \t= %u\n data_pos \t= %llu\n md5_computed \t= %s\n "
-                    "md5_reference \t= %s\n",
-                    dataPath.string().c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
-                    digest->c_str(), reference.c_str()));
-      // Also when the block is not the last one: a stale "√" from an earlier run must not stay beside the file.
-      run.Outcome(false);
-      return 0;
+  for (std::uint64_t position = 0; position < run.DataLength();) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, run.DataLength() - position));
+    // A read that comes up short (the file shrank or failed) ends the run: no list of part of a file.
+    run.Data().read(chunk.get(), static_cast<std::streamsize>(wanted));
+    if (static_cast<std::size_t>(run.Data().gcount()) != wanted) return run.FileError(kDataNotRead, dataPath);
+    position += wanted;
+    for (std::size_t offset = 0; offset < wanted; offset += kBlockSize) {
+      const std::string digest =
+          hasher.HashBuffer(chunk.get() + offset, std::min<std::size_t>(kBlockSize, wanted - offset));
+      std::string reference;
+      if (!run.Record(digest, reference)) {
+        if (run.Generating()) return run.FileError(kListNotWritten, listPath);
+        run.Message(
+            StrFormat("Hash verification fails: \n\n %s\n\n line \t= %u\n data_pos \t= %llu\n md5_computed \t= %s\n "
+                      "md5_reference \t= %s\n",
+                      dataPath.string().c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
+                      digest.c_str(), reference.c_str()));
+        // Also when the block is not the last one: a stale "√" from an earlier run must not stay beside the file.
+        run.Outcome(false);
+        return 0;
+      }
+      ++count;
     }
-    ++count;
   }
   if (!run.Commit()) return run.FileError(kListNotWritten, listPath);
   if (run.Generating()) {
@@ -268,7 +281,8 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
   ListRun run(dataPath, listPath, mode, seams);
   if (!run.Open(kLineListNotFound)) return 0;
   if (run.DataLength() == 0) {
-    run.Commit();  // Generate: the list of no lines is the empty list
+    // Generate: the list of no lines is the empty list, and one that could not be put in place is reported.
+    if (!run.Commit()) return run.FileError(kListNotWritten, listPath);
     return 0;
   }
   run.Start();

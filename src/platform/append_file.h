@@ -17,6 +17,7 @@ struct AppendResult {
 
 // Appends `bytes` to `path` (created with mode 0644 when missing; a symbolic link under that name is not
 // followed). When the file is new or empty, `header` is written in front of the bytes in the same write.
-AppendResult AppendDurably(const std::filesystem::path& path, std::string_view header, std::string_view bytes);
+[[nodiscard]] AppendResult AppendDurably(const std::filesystem::path& path, std::string_view header,
+                                         std::string_view bytes);
 
 }  // namespace quillon

@@ -19,7 +19,7 @@ class DirectoryLock {
 
   // Opens (creating it when missing) `lockFile` and takes the lock, trying again every few milliseconds for at
   // most `waitMs` milliseconds while another holder has it. A symbolic link under that name is not followed.
-  static DirectoryLock Acquire(const std::filesystem::path& lockFile, unsigned waitMs);
+  [[nodiscard]] static DirectoryLock Acquire(const std::filesystem::path& lockFile, unsigned waitMs);
 
   DirectoryLock(DirectoryLock&& other) noexcept;
   DirectoryLock& operator=(DirectoryLock&& other) noexcept;

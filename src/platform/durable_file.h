@@ -23,17 +23,17 @@ class DurableFileWriter {
 
   // Creates the temporary file. False (see Error) when the target is a folder or the temporary file cannot be
   // created; nothing was changed then.
-  bool Open();
+  [[nodiscard]] bool Open();
   // The temporary file as a C stream, for writers that produce their text piece by piece; null before Open and
   // after Commit or Abandon. Whatever goes wrong on it is found by Commit.
   std::FILE* Stream() { return stream_; }
   // Appends bytes; false after a failure (the reason is kept for Error).
-  bool Write(std::string_view bytes);
+  [[nodiscard]] bool Write(std::string_view bytes);
   // Flushes the content to disk and renames it over the target. False when any step failed, the earlier writes
   // included; the temporary file is then removed and the target is as it was. The one exception is a folder that
   // cannot be flushed after the rename: the new content is then in place, but false tells that a crash might
   // still bring the old one back.
-  bool Commit();
+  [[nodiscard]] bool Commit();
   // Drops the temporary file; the target stays as it was.
   void Abandon();
   // A writer on Stream() gave up: keeps the reason of the stream's last failure (errno) and abandons.
@@ -59,7 +59,8 @@ class DurableFileWriter {
 
 // Writes `bytes` as the whole content of `path` through a DurableFileWriter, creating the file when it does not
 // exist. False when it failed; `error` (when given) then receives the reason, and the file is as it was.
-bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+[[nodiscard]] bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
+                                    std::string* error = nullptr);
 
 // A process whose file size limit is reached is ended by a signal unless it is ignored; with it ignored, the
 // write fails with "File too large" and can be reported like any other failed write. Called once at start-up.

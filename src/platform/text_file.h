@@ -46,6 +46,6 @@ bool CanOpenForUpdate(const std::filesystem::path& path);
 // content, never a cut file (WriteFileDurably, platform/durable_file.h: a sibling temporary file, flushed and
 // renamed over the file, keeping its permissions; a symbolic link is followed). False when `path` names no
 // regular file or any step fails; the file is then unchanged.
-bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quillon

@@ -9,8 +9,14 @@ bool CpFileCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
   // Every chip of a gang gets a code: a box whose engine went off (its last chip took the range's last code) reads
   // the file again like the others, and its burn refuses when the file has no code left.
   if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
-  // Under the lock the file is read whole: no station is between writing file 2 and its MD5 list.
+  // Under the lock the file is read whole: no station is between writing file 2 and its MD5 list. Without the lock
+  // (another station kept it, or it cannot be taken) what the file says now may be half written, and a burn
+  // started on it might find no code at its reservation with the image already on the chip: refused here.
   const CpHoldResult held = box.HoldCpDirectory();
+  if (!held.hold) {
+    refusal = held.refusal;
+    return false;
+  }
   box.RefreshRollnum();
   // Burning that went off in the refresh is reported by the burn's own checks (range, sync codes) first.
   return !box.RollnumEnabled() || box.CanReserve(refusal);

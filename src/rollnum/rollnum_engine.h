@@ -135,14 +135,14 @@ class RollnumEngine {
   // After the verify that follows a burn failed: gives the reserved code back, so the next chip receives it. Only
   // while CP_Config_File2.txt still holds the code right after it (nobody reserved a later one); otherwise the
   // code stays used up. True when it was given back. Call it while holding the CP directory.
-  bool RollbackRollnum(const RollnumRecord& stamped);
+  [[nodiscard]] bool RollbackRollnum(const RollnumRecord& stamped);
   // Writes the next rollnum into CP_Config_File2.txt (flushed to disk) and its MD5 list. False when either failed;
   // when the file itself was not written, the code is kept as unsaved and burning goes off.
-  bool SaveNextRollnum();
+  [[nodiscard]] bool SaveNextRollnum();
 
   // Takes the CP directory's lock, waiting at most LockWaitMs for another station. On a refusal nothing was
   // reported yet: the caller shows `refusal`.
-  CpHoldResult HoldCpDirectory();
+  [[nodiscard]] CpHoldResult HoldCpDirectory();
   unsigned LockWaitMs() const { return lockWaitMs_; }
   void SetLockWaitMs(unsigned milliseconds) { lockWaitMs_ = milliseconds; }
   bool HoldsCpDirectory() const { return holds_ > 0; }
@@ -151,7 +151,7 @@ class RollnumEngine {
   // its MD5 list before the record is sent. Returns the record to send, or nothing after reporting (log line and
   // message box, naming the file and the reason) why the code could not be used up; then nothing of the record
   // may be sent. Call it while holding the CP directory.
-  std::optional<RollnumRecord> ReserveRollnum();
+  [[nodiscard]] std::optional<RollnumRecord> ReserveRollnum();
   // Asked before anything is sent for a stamping burn: whether the reservation can be written at all (both files
   // parsed, file 2 and its MD5 list writable, SiteInfo open for new files). False with the reason in `reason`; a
   // burn then refuses, so that a directory that cannot take the code costs no chip and no code.

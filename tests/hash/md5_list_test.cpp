@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -352,6 +357,69 @@ TEST_F(ListRunTest, FailedGenerationLeavesTheOldListIntact) {
                                                           list.string()});
     EXPECT_EQ(TempDir::ReadFile(list), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(list.parent_path()), {}), 1);
+  }
+}
+
+// A data file read in several chunks, its size a multiple of neither the block nor the chunk: the list is the
+// digests of its 256-byte slices, the last one short, in order.
+TEST_F(ListRunTest, BlockListOverAFileOfSeveralChunksHasEveryBlockInOrder) {
+  const std::string bytes = PatternBytes(2 * 1024 * 1024 + 1000 + 77);
+  dir.WriteFile("firmware.bin", bytes);
+  const auto blocks = BlocksOf(bytes);
+  ASSERT_EQ(blocks.back().size(), 53U);
+
+  EXPECT_EQ(Blocks(ListMode::Generate), blocks.size());
+  EXPECT_EQ(TempDir::ReadFile(list), ListOf(blocks));
+  EXPECT_EQ(Blocks(ListMode::Verify), blocks.size());
+  EXPECT_TRUE(prompter.messages.empty());
+
+  // A change in the last block of the second chunk is found there.
+  std::string changed = bytes;
+  changed[2 * 1024 * 1024 - 1] ^= 0x01;
+  dir.WriteFile("firmware.bin", changed);
+  EXPECT_EQ(Blocks(ListMode::Verify), 0U);
+  ASSERT_EQ(prompter.messages.size(), 1U);
+  EXPECT_NE(prompter.messages[0].find(" line \t= 8192\n data_pos \t= 2096896\n"), std::string::npos)
+      << prompter.messages[0];
+}
+
+// A file the system refuses to replace (immutable, as only an administrator can make it): the list cannot be put
+// in place. Skipped where this process may not mark a file so.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
+      int immutable = flags_ | FS_IMMUTABLE_FL;
+      set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
+    }
+  }
+  ~ImmutableFile() {
+    if (set_) ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  int fd_;
+  int flags_ = 0;
+  bool set_ = false;
+};
+
+TEST_F(ListRunTest, AListThatCannotBePutInPlaceIsReportedAlsoForAnEmptyTextFile) {
+  dir.WriteFile("Hash/firmware.md5", "old list\r\n");
+  for (const std::string& text : {std::string(), std::string("a line\n")}) {
+    SCOPED_TRACE(text.empty() ? "empty data file" : "one line");
+    ResetOutputs();
+    dir.WriteFile("firmware.bin", text);
+    const ImmutableFile unreplaceable(list);
+    if (!unreplaceable.Set()) GTEST_SKIP() << "this process cannot make a file immutable here";
+    EXPECT_EQ(Lines(ListMode::Generate), 0U);
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Hash generation fails: MD5 file cannot be written; it was "
+                                                          "left as it was: \r\n\r\n" +
+                                                          list.string()});
+    EXPECT_EQ(TempDir::ReadFile(list), "old list\r\n");
   }
 }
 

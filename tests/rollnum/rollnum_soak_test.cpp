@@ -23,6 +23,7 @@ class RollnumSoakTest : public RollnumFixture {
  protected:
   std::unique_ptr<RollnumEngine> run;
   std::set<std::uint32_t> passed;
+  std::set<std::uint32_t> keptByFailedChips;  // failed verifies whose code could not be given back
   Fault fault = Fault::None;
   std::string saved;  // the file as it was when a removal fault struck
   int burns = 0;
@@ -113,6 +114,8 @@ class RollnumSoakTest : public RollnumFixture {
     ++burns;
     const std::optional<RollnumRecord> record = run->ReserveRollnum();
     if (!record) return;  // refused before the record was sent: the chip carries no code
+    ASSERT_EQ(keptByFailedChips.count(record->rollnum), 0U)
+        << "code " << std::hex << record->rollnum << " handed out again while a failed chip carries it";
     run->AdvanceRollnum(*record);
     if (fault == Fault::None && random() % 8 == 0) Inject(Fault::EditedBetween);
     const bool verifyPassed = random() % 6 != 0;
@@ -121,7 +124,7 @@ class RollnumSoakTest : public RollnumFixture {
           << "code " << std::hex << record->rollnum << " given to two chips that passed";
     } else {
       if (!run->RollnumEnabled()) run->SetRollnumEnabled(true);
-      run->RollbackRollnum(*record);
+      if (!run->RollbackRollnum(*record)) keptByFailedChips.insert(record->rollnum);
     }
   }
 

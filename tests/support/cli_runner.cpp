@@ -19,7 +19,8 @@ namespace quillon::testing {
 CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions& options) {
   const std::filesystem::path configHome = options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
   std::filesystem::create_directories(configHome);
-  const std::string outPath = (scratch_.Path() / "stdout.txt").string();
+  const std::string outPath =
+      options.standardOutput.empty() ? (scratch_.Path() / "stdout.txt").string() : options.standardOutput.string();
   const std::string errPath = (scratch_.Path() / "stderr.txt").string();
   const std::string workDir = options.workDir.string();
 

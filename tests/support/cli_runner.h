@@ -30,6 +30,8 @@ struct CliRunOptions {
   std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
   // Variables added to the program's environment, "NAME=value" (one named here replaces the test's own).
   std::vector<std::string> environment = {};
+  // Where standard output goes instead of being collected (/dev/full: a disk that is full); empty: collected.
+  std::filesystem::path standardOutput = {};
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.

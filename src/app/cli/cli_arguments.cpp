@@ -1,12 +1,22 @@
 #include "app/cli/cli_arguments.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace quillon::cli {
 
 namespace {
 
 enum class Taken { No, Yes, Error };
+
+// A folder or a file given as an empty word (--cp "$UNSET") names nothing: refused as a usage error rather than
+// taken as the current folder or left to fail somewhere inside the command.
+bool RefuseEmptyPath(const std::string& option, const char* valueName, const std::string& value, std::string& error) {
+  const std::string_view kind = valueName == nullptr ? std::string_view() : std::string_view(valueName);
+  if (!value.empty() || (kind != "DIR" && kind != "FILE")) return false;
+  error = option + " needs a " + (kind == "DIR" ? "folder" : "file") + ", not an empty word";
+  return true;
+}
 
 // Takes the common option at words[index] into `global`, with its value (index moves past it).
 Taken TakeCommonOption(const std::vector<std::string>& words, std::size_t& index, GlobalOptions& global,
@@ -21,6 +31,7 @@ Taken TakeCommonOption(const std::vector<std::string>& words, std::size_t& index
       error = "--emulate needs a folder";
       return Taken::Error;
     }
+    if (RefuseEmptyPath(word, "DIR", words[index + 1], error)) return Taken::Error;
     global.emulateDirs.push_back(words[++index]);
   } else if (word == "--box") {
     if (index + 1 >= words.size()) {
@@ -80,6 +91,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
         error = word + " needs " + option->value;
         return std::nullopt;
       }
+      if (RefuseEmptyPath(word, option->value, words[index + 1], error)) return std::nullopt;
       early.push_back(words[++index]);
     }
   }
@@ -113,7 +125,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
     const std::string& word = words[index];
     if (const CliOption* option = FindOptionOf(*line.command, word); option != nullptr && option->value != nullptr) {
       line.args.push_back(word);
-      if (index + 1 < words.size()) line.args.push_back(words[++index]);
+      if (index + 1 < words.size()) {
+        if (RefuseEmptyPath(word, option->value, words[index + 1], error)) return std::nullopt;
+        line.args.push_back(words[++index]);
+      }
       continue;
     }
     const Taken common = TakeCommonOption(words, index, line.global, error);

@@ -37,12 +37,16 @@ std::optional<std::vector<CpHashEntry>> ParseEntries(const std::string& text) {
 
 int RunCpCheck(CliEnvironment& env, const CpOptions& options) {
   const CodePage codePage = CodePageOf(options);
+  const std::filesystem::path cpDirectory = CpDirectoryOf(options);
   CpConfig config;
-  ParseCpConfig(config, CpDirectoryOf(options), CpSeams{env.console(), env.log(), env.prompter(), codePage});
+  ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   for (std::size_t k = 0; k < kCpKeyCount; ++k) std::printf("%s: %s\n", kCpKeys[k].name, config.raw[k].c_str());
   std::printf("cpFile1Ok=%d cpFile2Ok=%d\n", config.cpFile1Ok ? 1 : 0, config.cpFile2Ok ? 1 : 0);
-  return config.cpFile1Ok && config.cpFile2Ok ? kExitOk : kExitFailed;
+  if (config.cpFile1Ok && config.cpFile2Ok) return kExitOk;
+  std::fprintf(stderr, "quillon-cli: cp check: the CP configuration in %s cannot be read completely\n",
+               cpDirectory.string().c_str());
+  return kExitFailed;
 }
 
 int RunCpHash(CliEnvironment& env, const CpOptions& options, bool generate) {
@@ -115,7 +119,10 @@ int RunRollnumShow(CliEnvironment& env, const CpOptions& options) {
   rollnum.Engine().ToggleRollnumBurning();  // on: parse, load the sync codes, show
   rollnum.FlushLog();
   rollnum.PrintGroup();
-  return rollnum.Engine().RollnumEnabled() ? kExitOk : kExitFailed;
+  if (rollnum.Engine().RollnumEnabled()) return kExitOk;
+  std::fprintf(stderr, "quillon-cli: rollnum show: rolling-code burning cannot be on with the CP configuration in %s\n",
+               rollnum.Engine().CpDirectory().string().c_str());
+  return kExitFailed;
 }
 
 // set TEXT (delta 0) or a spin step (delta ±1 on the code shown).

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cpconfig/cp_directory.h"
+#include "platform/paths.h"
 #include "platform/settings_store.h"
 
 namespace quillon::cli {
@@ -37,7 +38,7 @@ std::optional<CpOptions> ReadCpOptions(const CommandArgs& args, CpOptionKind kin
 }
 
 std::filesystem::path CpDirectoryOf(const CpOptions& options) {
-  if (options.cpDirectory) return std::filesystem::absolute(*options.cpDirectory);
+  if (options.cpDirectory) return AbsoluteOrAsGiven(*options.cpDirectory);
   const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
   return ResolveCpDirectoryFromSettings(*settings);
 }

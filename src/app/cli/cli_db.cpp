@@ -12,6 +12,7 @@
 #include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
 #include "platform/number_reader.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 
 namespace quillon::cli {
@@ -91,7 +92,7 @@ std::optional<CodeRange> RangeFromOptions(const InitOptions& options, std::strin
 
 // The range, next code and record address of a CP directory's CP_Config_File2.txt.
 std::optional<CodeRange> RangeFromCpDirectory(CliEnvironment& env, const InitOptions& options) {
-  const std::filesystem::path directory = std::filesystem::absolute(*options.cpDirectory);
+  const std::filesystem::path directory = AbsoluteOrAsGiven(*options.cpDirectory);
   const CodePage codePage = options.codePage ? CodePage(*options.codePage) : CodePage();
   CpConfig config;
   ParseCpConfig(config, directory, CpSeams{env.console(), env.log(), env.prompter(), codePage});

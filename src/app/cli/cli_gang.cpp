@@ -13,6 +13,7 @@
 #include "operations/gang.h"
 #include "operations/gang_log_lines.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 #ifdef QUILLON_CODE_DATABASE
 #include "app/cli/cli_db.h"
@@ -225,10 +226,10 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
   }
   Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter()}, std::move(codes));
   GangSettings settings;
-  settings.image = std::filesystem::absolute(options->image);
+  settings.image = AbsoluteOrAsGiven(options->image);
   settings.chipEntry = options->chip;
   settings.rollnum = options->rollnum;
-  if (options->cpDirectory) settings.cpDirectory = std::filesystem::absolute(*options->cpDirectory);
+  if (options->cpDirectory) settings.cpDirectory = AbsoluteOrAsGiven(*options->cpDirectory);
   settings.codePage = options->codePage;
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   settings.unchecked = options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse;

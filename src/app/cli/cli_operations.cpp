@@ -18,6 +18,7 @@
 #include "operations/labelled_commands.h"
 #include "platform/code_page.h"
 #include "platform/settings_store.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_engine.h"
 #ifdef QUILLON_CODE_DATABASE
@@ -254,7 +255,7 @@ class OperationSession {
   bool TurnRollnumOn(const OperationOptions& options, CodeSource* codes) {
     RollnumEngine& rollnum = bench_.Rollnum();
     if (options.cpDirectory) {
-      rollnum.SetCpDirectory(std::filesystem::absolute(*options.cpDirectory));
+      rollnum.SetCpDirectory(AbsoluteOrAsGiven(*options.cpDirectory));
     } else {
       const std::unique_ptr<SettingsStore> userSettings = MakeUserSettingsStore();
       rollnum.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));

@@ -1,5 +1,7 @@
 #include "app/cli/cli_workbench.h"
 
+#include "platform/paths.h"
+
 namespace quillon::cli {
 
 CliWorkbench::CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage)
@@ -15,11 +17,7 @@ void CliWorkbench::FlushLog() {
 }
 
 FileChooser FileNamedOnCommandLine(const std::string& argument) {
-  return [argument]() -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
-    return error ? std::filesystem::path(argument) : absolute;
-  };
+  return [argument]() -> std::optional<std::filesystem::path> { return AbsoluteOrAsGiven(argument); };
 }
 
 }  // namespace quillon::cli

@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "app/cli/cli_environment.h"
 #include "build_version.h"
 #include "platform/durable_file.h"
+#include "platform/standard_output.h"
 
 namespace {
 
 using quillon::cli::CommandLine;
+using quillon::cli::kExitFailed;
 using quillon::cli::kExitOk;
 using quillon::cli::kExitUsage;
 
@@ -41,13 +44,8 @@ void PrintHelp(std::FILE* out) {
                "  quillon-cli journal check --cp /srv/cp              # the production journal matches the CP files\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // "ANSI" text follows the locale's character set, as the operator's machine is set up.
-  std::setlocale(LC_ALL, "");
-  // A write that reaches the file size limit must fail and be reported, not end the program half-way.
-  quillon::IgnoreFileSizeLimitSignal();
+// The command line read and its command run; the exit status.
+int RunCommandLine(int argc, char** argv) {
   std::string error;
   const auto line = quillon::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) return quillon::cli::UsageError(error);
@@ -64,6 +62,32 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
+  // The environment prints the operation log when it ends: before standard output is checked.
   quillon::cli::CliEnvironment env(line->global);
   return line->command->run(env, line->args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // "ANSI" text follows the locale's character set, as the operator's machine is set up.
+  std::setlocale(LC_ALL, "");
+  // A write that reaches the file size limit, or a pipe whose reader has gone, must fail and be reported, not end
+  // the program half-way.
+  quillon::IgnoreFileSizeLimitSignal();
+  quillon::IgnoreBrokenPipeSignal();
+  int status = kExitFailed;
+  try {
+    status = RunCommandLine(argc, argv);
+  } catch (const std::exception& failure) {
+    // The last resort: every input is meant to be refused where it is read; one that was not still ends with a
+    // message and status 1, never with an abort.
+    std::fprintf(stderr, "quillon-cli: %s\n", failure.what());
+    status = kExitFailed;
+  }
+  if (const std::optional<std::string> failure = quillon::StandardOutputFailure()) {
+    std::fprintf(stderr, "quillon-cli: the standard output could not be written: %s\n", failure->c_str());
+    if (status == kExitOk) status = kExitFailed;
+  }
+  return status;
 }
