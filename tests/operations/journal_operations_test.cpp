@@ -86,18 +86,17 @@ TEST_P(JournalVerdictTest, FailedChipsNameTheirStepAndTheirCode) {
   EXPECT_EQ(check.passedChips, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, JournalVerdictTest,
-                         ::testing::Values(
-                             // The check's two reads, the image (5 data reports + marker) answered, the record's first
-                             // report not: the code is used up.
-                             VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- ", 0x1A2C},
-                             VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- ", 0x1A2B},
-                             // A record cell that never programs: the verify fails and the code is given back.
-                             VerdictCase{"record_verify_gives_back", "stuck_bits = 0x1FF4:0xFF\n", false,
-                                         "burn+ reserve+ record+ verify+ record-verify- give-back+ ", 0x1A2B}),
-                         [](const ::testing::TestParamInfo<VerdictCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JournalVerdictTest,
+    ::testing::Values(
+        // The check's two reads, the image (5 data reports + marker) answered, the record's first report not: the
+        // code is used up. The box that stopped answering is a failed step after the one it was lost in.
+        VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- programmer-answer- ", 0x1A2C},
+        VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- programmer-answer- ", 0x1A2B},
+        // A record cell that never programs: the verify fails and the code is given back.
+        VerdictCase{"record_verify_gives_back", "stuck_bits = 0x1FF4:0xFF\n", false,
+                    "burn+ reserve+ record+ verify+ record-verify- give-back+ ", 0x1A2B}),
+    [](const ::testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
 
 TEST_F(JournalOperationsTest, AJournalThatCannotBeWrittenStopsTheRecordAndFailsTheChip) {
   StartChip();
