@@ -27,9 +27,10 @@ std::uint32_t CutBackToCommitted(std::uint32_t acknowledged) {
   return acknowledged == 0 ? 0 : acknowledged - kCommitUnit;
 }
 
-bool Exchange(DeviceSeams& seams, HidReport& report) {
-  return SendReport(seams.transport, seams.console, report) > 0 &&
-         ReceiveReport(seams.transport, seams.console, report) == ExchangeStatus::Ok;
+// One write report sent and its answer taken; a report that cannot be sent has no answer either.
+ExchangeStatus Exchange(DeviceSeams& seams, HidReport& report) {
+  if (SendReport(seams.transport, seams.console, report) <= 0) return ExchangeStatus::NoAnswer;
+  return ReceiveReport(seams.transport, seams.console, report);
 }
 
 // How one MemRead on the open connection ended.
@@ -140,17 +141,23 @@ bool Verify(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, s
 }  // namespace
 
 std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
+  return WriteBlockReporting(seams, image, start, count).written;
+}
+
+BlockWrite WriteBlockReporting(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {
+  BlockWrite result;
   if (count == 0) {
     seams.prompter.ShowMessage("The lenth of data to write can't be 0!");
-    return 0;
+    return result;
   }
   if (image.UsedSize() == 0) {
     seams.prompter.ShowMessage("No data to write.");
-    return 0;
+    return result;
   }
   if (!OpenProgrammer(seams.transport)) {
     seams.console.Print("unable to open device\n");
-    return 0;
+    result.boxLost = true;
+    return result;
   }
 
   std::uint32_t offset = 0;
@@ -163,18 +170,26 @@ std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint
     }
     HidReport report;
     BuildMemWriteRequest(report, start + offset, std::span(bytes.data(), chunk));
-    if (!Exchange(seams, report)) break;
+    const ExchangeStatus status = Exchange(seams, report);
+    if (status != ExchangeStatus::Ok) {
+      result.boxLost = status == ExchangeStatus::NoAnswer;
+      break;
+    }
     offset += chunk;
     seams.progress.SetPosition(Percent(offset, count));
   }
+  result.acknowledged = offset;
 
   // The marker goes out however the loop ended; only its acknowledgement confirms the last unit.
   HidReport marker;
   BuildMemWriteRequest(marker, start + offset, {});
-  if (!Exchange(seams, marker)) offset = CutBackToCommitted(offset);
+  const ExchangeStatus markerStatus = Exchange(seams, marker);
+  if (markerStatus != ExchangeStatus::Ok) offset = CutBackToCommitted(offset);
+  if (markerStatus == ExchangeStatus::NoAnswer) result.boxLost = true;
 
   CloseProgrammer(seams.transport);
-  return offset;
+  result.written = offset;
+  return result;
 }
 
 std::uint32_t ReadBlock(DeviceSeams& seams, ImageBuffer& image, std::uint32_t start, std::uint32_t count,

@@ -25,6 +25,19 @@ struct AddressWindow {
 // have committed its last unit. Refuses (message box, 0) a count of 0 and an empty image.
 std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
+// How a write transfer ended, for a caller that must tell the operator more than what the box surely kept: a box
+// that stops answering in the middle of a burn has programmed what it acknowledged, so the chip is partly written
+// even when `written` is cut back to 0.
+struct BlockWrite {
+  std::uint32_t written = 0;       // what WriteBlock returns
+  std::uint32_t acknowledged = 0;  // data bytes the box acknowledged, committed or not
+  bool boxLost = false;            // the box could not be opened, or a report could not be sent or got no answer
+};
+
+// WriteBlock with the whole outcome.
+[[nodiscard]] BlockWrite WriteBlockReporting(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start,
+                                             std::uint32_t count);
+
 // Every read below accepts only what was asked for: each data answer must continue exactly where the previous one
 // ended (address), carry 1 to 52 bytes that stay inside the range (count, and a length that agrees), and the answer
 // with count 0 must come after the whole range and not before. Anything else ends the read at that address with a

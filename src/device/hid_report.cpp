@@ -126,7 +126,7 @@ ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidRepor
   const int received = transport.ReadTimeout(report.bytes.data() + 1, kReportBodySize, kAnswerTimeoutMs);
   if (received <= 0) {
     console.Print("Timeout!\n");
-    return ExchangeStatus::Failed;
+    return ExchangeStatus::NoAnswer;
   }
   console.Print("Received data: ");
   DumpReport(console, report, Direction::DeviceToHost);

@@ -66,7 +66,12 @@ enum class CmdCommand : std::uint8_t {
 
 // The outcome of receiving an answer: Ok (expected category and command, not denied), Denied (expected category
 // and command, denied flag set), Failed (nothing within the time-out, a read error, another category or command).
-enum class ExchangeStatus { Ok, Denied, Failed };
+enum class ExchangeStatus {
+  Ok,
+  Denied,    // the box answered with the denied flag
+  Failed,    // the answer was not the one asked for (short, another command or category)
+  NoAnswer,  // nothing arrived in time, or the device is gone (unplugged)
+};
 
 enum class Direction { HostToDevice, DeviceToHost };
 
@@ -112,7 +117,7 @@ int SendReport(HidTransport& transport, Console& console, const HidReport& repor
 // Reads one answer into bytes 1-64 of `report` (waiting at most 30 s) and checks it against what the buffer held
 // before: the request just sent or, during a memory read, the previous answer. Bytes 1-64 are cleared before the
 // read, and an answer shorter than 64 bytes is Failed ("Short report: ..."), so nothing of the request can pass as
-// part of an answer.
+// part of an answer. No answer at all (a time-out, a device that is gone) is NoAnswer.
 ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidReport& report);
 
 // The numeric result of the answer in the buffer: the result byte of the one-command answers, the 16-bit chip id,

@@ -31,6 +31,7 @@ bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result
       seams.prompter.ShowMessage("拒绝执行！");
       return false;
     case ExchangeStatus::Failed:
+    case ExchangeStatus::NoAnswer:
       break;
   }
   seams.console.Print("Command fails.\n");

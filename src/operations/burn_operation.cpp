@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "device/block_transfer.h"
+#include "operations/chip_capacity.h"
 #include "operations/device_operations.h"
 #include "operations/range_digest.h"
 #include "operations/writability_check.h"
@@ -89,6 +90,21 @@ void DeviceOperations::RefuseBurn(const std::string& warning) {
   lastOk_ = false;
 }
 
+void DeviceOperations::ReportBrokenWrite(const BlockWrite& write) {
+  // The bytes written count only what the box surely committed; what it acknowledged is in the chip all the same.
+  if (!write.boxLost && write.acknowledged == 0) return;
+  if (write.boxLost) AddStep(kStepProgrammerAnswer, false);
+  const std::string lost = write.boxLost ? "编程器无应答（已拔出或不再回答），" : "";
+  const std::string written =
+      write.acknowledged == 0
+          ? std::string("编程器未确认任何字节。")
+          : StrFormat("编程器已确认 %u 字节，芯片已部分写入，不能再当空白芯片使用。", write.acknowledged);
+  const std::string warning = "警告！ " + lost + "写入中断：" + written;
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, warning + "\r\n");
+  seams_.device.prompter.ShowMessage(warning);
+}
+
 bool DeviceOperations::Burn() {
   const bool outer = BeginJournal("burn");
   // Declared first, released last: the journal record is written while the CP directory is still held.
@@ -152,10 +168,10 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   NoteImageRange(range->start, range->count, RangeDigest(copy, range->start, range->count, seams_.codePage));
 
   const RollnumRecordBytes expectedRecord = rollnum.RecordBytes();
-  const WritabilityRequest check{cells,         uncheckedBurn_,
-                                 copy,          range->start,
-                                 range->count,  stamping ? std::optional<std::uint32_t>(address) : std::nullopt,
-                                 expectedRecord};
+  const WritabilityRequest check{cells,          uncheckedBurn_,
+                                 copy,           range->start,
+                                 range->count,   stamping ? std::optional<std::uint32_t>(address) : std::nullopt,
+                                 expectedRecord, SizedModel(chipType_, seams_.fields.ChipTypeEntry())};
   bool recordAreaBlank = true;
   if (CheckWritability(seams_.device, log, check, &recordAreaBlank) != BurnGate::Proceed) {
     AddStep(kStepCheck, false);
@@ -174,7 +190,8 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
     if (!recordAreaBlank && reserved != expectedRecord) {
       // The check judged the record area, which holds programmed cells, against the code the source showed; the
       // code reserved is another one, and must be judged again before anything is written.
-      const WritabilityRequest again{cells, uncheckedBurn_, copy, range->start, range->count, address, reserved};
+      const WritabilityRequest again{cells,        uncheckedBurn_, copy,     range->start,
+                                     range->count, address,        reserved, check.model};
       if (CheckWritability(seams_.device, log, again) != BurnGate::Proceed) {
         AddStep(kStepCheck, false);
         GiveBackUnsentCode();
@@ -185,11 +202,12 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   }
 
   log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
-  std::uint32_t written = WriteBlock(seams_.device, copy, range->start, range->count);
-  lastOk_ = written == range->count && range->count != 0;
+  const BlockWrite image = WriteBlockReporting(seams_.device, copy, range->start, range->count);
+  lastOk_ = image.written == range->count && range->count != 0;
   AddStep(kStepBurn, lastOk_);
   log.AppendTimestamp();
-  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
+  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", image.written, lastOk_ ? "成功！" : "失败！"));
+  if (!lastOk_) ReportBrokenWrite(image);
   if (!lastOk_ && sourceCode_) GiveBackUnsentCode();
   if (!stamping || !lastOk_) return false;
 
@@ -212,12 +230,15 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   log.AppendTimestamp();
   log.Append(0, StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", record->rollnum, record->sync4,
                           record->sync3));
-  written = WriteBlock(seams_.device, copy, address, kRollnumRecordSize);
-  lastOk_ = written == kRollnumRecordSize;
+  const BlockWrite recordWrite = WriteBlockReporting(seams_.device, copy, address, kRollnumRecordSize);
+  lastOk_ = recordWrite.written == kRollnumRecordSize;
   AddStep(kStepRecord, lastOk_);
   log.AppendTimestamp();
-  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", written, lastOk_ ? "成功！" : "失败！"));
-  if (!lastOk_) return false;
+  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", recordWrite.written, lastOk_ ? "成功！" : "失败！"));
+  if (!lastOk_) {
+    ReportBrokenWrite(recordWrite);
+    return false;
+  }
   rollnum.AdvanceRollnum(*record);
   stamped = *record;
   return true;

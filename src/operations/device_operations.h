@@ -100,9 +100,10 @@ class DeviceOperations {
   bool ShowVersions();
 
   // "烧写": refuses an empty image and, with rolling-code burning on, a code out of range or a missing sync code;
-  // reads what it would write over and refuses a chip that cannot take the image (skips one that holds it already);
-  // writes the range from a working copy with the record area zeroed, then the record by itself, then advances the
-  // rolling code. Sets and returns lastOk.
+  // refuses a range or record past the selected model's memory; reads what it would write over and refuses a chip
+  // that cannot take the image (skips one that holds it already); writes the range from a working copy with the
+  // record area zeroed, then the record by itself, then advances the rolling code. A write that fails after the box
+  // acknowledged bytes, or because the box stopped answering, says so (ReportBrokenWrite). Sets and returns lastOk.
   bool Burn();
   // "读取": reads the range into the image, shows it and logs the digest of the image's used part.
   // Leaves lastOk alone; true when every byte asked for arrived.
@@ -158,6 +159,9 @@ class DeviceOperations {
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
+  // After a read-back or verify that fell short: a warning line when the range runs past the selected model's
+  // memory, so that the operator is not left looking for a fault in the chip or the box.
+  void NoteRangeBeyondChip(const char* what, std::uint32_t start, std::uint32_t count);
   // Who asks codeSource_ for a code: this box, its chip and the operation running.
   CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
@@ -173,6 +177,10 @@ class DeviceOperations {
   bool RecordAreaHoldsNoCode();
   // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
   void RefuseBurn(const std::string& warning);
+  // After a write that failed: when the box acknowledged bytes or stopped answering, a warning line after the
+  // timestamp and a message box say how many bytes it acknowledged (the chip is partly written) and that it was
+  // lost; a lost box is a failed programmer-answer step of the journal record.
+  void ReportBrokenWrite(const BlockWrite& write);
 
   DeviceOperationSeams seams_;
   bool lastOk_ = false;

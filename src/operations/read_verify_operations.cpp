@@ -1,4 +1,5 @@
 #include "hash/md5_hasher.h"
+#include "operations/chip_capacity.h"
 #include "operations/device_operations.h"
 #include "operations/range_digest.h"
 #include "platform/text_format.h"
@@ -21,13 +22,22 @@ bool DeviceOperations::ReadBack() {
   bool complete = false;
   const std::uint32_t received = ReadBlock(seams_.device, seams_.image, range->start, range->count, &complete);
   log.Append(kWorkingTextLength, StrFormat("实际读取字节数：%u\r\n", received));
+  const bool read = complete && received == range->count;
+  if (!read) NoteRangeBeyondChip("读取范围", range->start, range->count);
   seams_.grid.RefreshCells(range->start, range->count);
   // The digest covers the whole used part of the image, not only the range read.
   Md5Hasher hasher(seams_.codePage);
   const std::string digest = hasher.HashBuffer(seams_.image.Data(), seams_.image.UsedSize());
   log.AppendTimestamp();
   log.Append(0, StrFormat("md5(buffer) = %s\r\n", digest.c_str()));
-  return complete && received == range->count;
+  return read;
+}
+
+void DeviceOperations::NoteRangeBeyondChip(const char* what, std::uint32_t start, std::uint32_t count) {
+  const auto beyond = RangeBeyondChip(SizedModel(chipType_, seams_.fields.ChipTypeEntry()), what, start, count);
+  if (!beyond) return;
+  seams_.log.AppendTimestamp();
+  seams_.log.Append(0, "警告！ " + *beyond + "。\r\n");
 }
 
 bool DeviceOperations::VerifyChip() {
@@ -57,6 +67,7 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   lastOk_ = VerifyRange(range->start, range->count, window);
   AddStep(kStepVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
+  if (!lastOk_) NoteRangeBeyondChip("校验范围", range->start, range->count);
   if (!lastOk_ || !verifyRecord) return lastOk_;
 
   // After a burn with rolling code the image holds the record just burnt (AdvanceRollnum stored it there). The
@@ -72,6 +83,7 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, std::nullopt);
   AddStep(kStepRecordVerify, lastOk_);
   log.Append(kWorkingTextLength, lastOk_ ? "校验成功！\r\n" : "校验失败！\r\n");
+  if (!lastOk_) NoteRangeBeyondChip("滚码记录", seams_.rollnum.OtpAddress(), kRollnumRecordSize);
   return lastOk_;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "device/block_transfer.h"
+#include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
 #include "platform/progress.h"
 #include "platform/text_format.h"
@@ -49,6 +50,25 @@ BurnGate LockedChip(DeviceSeams& device, OperationLog& log, UncheckedBurn unchec
   }
   log.Append(0, std::string(kLocked) + "，不经检查烧写。\r\n");
   return BurnGate::Proceed;
+}
+
+constexpr const char* kRangeWhat = "烧写范围";
+constexpr const char* kRecordWhat = "滚码记录";
+
+// The range or the record area that does not lie inside the selected model's memory, as a warning.
+std::optional<std::string> BeyondSelectedModel(const WritabilityRequest& request) {
+  if (auto beyond = RangeBeyondChip(request.model, kRangeWhat, request.start, request.count)) return beyond;
+  if (!request.recordAddress) return std::nullopt;
+  return RangeBeyondChip(request.model, kRecordWhat, *request.recordAddress,
+                         static_cast<std::uint32_t>(request.record.size()));
+}
+
+// A range the box refused to read from a chip that is not locked, when the model's size is unknown.
+std::string PastTheChipsEnd(const char* what, std::uint32_t start, std::uint64_t count) {
+  return StrFormat(
+      "警告！ 范围超出芯片容量：芯片可读出（未加密），编程器却拒绝读出%s %08X - %08X，范围超出芯片末尾（未选芯片型号，"
+      "容量未知），不烧写。",
+      what, start, static_cast<std::uint32_t>(start + count - 1));
 }
 
 }  // namespace
@@ -110,6 +130,10 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
                           bool* recordAreaBlank) {
   if (recordAreaBlank != nullptr) *recordAreaBlank = true;
   if (request.count == 0) return BurnGate::Proceed;
+  if (const std::optional<std::string> beyond = BeyondSelectedModel(request)) {
+    Refuse(device, log, "警告！ " + *beyond + "，不烧写。");
+    return BurnGate::Refused;
+  }
   // The check's read is part of the burn's preparation; the progress bar belongs to the transfers.
   NullProgress quietBar;
   DeviceSeams quiet{device.transport, device.console, device.prompter, quietBar, device.sleeper};
@@ -122,8 +146,20 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   if (request.recordAddress && !recordInside && range.outcome == ChipReadOutcome::Complete) {
     record = ReadChip(quiet, *request.recordAddress, static_cast<std::uint32_t>(request.record.size()));
   }
-  const ChipReadOutcome worst =
-      record && record->outcome != ChipReadOutcome::Complete ? record->outcome : range.outcome;
+  ChipReadOutcome worst = record && record->outcome != ChipReadOutcome::Complete ? record->outcome : range.outcome;
+  if (worst == ChipReadOutcome::Denied && request.model == nullptr) {
+    // With the size known, the range lies inside the memory and a refused read is the lock's. With it unknown, a
+    // chip whose range (or first byte) reads is not locked: the box refused what lies past the chip's end.
+    const bool rangeRead = range.outcome == ChipReadOutcome::Complete;
+    const ChipReadOutcome firstByte = rangeRead ? ChipReadOutcome::Complete : ReadChip(quiet, 0, 1).outcome;
+    if (firstByte == ChipReadOutcome::Complete) {
+      Refuse(device, log,
+             rangeRead ? PastTheChipsEnd(kRecordWhat, *request.recordAddress, request.record.size())
+                       : PastTheChipsEnd(kRangeWhat, request.start, request.count));
+      return BurnGate::Refused;
+    }
+    worst = firstByte;
+  }
   if (worst == ChipReadOutcome::Denied) return LockedChip(device, log, request.unchecked);
   if (worst == ChipReadOutcome::Failed) {
     Refuse(device, log, "警告！ 读取芯片失败，无法检查能否写入，不烧写。");

@@ -78,14 +78,20 @@ struct WritabilityRequest {
   std::uint32_t count = 0;
   std::optional<std::uint32_t> recordAddress;  // when stamping a record
   std::span<const std::uint8_t> record;        // its 16 bytes
+  // The model selected, whose memory the range and the record must lie in (chip_capacity.h's SizedModel); nullptr
+  // when its size is unknown.
+  const ChipModelSpec* model = nullptr;
 };
 
 // Reads what the burn would write over (one read of the range; the record area in a second one when it lies
 // outside the range), judges it and logs the outcome when the burn may not go on: a refusal names the first
 // address that cannot take the image, the count of such cells and what the chip holds; it is also shown in a
-// message box. A count of 0 checks nothing (the write refuses it itself). `recordAreaBlank` (optional) receives
-// whether the record area read holds only blank cells, so any record can be written there; true when nothing was
-// read (a chip burnt unchecked).
+// message box. A count of 0 checks nothing (the write refuses it itself). A range or record that runs past the
+// model's memory is refused before anything is sent; with the size unknown, a read the box refuses is told apart
+// from a locked chip by reading the chip's first byte: a chip that gives it is not locked, so the range runs past
+// its end. Neither is a chip the operator or --force may have burnt unchecked. `recordAreaBlank` (optional)
+// receives whether the record area read holds only blank cells, so any record can be written there; true when
+// nothing was read (a chip burnt unchecked).
 [[nodiscard]] BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const WritabilityRequest& request,
                                         bool* recordAreaBlank = nullptr);
 

@@ -38,6 +38,9 @@ inline constexpr const char* kStepVerify = "verify";
 inline constexpr const char* kStepRecordVerify = "record-verify";
 inline constexpr const char* kStepGiveBack = "give-back";
 inline constexpr const char* kStepErase = "erase";
+// Always "failed", right after the step whose transfer the box stopped answering in (unplugged or silent): that
+// chip may hold part of what was sent.
+inline constexpr const char* kStepProgrammerAnswer = "programmer-answer";
 
 struct JournalStep {
   std::string name;

@@ -124,6 +124,24 @@ const FaultCase kFaultCases[] = {
      "检测 CHIP_ID 失败！\r\n", "nothing else was done"},
     {"BoxUnpluggedAtOnceAnswersNothing", "unplug_after = 0\n", ChipState::Blank, "detect", 1, "检测芯片型号失败！\r\n",
      ""},
+    // A range past the chip's end is refused before anything is written, --force or not: with the model's size, or,
+    // with no model chosen, told apart from a locked chip.
+    {"RangePastTheModelsEndIsRefused", "", ChipState::Blank, "burn a.hex --chip KV5512 --length 65536 --force", 1,
+     "警告！ 范围超出芯片容量：KV5512 容量 32768 字节（00000000 - 00007FFF），烧写范围 00000000 - "
+     "0000FFFF，不烧写。\r\n",
+     ""},
+    {"RangePastTheChipsEndIsNotALock", "", ChipState::Blank, "burn a.hex --length 65536 --force", 1,
+     "编程器却拒绝读出烧写范围 00000000 - 0000FFFF，范围超出芯片末尾（未选芯片型号，容量未知），不烧写。\r\n", ""},
+    {"AutoRefusesARangePastTheEnd", "", ChipState::Blank, "auto a.hex --chip KV5512 --start 7FF0 --length 52", 1,
+     "烧写范围 00007FF0 - 00008023，不烧写。\r\n", ""},
+    // A verify that runs past the model's end says so instead of leaving a fault in the chip to be looked for.
+    {"VerifyPastTheModelsEndSaysSo", "", ChipState::Blank, "verify a.hex --chip KV5520 --start 3FEC --length 52", 1,
+     "警告！ 范围超出芯片容量：KV5520 容量 16384 字节（00000000 - 00003FFF），校验范围 00003FEC - 0000401F。\r\n", ""},
+    // A box unplugged after the check's read and 18 data reports: 936 bytes are in the chip.
+    {"BoxUnpluggedMidBurnIsReported", "unplug_after = 19\n", ChipState::Blank, "burn a.hex --length 4096", 1,
+     "实际写入字节数：0，失败！\r\n",
+     "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 936 "
+     "字节，芯片已部分写入，不能再当空白芯片使用。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boxes, CliBoxFaultTest, ::testing::ValuesIn(kFaultCases),

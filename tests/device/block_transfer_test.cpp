@@ -113,13 +113,17 @@ TEST_P(WriteCutBackTest, AcknowledgedCountIsCutBackWhenTheMarkerFails) {
   box.dataWritesAnswered = c.dataWritesAnswered;
   box.answerMarker = c.answerMarker;
   const ImageBuffer image = PatternImage(0x4000);
-  EXPECT_EQ(WriteBlock(rig.seams, image, 0x100, c.count), c.expected);
+  const BlockWrite write = WriteBlockReporting(rig.seams, image, 0x100, c.count);
+  EXPECT_EQ(write.written, c.expected);
   // The marker always goes out, right behind what was acknowledged.
   ASSERT_EQ(box.markerAddresses.size(), 1u);
   const std::uint32_t acknowledged =
       c.dataWritesAnswered ? std::min<std::uint32_t>(c.count, 52u * static_cast<std::uint32_t>(*c.dataWritesAnswered))
                            : c.count;
   EXPECT_EQ(box.markerAddresses[0], 0x100 + acknowledged);
+  // What the box acknowledged is in the chip whatever is cut back; a report it did not answer means it is gone.
+  EXPECT_EQ(write.acknowledged, acknowledged);
+  EXPECT_EQ(write.boxLost, acknowledged != c.count || !c.answerMarker);
   EXPECT_EQ(rig.transport.calls.back(), "exit");
 }
 
@@ -139,13 +143,19 @@ TEST_F(BlockTransferTest, DeniedOrUnpluggedWriteStopsTheLoopButSendsTheMarker) {
     t.QueueAnswer(testing::EchoOf(request, deny ? kFlagDenied : 0));
   };
   const ImageBuffer image = PatternImage(0x200);
-  EXPECT_EQ(WriteBlock(rig.seams, image, 0, 0x200), 52u);  // marker acknowledged: no cut-back
+  const BlockWrite denied = WriteBlockReporting(rig.seams, image, 0, 0x200);
+  EXPECT_EQ(denied.written, 52u);  // marker acknowledged: no cut-back
+  EXPECT_EQ(denied.acknowledged, 52u);
+  EXPECT_FALSE(denied.boxLost);  // the box answered every report
   EXPECT_EQ(rig.transport.written.size(), 3u);
   EXPECT_EQ(rig.progress.positions, std::vector<int>{10});
 
   DeviceRig unplugged;
   unplugged.transport.writeResult = -1;
-  EXPECT_EQ(WriteBlock(unplugged.seams, image, 0, 0x200), 0u);
+  const BlockWrite lost = WriteBlockReporting(unplugged.seams, image, 0, 0x200);
+  EXPECT_EQ(lost.written, 0u);
+  EXPECT_EQ(lost.acknowledged, 0u);
+  EXPECT_TRUE(lost.boxLost);
   EXPECT_EQ(unplugged.transport.written.size(), 2u);  // the first chunk, then the marker
   EXPECT_EQ(unplugged.transport.written[1].Count(), 0u);
   EXPECT_NE(unplugged.console.text.find("Unable to send command: KV__MEM__WRITE\nError: device gone\n"),

@@ -194,11 +194,11 @@ TEST_F(ExchangeTest, AnswerOfAnotherCommandOrCategoryIsAReadError) {
   }
 }
 
-TEST_F(ExchangeTest, TimeOutAndReadErrorFail) {
+TEST_F(ExchangeTest, TimeOutAndReadErrorAreNoAnswer) {
   rig.transport.QueueTimeout();
   rig.transport.QueueError();
-  EXPECT_EQ(Receive(), ExchangeStatus::Failed);
-  EXPECT_EQ(Receive(), ExchangeStatus::Failed);
+  EXPECT_EQ(Receive(), ExchangeStatus::NoAnswer);
+  EXPECT_EQ(Receive(), ExchangeStatus::NoAnswer);
   EXPECT_EQ(rig.console.text, "Receiving Report ...\nTimeout!\nReceiving Report ...\nTimeout!\n");
 }
 

@@ -208,7 +208,10 @@ TEST_F(AutoSequenceTest, ProgrammerThatStopsAnsweringMidBurn) {
   EXPECT_EQ(LogSince(mark), "\r\n" + Ts("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n") +
                                 Ts("查空测试成功！\r\n") + Ts("字位线完整性测试成功！\r\n") +
                                 Ts("预编程测试成功！\r\n") + Ts("需要写入字节数：4096\r\n") +
-                                Ts("实际写入字节数：0，失败！\r\n") + "\r\n");
+                                Ts("实际写入字节数：0，失败！\r\n") +
+                                Ts("警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 1560 字节，"
+                                   "芯片已部分写入，不能再当空白芯片使用。\r\n") +
+                                "\r\n");
   EXPECT_EQ(Transfers().size(), 1U);
   EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), 2U);  // the check's reads only: no verify
   EXPECT_EQ(sleeper.pauses, std::vector<unsigned>{200});

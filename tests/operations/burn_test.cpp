@@ -291,7 +291,9 @@ TEST_F(BurnTest, FailedRecordWriteUsesTheCodeUpAndKeepsTheImage) {
   EXPECT_FALSE(ops->LastOk());
   const std::string text = LogSince(mark);
   EXPECT_NE(text.find("实际写入字节数：104，成功！\r\n"), std::string::npos);
-  EXPECT_TRUE(text.ends_with(std::string(kTs) + "实际写入字节数：0，失败！\r\n"));
+  EXPECT_TRUE(text.ends_with(std::string(kTs) + "实际写入字节数：0，失败！\r\n" + kTs +
+                             "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器未确认任何字节。\r\n"))
+      << text;
   // The box may have programmed the record before it fell silent: the code is never handed out again.
   EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
   EXPECT_EQ(FileNextRollnum(), 0x1A2CU);
@@ -310,11 +312,67 @@ TEST_F(BurnTest, ProgrammerThatStopsAnsweringMidBurn) {
   EXPECT_FALSE(ops->Burn());
   EXPECT_FALSE(ops->LastOk());
   // 40 × 52 = 2080 bytes acknowledged; the marker is not, so they are cut back to a whole 2048-byte unit.
-  EXPECT_EQ(LogSince(mark), std::string(kTs) + "需要写入字节数：4096\r\n" + kTs + "实际写入字节数：2048，失败！\r\n");
+  EXPECT_EQ(LogSince(mark),
+            std::string(kTs) + "需要写入字节数：4096\r\n" + kTs + "实际写入字节数：2048，失败！\r\n" + kTs +
+                "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 2080 字节，芯片已部分写入，"
+                "不能再当空白芯片使用。\r\n");
   EXPECT_EQ(Transfers().size(), 1U);  // no record transfer
   EXPECT_EQ(engine.NextRollnum(), 0x1A2BU);
   EXPECT_EQ(FileNextRollnum(), 0x1A2BU);
 }
+
+// A box unplugged or falling silent in the middle of a transfer has programmed what it acknowledged, though none of
+// it counts as written: the operator learns how much is in the chip, that it is no longer blank, and that the box is
+// gone; the journal's record says so too.
+struct LostBoxCase {
+  const char* name;
+  const char* ini;
+  bool rollnum;
+  const char* writtenLine;  // the burn's "实际写入字节数" line, as it always was
+  const char* warning;      // the line after it, and the message shown
+  std::uint32_t inChip;     // bytes of the image the chip holds afterwards
+  const char* verdict;
+};
+
+class LostBoxTest : public BurnTest, public ::testing::WithParamInterface<LostBoxCase> {};
+
+TEST_P(LostBoxTest, AcknowledgedBytesAndTheLostBoxAreReported) {
+  const LostBoxCase& c = GetParam();
+  UseBox(c.ini);
+  if (c.rollnum) RollnumOn();
+  LoadPattern(0x1000);
+  SetRange("0000", c.rollnum ? "104" : "4096");
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->Burn());
+  const std::string text = LogSince(mark);
+  EXPECT_NE(text.find(std::string(kTs) + c.writtenLine + "\r\n" + kTs + c.warning + "\r\n"), std::string::npos) << text;
+  EXPECT_EQ(prompter.messages, std::vector<std::string>{c.warning});
+  EXPECT_EQ(ChipBytes(0, c.inChip), ImageBytes(0, c.inChip));
+  EXPECT_EQ(ChipBytes(c.inChip, 52), std::string(52, '\0'));
+  EXPECT_EQ(ops->LastVerdict(), c.verdict);
+}
+
+const LostBoxCase kLostBoxCases[] = {
+    // The check's read and 18 data reports are answered.
+    {"UnpluggedDuringTheImage", "unplug_after = 19\n", false, "实际写入字节数：0，失败！",
+     "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 936 字节，芯片已部分写入，不能再当空白芯片使用。",
+     936, "failed at burn"},
+    {"SilentDuringTheImage", "silent_after = 19\n", false, "实际写入字节数：0，失败！",
+     "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 936 字节，芯片已部分写入，不能再当空白芯片使用。",
+     936, "failed at burn"},
+    {"EndMarkerUnanswered", "drop_write_end = 1\n", false, "实际写入字节数：2048，失败！",
+     "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器已确认 4096 "
+     "字节，芯片已部分写入，不能再当空白芯片使用。",
+     4096, "failed at burn"},
+    // The check's two reads and the image's two data reports and marker are answered; the record's report is not.
+    {"UnpluggedDuringTheRecord", "unplug_after = 5\n", true, "实际写入字节数：0，失败！",
+     "警告！ 编程器无应答（已拔出或不再回答），写入中断：编程器未确认任何字节。", 104, "failed at record"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LostBoxTest, ::testing::ValuesIn(kLostBoxCases),
+                         [](const ::testing::TestParamInfo<LostBoxCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace quillon

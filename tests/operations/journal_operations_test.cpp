@@ -90,12 +90,12 @@ TEST_P(JournalVerdictTest, FailedChipsNameTheirStepAndTheirCode) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, JournalVerdictTest,
     ::testing::Values(
-        // The check's two reads, the image (5 data reports + marker) answered, the record's first
-        // report not: the code is used up.
-        VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- ", 0x1A2C},
-        VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- ", 0x1A2B},
-        // A record cell that never programs: the verify fails; the chip carries most of
-        // the code, which stays used up.
+        // The check's two reads, the image (5 data reports + marker) answered, the record's first report not: the
+        // code is used up. The box that stopped answering is a failed step after the one it was lost in.
+        VerdictCase{"record_lost", "silent_after = 8\n", false, "burn+ reserve+ record- programmer-answer- ", 0x1A2C},
+        VerdictCase{"image_lost", "silent_after = 4\n", false, "burn- programmer-answer- ", 0x1A2B},
+        // A record cell that never programs: the verify fails; the chip carries most of the code, which stays
+        // used up.
         VerdictCase{"record_verify_keeps", "stuck_bits = 0x1FF4:0xFF\n", false,
                     "burn+ reserve+ record+ verify+ record-verify- ", 0x1A2C},
         // No record cell programs: the record area reads blank and the code is given back.

@@ -115,6 +115,84 @@ INSTANTIATE_TEST_SUITE_P(Chips, WritabilityTableTest, ::testing::ValuesIn(kCheck
                            return std::string(param.param.name);
                          });
 
+// A range (or the record area) that runs past the chip's end: the box refuses to read it as it refuses a locked chip,
+// and a burn over it stops at the end with the chip half written. It is refused before anything is written,
+// whatever the operator or --force says: at once with the size of the model selected, after telling it from a lock
+// with "None".
+struct BeyondCase {
+  const char* name;
+  const char* chip;      // the blank chip in the socket
+  const char* model;     // selected for it
+  const char* start;     // the range, hexadecimal
+  const char* length;    // hexadecimal
+  const char* recordAt;  // the rolling-code record's address (empty: rolling code off)
+  bool locked;
+  UncheckedBurn unchecked;
+  bool burns;
+  unsigned reads;       // memory reads the burn sent
+  const char* logLine;  // in the log after the burn's timestamp
+};
+
+class RangeBeyondChipTest : public WritabilityCheckTest, public ::testing::WithParamInterface<BeyondCase> {};
+
+TEST_P(RangeBeyondChipTest, RangePastTheEndIsRefusedBeforeAnythingIsWritten) {
+  const BeyondCase& c = GetParam();
+  if (*c.recordAt != '\0') files.values[7] = c.recordAt;
+  UseBox(std::string("model = ") + c.chip + "\n");
+  if (*c.recordAt != '\0') RollnumOn();
+  fields.SelectChipTypeEntry(c.model);
+  ASSERT_TRUE(ops->SelectChipType()) << log.Text();
+  if (c.locked) boxDir.WriteFile("state.ini", "locked = 1\n");
+  LoadPattern(0x10000);
+  SetRange(c.start, c.length, true);
+  ops->SetUncheckedBurn(c.unchecked);
+  prompter.answers = {true};  // the operator would burn a locked chip unchecked
+  box->requests.clear();
+  const std::size_t mark = log.Text().size();
+
+  const bool burnt = ops->Burn();
+  const std::string text = log.Text().substr(mark);
+  EXPECT_EQ(burnt, c.burns) << text;
+  EXPECT_EQ(Writes() > 0, c.burns) << text;
+  EXPECT_EQ(box->Sent(MemCommand::MemRead).size(), c.reads) << text;
+  EXPECT_NE(text.find(c.logLine), std::string::npos) << text;
+  if (!c.burns) {
+    EXPECT_TRUE(prompter.warnings.empty());  // nothing to ask: the range cannot be burnt
+    EXPECT_EQ(ops->LastVerdict(), "failed at check");
+    EXPECT_EQ(ChipMemory().find_first_not_of('\0'), std::string::npos);
+  }
+}
+
+const BeyondCase kBeyondCases[] = {
+    {"Image64KiB", "KV5512", "KV5512", "0", "10000", "", false, UncheckedBurn::Ask, false, 0,
+     "警告！ 范围超出芯片容量：KV5512 容量 32768 字节（00000000 - 00007FFF），烧写范围 00000000 - 0000FFFF，不烧写。"},
+    {"ForcedPastTheEnd", "KV5512", "KV5512", "7000", "2000", "", false, UncheckedBurn::Force, false, 0,
+     "烧写范围 00007000 - 00008FFF，不烧写。"},
+    {"SmallerModelSelected", "KV5512", "KV5520", "3F00", "200", "", false, UncheckedBurn::Ask, false, 0,
+     "警告！ 范围超出芯片容量：KV5520 容量 16384 字节（00000000 - 00003FFF），烧写范围 00003F00 - 000040FF，不烧写。"},
+    {"WholeChipFits", "KV5512", "KV5512", "0", "8000", "", false, UncheckedBurn::Ask, true, 1,
+     "实际写入字节数：32768，成功！"},
+    {"RecordPastTheEnd", "KV5520", "KV5520", "0", "80", "3FF8", false, UncheckedBurn::Ask, false, 0,
+     "KV5520 容量 16384 字节（00000000 - 00003FFF），滚码记录 00003FF8 - 00004007，不烧写。"},
+    {"NoModelImage64KiB", "KV5512", "None", "0", "10000", "", false, UncheckedBurn::Ask, false, 2,
+     "警告！ 范围超出芯片容量：芯片可读出（未加密），编程器却拒绝读出烧写范围 00000000 - 0000FFFF，范围超出芯片末尾"
+     "（未选芯片型号，容量未知），不烧写。"},
+    {"NoModelForced", "KV5512", "None", "7000", "2000", "", false, UncheckedBurn::Force, false, 2,
+     "烧写范围 00007000 - 00008FFF，范围超出芯片末尾"},
+    {"NoModelRecordPastTheEnd", "KV5520", "None", "0", "80", "3FF8", false, UncheckedBurn::Ask, false, 2,
+     "滚码记录 00003FF8 - 00004007，范围超出芯片末尾"},
+    // The short read at the chip's start is refused too: the chip is locked, as before.
+    {"NoModelLockedChip", "KV5512", "None", "0", "100", "", true, UncheckedBurn::Refuse, false, 2,
+     "警告！ 芯片拒绝读出（已加密），无法检查能否写入，不烧写。"},
+    {"NoModelLockedChipForced", "KV5512", "None", "0", "100", "", true, UncheckedBurn::Force, true, 2,
+     "不经检查烧写。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeBeyondChipTest, ::testing::ValuesIn(kBeyondCases),
+                         [](const ::testing::TestParamInfo<BeyondCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // A second press of "烧写" with rolling-code burning on used to write a second record over the first (an OTP record
 // became the OR of two codes) and consume two codes. The chip that holds the image and a record is left alone.
 TEST_F(WritabilityCheckTest, RepeatedBurnWithRollingCodeLeavesTheChipAndTheCode) {

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "support/station_files.h"
 #include "support/sync_code_lists.h"
 #include "support/temp_dir.h"
 #include "ui/gang_window.h"
@@ -68,7 +69,9 @@ class GangWindowTest : public ::testing::Test {
     root.WriteFile("cp/SiteInfo/sync3.txt", codes.sync3);
     root.WriteFile("image.bin", std::string(512, '\x5A'));
     root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
-    root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x1FF4:0xFF\n");
+    // Not one record cell programs: the chip carries no code, which goes back.
+    root.WriteFile("stuck/emulator.ini",
+                   "report_delay_us = 2000\nstuck_bits = " + testing::StuckRecordArea() + "\n");
     root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
     GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
     for (const char* name : {"good", "stuck", "silent"}) {
