@@ -13,11 +13,12 @@ namespace {
 // The kinds of operation that make a chip: the others (erase, the single commands) prepare or service one.
 constexpr std::string_view kKindsCounted[] = {"burn", "verify", "auto"};
 
+// Decimal digits only (no sign, no blank), as times are written.
 std::optional<int> Digits(std::string_view text) {
-  int value = 0;
+  unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 // A journal time, "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
@@ -94,11 +95,8 @@ bool StationTally::EnterShift(const std::string& shift) {
 }
 
 void StationTally::StartShiftAt(const LocalDateTime& now) {
-  const unsigned interrupted = counts_.interrupted;
-  counts_ = ProductionTally{};
-  counts_.interrupted = interrupted;
-  unverifiedBurns_.clear();
-  shift_ = ShiftBeginningAt(now, shiftStartMinutes_);
+  shift_.clear();
+  EnterShift(ShiftBeginningAt(now, shiftStartMinutes_));
 }
 
 void StationTally::Add(ChipCount count) {

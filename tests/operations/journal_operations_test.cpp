@@ -228,9 +228,9 @@ TEST(ShiftStart, ReadsHoursAndMinutesOnly) {
     const char* text;
     std::optional<int> minutes;
   };
-  for (const Case& c :
-       {Case{"00:00", 0}, Case{"08:30", 510}, Case{"23:59", 1439}, Case{"24:00", std::nullopt},
-        Case{"8:30", std::nullopt}, Case{"08:60", std::nullopt}, Case{"", std::nullopt}, Case{"08-30", std::nullopt}}) {
+  for (const Case& c : {Case{"00:00", 0}, Case{"08:30", 510}, Case{"23:59", 1439}, Case{"24:00", std::nullopt},
+                        Case{"8:30", std::nullopt}, Case{"08:60", std::nullopt}, Case{"", std::nullopt},
+                        Case{"08-30", std::nullopt}, Case{"-1:00", std::nullopt}}) {
     EXPECT_EQ(ParseShiftStart(c.text), c.minutes) << c.text;
   }
 }
