@@ -18,6 +18,7 @@
 #include "operations/writability_check.h"
 #include "platform/code_page.h"
 #include "production/journal_record.h"
+#include "production/station_tally.h"
 #include "rollnum/code_source.h"
 #include "rollnum/rollnum_engine.h"
 
@@ -41,16 +42,6 @@ struct DeviceOperationSeams {
   const CodePage& codePage;  // the programmer's firmware text is "ANSI"
 };
 
-// This station's results since the program started, as the window shows them beside the rolling-code group.
-struct ProductionTally {
-  unsigned passed = 0;
-  unsigned failed = 0;
-  unsigned interrupted = 0;  // codes this station reserved in an operation that never finished
-};
-
-// "本站：合格 3  不合格 1  中断 0", as the window shows the tally.
-std::string ProductionTallyText(const ProductionTally& tally);
-
 class DeviceOperations {
  public:
   explicit DeviceOperations(const DeviceOperationSeams& seams) : seams_(seams) {}
@@ -58,11 +49,17 @@ class DeviceOperations {
   DeviceOperations& operator=(const DeviceOperations&) = delete;
 
   bool LastOk() const { return lastOk_; }
-  const ProductionTally& Tally() const { return tally_; }
-  // Called whenever the tally changed (after every journaled operation), so a window can show it.
+  // The station's chips of the shift in progress (station_tally.h).
+  const ProductionTally& Tally() const { return tally_.Counts(); }
+  // Called whenever the tally may have changed (after every journaled operation), so a window can show it.
   void SetTallyListener(std::function<void(const ProductionTally&)> listener) { tallyListener_ = std::move(listener); }
-  // Counts the operations of this station that the journal shows interrupted (a crash before this start).
-  void CountInterruptedFromJournal();
+  // Starts the tally afresh for shifts that begin `shiftStartMinutes` after midnight, with what the journal holds of
+  // this station: its chips since the shift in progress began and its interrupted codes (a crash before this start).
+  void RebuildTallyFromJournal(int shiftStartMinutes = 0);
+  // How the last journaled operation counted in the tally (None when it reached no chip).
+  ChipCount LastCount() const { return lastCount_; }
+  // A chip that another box of this station finished (a gang's), counted with this station's.
+  void CountChipOfStation(ChipCount count);
   // What a burn does with a chip that refuses read-out, so that the check before the burn cannot look at it
   // (writability_check.h); the window asks the operator, the command line burns only with --force.
   void SetUncheckedBurn(UncheckedBurn unchecked) { uncheckedBurn_ = unchecked; }
@@ -189,7 +186,8 @@ class DeviceOperations {
   std::optional<JournalRecord> journal_;
   std::uint64_t journalStartMs_ = 0;
   unsigned operationCount_ = 0;
-  ProductionTally tally_;
+  StationTally tally_;
+  ChipCount lastCount_ = ChipCount::None;
   std::function<void(const ProductionTally&)> tallyListener_;
   UncheckedBurn uncheckedBurn_ = UncheckedBurn::Ask;
   CodeSource* codeSource_ = nullptr;

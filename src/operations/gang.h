@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "production/station_tally.h"
 #include "rollnum/code_source.h"
 
 // Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
@@ -70,6 +71,7 @@ struct GangChipResult {
   bool passed = false;
   std::string failedStep;  // the step that failed: "chip type", "chip id" or a journal step name
   std::uint64_t durationMs = 0;
+  ChipCount counted = ChipCount::None;  // how the chip counts in the station's tally
 };
 
 // Called on the box's own thread; a window hands them over to its own thread.

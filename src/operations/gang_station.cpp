@@ -124,6 +124,7 @@ GangChipResult GangStation::RunChip(const GangSettings& settings, const GangList
     fail("chip id");
   } else {
     result.passed = operations.AutoSequence();
+    result.counted = operations.LastCount();
     const std::string& verdict = operations.LastVerdict();
     if (!result.passed) {
       result.failedStep = verdict.starts_with(kVerdictFailedAt) ? verdict.substr(std::string(kVerdictFailedAt).size())

@@ -3,7 +3,6 @@
 #include "operations/device_operations.h"
 #include "platform/station_identity.h"
 #include "platform/text_format.h"
-#include "production/journal_check.h"
 #include "production/journal_file.h"
 
 namespace quillon {
@@ -22,10 +21,6 @@ std::optional<std::filesystem::path> JournalOf(const RollnumEngine& rollnum) {
 constexpr const char* kJournalFailure = "警告！ 生产记录写入失败：";
 
 }  // namespace
-
-std::string ProductionTallyText(const ProductionTally& tally) {
-  return StrFormat("本站：合格 %u  不合格 %u  中断 %u", tally.passed, tally.failed, tally.interrupted);
-}
 
 bool DeviceOperations::BeginJournal(const char* kind) {
   if (journal_) return false;
@@ -103,32 +98,39 @@ bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   JournalRecord record = std::move(*journal_);
   journal_.reset();
   lastVerdict_.clear();
+  lastCount_ = ChipCount::None;
   // An operation refused before anything was sent touched no chip: nothing to record.
   if (record.steps.empty()) return ok;
   const std::string verdict = VerdictOf(record.steps);
   lastVerdict_ = verdict;
-  if (verdict == kVerdictPassed) {
-    ++tally_.passed;
-  } else {
-    ++tally_.failed;
-  }
-  if (tallyListener_) tallyListener_(tally_);
-  if (WriteJournalLine(std::move(record), verdict, kJournalFailure)) return ok;
+  const bool written = WriteJournalLine(record, verdict, kJournalFailure);
+  // The tally counts the line as the journal holds it, so that a restart counts it alike.
+  record.verdict = verdict;
+  record.programmer = seams_.device.transport.BoxName();
   // A chip without its record in the journal is not called good.
+  if (!written) record.verdict = std::string(kVerdictFailedAt) + "journal";
+  lastCount_ = tally_.Count(record);
+  if (tallyListener_) tallyListener_(tally_.Counts());
+  if (written) return ok;
   lastOk_ = false;
   return false;
 }
 
-void DeviceOperations::CountInterruptedFromJournal() {
-  tally_.interrupted = 0;
+void DeviceOperations::RebuildTallyFromJournal(int shiftStartMinutes) {
+  const LocalDateTime now = seams_.log.TimeSource().Now();
   const auto path = JournalOf(seams_.rollnum);
-  if (!path) return;
-  const JournalContents contents = ReadJournal(*path);
-  const std::string station = StationName();
-  for (const JournalRecord* record : InterruptedReservations(contents.records)) {
-    if (record->station == station) ++tally_.interrupted;
+  if (path) {
+    tally_ = TallyFromJournal(ReadJournal(*path).records, StationName(), now, shiftStartMinutes);
+  } else {
+    tally_ = StationTally(shiftStartMinutes);
+    tally_.StartShiftAt(now);
   }
-  if (tallyListener_) tallyListener_(tally_);
+  if (tallyListener_) tallyListener_(tally_.Counts());
+}
+
+void DeviceOperations::CountChipOfStation(ChipCount count) {
+  tally_.CountChip(count, seams_.log.TimeSource().Now());
+  if (tallyListener_) tallyListener_(tally_.Counts());
 }
 
 }  // namespace quillon

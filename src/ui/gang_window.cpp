@@ -231,6 +231,7 @@ bool GangWindow::Start() {
           SetState(row, result.passed ? GangChipState::Passed : GangChipState::Failed,
                    result.code ? QString::fromStdString(StrFormat("%08X", *result.code)) : QString(),
                    QString::fromStdString(result.failedStep));
+          emit ChipCounted(result.counted);
         },
         Qt::QueuedConnection);
   };

@@ -71,6 +71,8 @@ class GangWindow final : public QDialog {
  signals:
   // A cycle ended; its results are in the rows.
   void CycleFinished();
+  // A box's chip ended, counting as `count` in the station's tally (on the window's thread).
+  void ChipCounted(quillon::ChipCount count);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -117,8 +117,27 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
   bench_->Device().SetTallyListener(
       [tally](const ProductionTally& counts) { tally->setText(QString::fromUtf8(ProductionTallyText(counts))); });
-  // Codes this station reserved before a crash show up at once.
-  bench_->Device().CountInterruptedFromJournal();
+  // The shift's chips counted before this start, and codes this station reserved before a crash, show up at once.
+  bench_->Device().RebuildTallyFromJournal(ShiftStartMinutes());
+}
+
+int CQuillonDlg::ShiftStartMinutes() {
+  const std::string text = settings_.GetString(kSettingShiftStart, "00:00");
+  if (const std::optional<int> minutes = ParseShiftStart(text)) return *minutes;
+  bench_->Log().AppendTimestamp();
+  bench_->Log().Append(0, StrFormat("警告！ 设置 %s“%s”不是“时:分”（如 08:00），班次从 00:00 算起。\r\n",
+                                    kSettingShiftStart, text.c_str()));
+  return 0;
+}
+
+bool CQuillonDlg::BoxChosen() {
+  if (boxes_ == nullptr || !boxes_->ChoiceMissing()) return true;
+  const std::string warning = StrFormat(
+      "警告！ 未选择烧录器：已连接 %zu 台烧录器，请先在窗口的右键菜单“烧录器”中选择一台。", boxes_->Boxes().size());
+  bench_->Log().AppendTimestamp();
+  bench_->Log().Append(0, warning + "\r\n");
+  prompter_->ShowMessage(warning);
+  return false;
 }
 
 QString CQuillonDlg::Title() const {
@@ -365,6 +384,9 @@ void CQuillonDlg::OpenGangWindow() {
   }
 #endif
   GangWindow gang(std::move(setup), this);
+  // The gang's chips are this station's chips too.
+  connect(&gang, &GangWindow::ChipCounted, this,
+          [this](ChipCount count) { bench_->Device().CountChipOfStation(count); });
   gang.exec();
   // The gang used the CP files: the code the next chip of this window receives is read again.
   if (bench_->Rollnum().RollnumEnabled()) bench_->Rollnum().RefreshRollnum();

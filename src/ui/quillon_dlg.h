@@ -200,6 +200,12 @@ class CQuillonDlg final : public QDialog {
   void ConnectOperations();
   void CreateCore();
   void UpdateMenuStates();
+  // The daily start of a shift from the setting "ShiftStart" ("hh:mm"); 00:00, after a warning in the log, when the
+  // setting says something else.
+  int ShiftStartMinutes();
+  // False, after saying in the log and a message box that a box must be chosen and where, when several boxes are
+  // connected and none is chosen: a device operation then sends nothing and counts nothing.
+  bool BoxChosen();
   void CloseConsoleWindow();
   std::optional<std::filesystem::path> ChooseImageFile(ImageFileDialog kind);
   void OpenImageWith(const FileChooser& choose);

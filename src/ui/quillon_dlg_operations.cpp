@@ -122,23 +122,41 @@ void CQuillonDlg::ToggleRollnumBurning() {
 
 void CQuillonDlg::ApplyRollnumEdit(int delta) { bench_->Rollnum().ApplyRollnumEdit(delta); }
 
-void CQuillonDlg::SelectChipType() { bench_->Device().SelectChipType(); }
+void CQuillonDlg::SelectChipType() {
+  if (BoxChosen()) bench_->Device().SelectChipType();
+}
 
-void CQuillonDlg::DetectChipType() { bench_->Device().DetectChipType(); }
+void CQuillonDlg::DetectChipType() {
+  if (BoxChosen()) bench_->Device().DetectChipType();
+}
 
-void CQuillonDlg::ShowVersions() { bench_->Device().ShowVersions(); }
+void CQuillonDlg::ShowVersions() {
+  if (BoxChosen()) bench_->Device().ShowVersions();
+}
 
-void CQuillonDlg::Burn() { bench_->Device().Burn(); }
+void CQuillonDlg::Burn() {
+  if (BoxChosen()) bench_->Device().Burn();
+}
 
-void CQuillonDlg::ReadBack() { bench_->Device().ReadBack(); }
+void CQuillonDlg::ReadBack() {
+  if (BoxChosen()) bench_->Device().ReadBack();
+}
 
-void CQuillonDlg::VerifyChip() { bench_->Device().VerifyChip(); }
+void CQuillonDlg::VerifyChip() {
+  if (BoxChosen()) bench_->Device().VerifyChip();
+}
 
-void CQuillonDlg::EraseFlash() { bench_->Device().EraseFlash(); }
+void CQuillonDlg::EraseFlash() {
+  if (BoxChosen()) bench_->Device().EraseFlash();
+}
 
-void CQuillonDlg::AutoSequence() { bench_->Device().AutoSequence(); }
+void CQuillonDlg::AutoSequence() {
+  if (BoxChosen()) bench_->Device().AutoSequence();
+}
 
-void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) { bench_->Device().RunLabelledCommand(command); }
+void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) {
+  if (BoxChosen()) bench_->Device().RunLabelledCommand(command);
+}
 
 void CQuillonDlg::OpenCpConfigDialog() {
   SteadySecondsClock seconds;
