@@ -69,7 +69,7 @@ bool DeviceOperations::AutoSequence() {
         // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
         log.AppendTimestamp();
         log.Append(0, "滚码自增回撤。\r\n");
-        codeSource_->GiveBack(*stamped);
+        codeSource_->GiveBack(rollnum, *stamped);
         sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {
         MarkLastStepFailed();

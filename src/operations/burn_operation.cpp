@@ -29,12 +29,12 @@ void BlankRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_
 void DeviceOperations::SettleSourceCode(bool passed) {
   if (codeSource_ == nullptr || !sourceCode_) return;
   if (passed) {
-    codeSource_->MarkPassed(*sourceCode_);
+    codeSource_->MarkPassed(seams_.rollnum, *sourceCode_);
   } else {
     const std::string step = lastVerdict_.starts_with(kVerdictFailedAt)
                                  ? lastVerdict_.substr(std::string_view(kVerdictFailedAt).size())
                                  : std::string(kStepBurn);
-    codeSource_->MarkFailed(*sourceCode_, step);
+    codeSource_->MarkFailed(seams_.rollnum, *sourceCode_, step);
   }
   sourceCode_.reset();
 }

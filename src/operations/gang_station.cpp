@@ -58,8 +58,8 @@ std::optional<RollnumRecord> GangStation::BoxCodes::Reserve(RollnumEngine& box, 
   return record;
 }
 
-void GangStation::BoxCodes::GiveBack(const RollnumRecord& record) {
-  shared_.GiveBack(record);
+void GangStation::BoxCodes::GiveBack(RollnumEngine& box, const RollnumRecord& record) {
+  shared_.GiveBack(box, record);
   onChip.reset();
 }
 
