@@ -30,7 +30,7 @@ class DbGangTest : public testing::CodeStoreFixture {
   void SetUp() override {
     CodeStoreFixture::SetUp();
     if (HasFatalFailure()) return;
-    Initialise(kTestRange);
+    Initialise();
     testing::WriteStationCpDirectory(root, "cp");
     root.WriteFile("image.hex", ":100000005175696C6C6F6E2064656D6F20312E3098\r\n:00000001FF\r\n");
     for (const char* name : {"a", "b"}) {
