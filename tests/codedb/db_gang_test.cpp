@@ -14,6 +14,7 @@
 #include "codesource/db_code_source.h"
 #include "emulator/emulator_transport.h"
 #include "operations/gang.h"
+#include "platform/sleeper.h"
 #include "support/fakes.h"
 #include "support/station_files.h"
 #include "support/temp_dir.h"
@@ -56,7 +57,7 @@ class DbGangTest : public testing::CodeStoreFixture {
   std::vector<std::unique_ptr<HidTransport>> transports;
   std::vector<GangBox> boxes;
   SystemClock clock;
-  testing::RecordingSleeper sleeper;
+  SystemSleeper sleeper;  // the boxes share it, as they share the command line's
   testing::RecordingConsole console;
   testing::ScriptedPrompter prompter;
   GangSettings settings;
