@@ -8,7 +8,9 @@
 #       demo runs instead and ends; with --screenshot FILE the window runs all the same, since it ends by itself
 #       (without any display on Qt's offscreen platform).
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
-#                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh)
+#                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh), then
+#                           the tests that run boxes on threads of their own with ThreadSanitizer
+#                           (scripts/tsan-test.sh)
 set -euo pipefail
 
 mode=${1:-}
@@ -41,6 +43,7 @@ if [ "$mode" = test ]; then
   cmake --build "$build" -j 2
   (cd "$build" && ctest -j 2 --output-on-failure)
   "$top/scripts/sanitize-test.sh"
+  "$top/scripts/tsan-test.sh"
   exit 0
 fi
 

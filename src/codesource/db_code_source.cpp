@@ -37,7 +37,7 @@ bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
   }
   std::vector<Unsettled> waiting = std::move(unsettled_);
   unsettled_.clear();
-  for (const Unsettled& outcome : waiting) Send(outcome);
+  for (const Unsettled& outcome : waiting) Send(outcome, box);
   if (!unsettled_.empty()) {
     reason = StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum);
     return false;
@@ -84,11 +84,11 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   values.otpAddress = reserved.value->recordAddress;
   box.LoadSyncCodes();
   const RollnumRecord record = box.Record();
-  const Held held{reserved.value->id, record, &box};
+  const Held held{reserved.value->id, record};
   if (record.sync4 == 0 || record.sync3 == 0) {
     // No record can be made for this code here: it goes back, for a station whose code lists hold it.
     box.Warn(SyncCodeWarning(record.sync4, record.sync3));
-    Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}});
+    Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}}, box);
     return std::nullopt;
   }
   held_[record.rollnum] = held;
@@ -96,7 +96,7 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   return record;
 }
 
-void DbCodeSource::Send(const Unsettled& outcome) {
+void DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
   DbResult<DbDone> done;
   switch (outcome.state) {
     case CodeState::Passed:
@@ -111,14 +111,13 @@ void DbCodeSource::Send(const Unsettled& outcome) {
   }
   if (done.Ok()) return;
   unsettled_.push_back(outcome);
-  if (outcome.held.box != nullptr) {
-    outcome.held.box->Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
-                                     outcome.held.record.rollnum, CodeStateName(outcome.state), ServerName().c_str(),
-                                     done.reason.c_str()));
-  }
+  box.Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
+                     outcome.held.record.rollnum, CodeStateName(outcome.state), ServerName().c_str(),
+                     done.reason.c_str()));
 }
 
-void DbCodeSource::Settle(const RollnumRecord& record, CodeState state, const std::string& failedStep) {
+void DbCodeSource::Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state,
+                          const std::string& failedStep) {
   const std::lock_guard guard(mutex_);
   const auto found = held_.find(record.rollnum);
   if (found == held_.end()) return;
@@ -128,17 +127,19 @@ void DbCodeSource::Settle(const RollnumRecord& record, CodeState state, const st
   result.sync4 = record.sync4;
   result.sync3 = record.sync3;
   result.failedStep = failedStep;
-  Send(Unsettled{held, state, result});
+  Send(Unsettled{held, state, result}, box);
 }
 
-void DbCodeSource::MarkPassed(const RollnumRecord& record) { Settle(record, CodeState::Passed, {}); }
-
-void DbCodeSource::MarkFailed(const RollnumRecord& record, const std::string& failedStep) {
-  Settle(record, CodeState::Failed, failedStep);
+void DbCodeSource::MarkPassed(RollnumEngine& box, const RollnumRecord& record) {
+  Settle(box, record, CodeState::Passed, {});
 }
 
-void DbCodeSource::GiveBack(const RollnumRecord& record, const std::string& failedStep) {
-  Settle(record, CodeState::GivenBack, failedStep);
+void DbCodeSource::MarkFailed(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) {
+  Settle(box, record, CodeState::Failed, failedStep);
+}
+
+void DbCodeSource::GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) {
+  Settle(box, record, CodeState::GivenBack, failedStep);
 }
 
 std::vector<RollnumRecord> DbCodeSource::Outstanding() const {

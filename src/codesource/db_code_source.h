@@ -20,7 +20,9 @@
 //
 // The fate of a chip that the server could not be told (the connection dropped after the reservation) is kept
 // here and sent again before the next chip of any box; a station that stops before it could leaves the code
-// "reserved", and its next start marks it interrupted, with every other code it still held.
+// "reserved", and its next start marks it interrupted, with every other code it still held. What comes of sending
+// it again is said on the log of the box asking now: the box that reserved the code runs on another thread (its
+// log has no lock), or its Workbench has been built anew since.
 namespace quillon {
 
 class DbCodeSource final : public CodeSource {
@@ -31,9 +33,9 @@ class DbCodeSource final : public CodeSource {
 
   bool Refresh(RollnumEngine& box, std::string& refusal) override;
   std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
-  void MarkPassed(const RollnumRecord& record) override;
-  void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
-  void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
+  void MarkPassed(RollnumEngine& box, const RollnumRecord& record) override;
+  void MarkFailed(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
+  void GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
   // Always empty: given-back codes wait in the database.
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override;
@@ -43,10 +45,10 @@ class DbCodeSource final : public CodeSource {
   const std::string& Station() const { return station_; }
 
  private:
+  // No box is kept with a code: the box that reserved it may be gone when its outcome is sent again.
   struct Held {
     std::int64_t reservation = 0;
     RollnumRecord record;
-    RollnumEngine* box = nullptr;  // whose log hears about this code
   };
   struct Unsettled {
     Held held;
@@ -57,9 +59,9 @@ class DbCodeSource final : public CodeSource {
   // The station's start, once: codes it still holds from an earlier run become interrupted. Then the outcomes
   // the server missed are sent again. False, with the reason, when the server cannot be used now.
   bool StartAndSettle(RollnumEngine& box, std::string& reason);
-  void Settle(const RollnumRecord& record, CodeState state, const std::string& failedStep);
-  // Tells the server; on failure keeps it for later and says so on the box's log.
-  void Send(const Unsettled& outcome);
+  void Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state, const std::string& failedStep);
+  // Tells the server; on failure keeps it for later and says so on the log of `box`, the box calling now.
+  void Send(const Unsettled& outcome, RollnumEngine& box);
   std::string Unavailable(const std::string& reason) const;
 
   PgCodeStore store_;

@@ -88,7 +88,7 @@ bool DeviceOperations::AutoSequence() {
         // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
         log.AppendTimestamp();
         log.Append(0, "滚码自增回撤。\r\n");
-        codeSource_->GiveBack(*stamped, kStepVerify);
+        codeSource_->GiveBack(rollnum, *stamped, kStepVerify);
         sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {
         MarkLastStepFailed();

@@ -30,12 +30,12 @@ void BlankRecordAreaInRange(ImageBuffer& copy, std::uint32_t start, std::uint32_
 void DeviceOperations::SettleSourceCode(bool passed) {
   if (codeSource_ == nullptr || !sourceCode_) return;
   if (passed) {
-    codeSource_->MarkPassed(*sourceCode_);
+    codeSource_->MarkPassed(seams_.rollnum, *sourceCode_);
   } else {
     const std::string step = lastVerdict_.starts_with(kVerdictFailedAt)
                                  ? lastVerdict_.substr(std::string_view(kVerdictFailedAt).size())
                                  : std::string(kStepBurn);
-    codeSource_->MarkFailed(*sourceCode_, step);
+    codeSource_->MarkFailed(seams_.rollnum, *sourceCode_, step);
   }
   sourceCode_.reset();
 }
@@ -80,7 +80,7 @@ void DeviceOperations::GiveBackUnsentCode() {
   }
   seams_.log.AppendTimestamp();
   seams_.log.Append(0, StrFormat("滚码 %08X 未写入芯片，回撤。\r\n", sourceCode_->rollnum));
-  codeSource_->GiveBack(*sourceCode_, kStepBurn);
+  codeSource_->GiveBack(seams_.rollnum, *sourceCode_, kStepBurn);
   sourceCode_.reset();
 }
 

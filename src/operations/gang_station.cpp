@@ -58,8 +58,8 @@ std::optional<RollnumRecord> GangStation::BoxCodes::Reserve(RollnumEngine& box, 
   return record;
 }
 
-void GangStation::BoxCodes::GiveBack(const RollnumRecord& record, const std::string& failedStep) {
-  shared_.GiveBack(record, failedStep);
+void GangStation::BoxCodes::GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) {
+  shared_.GiveBack(box, record, failedStep);
   onChip.reset();
 }
 

@@ -69,11 +69,11 @@ class GangStation {
     BoxCodes(CodeSource& shared) : shared_(shared) {}
     bool Refresh(RollnumEngine& box, std::string& refusal) override { return shared_.Refresh(box, refusal); }
     std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
-    void MarkPassed(const RollnumRecord& record) override { shared_.MarkPassed(record); }
-    void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override {
-      shared_.MarkFailed(record, failedStep);
+    void MarkPassed(RollnumEngine& box, const RollnumRecord& record) override { shared_.MarkPassed(box, record); }
+    void MarkFailed(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override {
+      shared_.MarkFailed(box, record, failedStep);
     }
-    void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
+    void GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
     std::vector<RollnumRecord> TakeLeftOver() override { return shared_.TakeLeftOver(); }
     std::vector<RollnumRecord> Outstanding() const override { return shared_.Outstanding(); }
 

@@ -13,6 +13,11 @@
 //
 // The promise it keeps: a code is reserved durably before anything of its record is sent, so a code lands on one
 // chip at most; codes stay dense (a code given back goes to the next chip that asks).
+//
+// The boxes call from threads of their own. Every call names the box calling, and whatever the source has to say
+// goes into that box's log and prompter, on the calling thread: an engine's log belongs to the thread running its
+// box and has no lock. A source keeps no reference to a box past the call, since a gang station builds its boxes'
+// Workbenches (engine and log included) anew at every start while the source lives on.
 namespace quillon {
 
 // Who asks for a code: the source records it with the code where it keeps a journal of its own (the database).
@@ -36,13 +41,14 @@ class CodeSource {
   // Reserves the code the box's chip receives, durably. Nothing, after the refusal was reported on the box's log
   // and prompter, when no code can be reserved; then nothing of a record may be sent.
   virtual std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) = 0;
-  // The chip that received `record` passed (its record verified) or failed for good (at `failedStep`, a journal
-  // step name).
-  virtual void MarkPassed(const RollnumRecord& record) = 0;
-  virtual void MarkFailed(const RollnumRecord& record, const std::string& failedStep) = 0;
-  // The chip that took `record` carries no code (its record was never sent, or its record area reads blank after a
-  // failed verify; `failedStep` names the step that failed): the code goes to the next chip that reserves one.
-  virtual void GiveBack(const RollnumRecord& record, const std::string& failedStep) = 0;
+  // The chip of `box` that received `record` passed (its record verified) or failed for good (at `failedStep`, a
+  // journal step name).
+  virtual void MarkPassed(RollnumEngine& box, const RollnumRecord& record) = 0;
+  virtual void MarkFailed(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) = 0;
+  // The chip of `box` that took `record` carries no code (its record was never sent, or its record area reads blank
+  // after a failed verify; `failedStep` names the step that failed): the code goes to the next chip that reserves
+  // one.
+  virtual void GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) = 0;
   // Codes given back that no chip took again, taken out of the source: nothing will hand them out any more, so the
   // caller records them as skipped.
   virtual std::vector<RollnumRecord> TakeLeftOver() = 0;

@@ -48,17 +48,19 @@ std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box, const
   return record;
 }
 
-void CpFileCodeSource::MarkPassed(const RollnumRecord& record) {
+void CpFileCodeSource::MarkPassed(RollnumEngine& /*box*/, const RollnumRecord& record) {
   const std::lock_guard guard(mutex_);
   outstanding_.erase(record.rollnum);
 }
 
-void CpFileCodeSource::MarkFailed(const RollnumRecord& record, const std::string& /*failedStep*/) {
+void CpFileCodeSource::MarkFailed(RollnumEngine& /*box*/, const RollnumRecord& record,
+                                  const std::string& /*failedStep*/) {
   const std::lock_guard guard(mutex_);
   outstanding_.erase(record.rollnum);
 }
 
-void CpFileCodeSource::GiveBack(const RollnumRecord& record, const std::string& /*failedStep*/) {
+void CpFileCodeSource::GiveBack(RollnumEngine& /*box*/, const RollnumRecord& record,
+                                const std::string& /*failedStep*/) {
   const std::lock_guard guard(mutex_);
   outstanding_.erase(record.rollnum);
   givenBack_[record.rollnum] = record;

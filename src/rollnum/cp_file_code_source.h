@@ -23,9 +23,9 @@ class CpFileCodeSource final : public CodeSource {
 
   bool Refresh(RollnumEngine& box, std::string& refusal) override;
   std::optional<RollnumRecord> Reserve(RollnumEngine& box, const CodeClaim& claim) override;
-  void MarkPassed(const RollnumRecord& record) override;
-  void MarkFailed(const RollnumRecord& record, const std::string& failedStep) override;
-  void GiveBack(const RollnumRecord& record, const std::string& failedStep) override;
+  void MarkPassed(RollnumEngine& box, const RollnumRecord& record) override;
+  void MarkFailed(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
+  void GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
   std::vector<RollnumRecord> TakeLeftOver() override;
   std::vector<RollnumRecord> Outstanding() const override;
 

@@ -196,6 +196,41 @@ TEST_F(DbStationsTest, FourStationsOfTwoBoxesShareOneRange) {
   EXPECT_EQ(check.passedChips, onPassedChips.size());
 }
 
+// A box's Workbench built anew on the same code source (a gang station builds its boxes' Workbenches again at every
+// start): the outcome the server missed for the old one is sent again before the new one's chip, and what comes of
+// it is said on the new one's log. Nothing is left referring to the Workbench that is gone.
+TEST_F(DbStationsTest, AWorkbenchBuiltAnewIsToldOfTheOutcomeItsPredecessorLeft) {
+  Initialise(kRange);
+  TempDir root;
+  testing::WriteStationCpDirectory(root, "cp");
+  root.WriteFile("old/emulator.ini", "");
+  root.WriteFile("new/emulator.ini", "");
+  DbCodeSource codes{DbConnection(database->Url()), "line-0"};
+  SystemClock clock;
+  RefusePassedChips();
+  auto old = std::make_unique<StationBox>(root.Path() / "old", root.Path() / "cp", clock, codes);
+  const auto [passed, code] = old->Chip();
+  ASSERT_TRUE(passed) << old->LogText();
+  EXPECT_EQ(testing::UnrecordedPassedWarnings(old->LogText(), code), 1) << old->LogText();
+  // Built before the old one goes, so that it cannot take the old one's memory.
+  auto rebuilt = std::make_unique<StationBox>(root.Path() / "new", root.Path() / "cp", clock, codes);
+  old.reset();
+
+  const auto [refused, none] = rebuilt->Chip();
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(none, 0U);
+  EXPECT_EQ(testing::UnrecordedPassedWarnings(rebuilt->LogText(), code), 1) << rebuilt->LogText();
+
+  AcceptPassedChips();
+  const auto [next, nextCode] = rebuilt->Chip();
+  EXPECT_TRUE(next) << rebuilt->LogText();
+  EXPECT_EQ(nextCode, code + 1U);
+  const auto ledger = Station()->Ledger();
+  ASSERT_TRUE(ledger.Ok()) << ledger.reason;
+  ASSERT_EQ(ledger.value->rows.size(), 2U);
+  for (const ReservationRow& row : ledger.value->rows) EXPECT_EQ(row.state, CodeState::Passed) << std::hex << row.code;
+}
+
 // The server cannot be reached: the burn refuses before anything of the image or a record is sent, naming the
 // server without its password, and the CP files are not used instead.
 TEST_F(DbStationsTest, UnreachableServerRefusesTheBurnAndLeavesTheChipBlank) {

@@ -168,9 +168,9 @@ class UnreachableCodeSource final : public CodeSource {
     return false;
   }
   std::optional<RollnumRecord> Reserve(RollnumEngine&, const CodeClaim&) override { return std::nullopt; }
-  void MarkPassed(const RollnumRecord&) override {}
-  void MarkFailed(const RollnumRecord&, const std::string&) override {}
-  void GiveBack(const RollnumRecord&, const std::string&) override {}
+  void MarkPassed(RollnumEngine&, const RollnumRecord&) override {}
+  void MarkFailed(RollnumEngine&, const RollnumRecord&, const std::string&) override {}
+  void GiveBack(RollnumEngine&, const RollnumRecord&, const std::string&) override {}
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override { return {}; }
 };
