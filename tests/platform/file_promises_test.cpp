@@ -63,8 +63,13 @@ bool HoldsAWord(const std::string& text) {
 bool MakeFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
 #ifdef _WIN32
   constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, developer mode
-  return ::CreateSymbolicLinkW(link.c_str(), target.c_str(), kUnprivileged) != 0 ||
-         ::CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) != 0;
+  if (::CreateSymbolicLinkW(link.c_str(), target.c_str(), kUnprivileged) == 0 &&
+      ::CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) == 0) {
+    return false;
+  }
+  // Some systems (wine) report success without making anything: only a reparse point under the name counts.
+  const DWORD attributes = ::GetFileAttributesW(link.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
   std::error_code error;
   std::filesystem::create_symlink(target, link, error);
@@ -73,11 +78,13 @@ bool MakeFileLink(const std::filesystem::path& target, const std::filesystem::pa
 }
 
 // A write to `file` that the system refuses for the length of the scope: a file size limit of the file's current
-// size plus `room` bytes on Linux; on Windows a second handle that locks the bytes from there on.
+// size plus `room` bytes on Linux; on Windows a second handle that locks the bytes from there on. Set() tells
+// whether the system really refuses such a write (wine takes the lock but lets writes through).
 class RefusedWrites {
  public:
   RefusedWrites(const std::filesystem::path& file, std::uintmax_t room) {
-    const std::uintmax_t from = std::filesystem::file_size(file) + room;
+    [[maybe_unused]] const std::uintmax_t size = std::filesystem::file_size(file);
+    const std::uintmax_t from = size + room;
 #ifdef _WIN32
     holder_ = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -85,7 +92,8 @@ class RefusedWrites {
     where.Offset = static_cast<DWORD>(from);
     where.OffsetHigh = static_cast<DWORD>(from >> 32);
     locked_ = holder_ != INVALID_HANDLE_VALUE &&
-              ::LockFileEx(holder_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 0x10000, 0, &where);
+              ::LockFileEx(holder_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 0x10000, 0, &where) &&
+              WriteIsRefused(file, from, size);
 #else
     limit_.emplace(static_cast<std::size_t>(from));
 #endif
@@ -101,6 +109,26 @@ class RefusedWrites {
   bool Set() const { return locked_; }
 
  private:
+  // Tries one byte in the locked range through a third handle; the file is left as it was either way.
+  static bool WriteIsRefused(const std::filesystem::path& file, std::uintmax_t at, std::uintmax_t size) {
+    const HANDLE probe =
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD written = 0;
+    const bool refused = ::WriteFile(probe, "x", 1, &written, &where) == 0;
+    if (!refused) {
+      FILE_END_OF_FILE_INFO end{};
+      end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+      ::SetFileInformationByHandle(probe, FileEndOfFileInfo, &end, sizeof end);
+    }
+    ::CloseHandle(probe);
+    return refused;
+  }
+
   HANDLE holder_ = INVALID_HANDLE_VALUE;
   bool locked_ = false;
 #else
@@ -184,7 +212,7 @@ TEST(DurableAppendTest, WritesTheHeaderOnceAndCutsBackAFailedAppend) {
   {
     // Room for a few bytes of the record only: without the cut the next record would join a torn line.
     const RefusedWrites fullDisk(journal, 3);
-    ASSERT_TRUE(fullDisk.Set());
+    if (!fullDisk.Set()) GTEST_SKIP() << "this system lets a write through a locked range of a file";
     const AppendResult failed = AppendDurably(journal, "time,code\r\n", "3,A3 and a long remark\r\n");
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(HoldsAWord(failed.error)) << failed.error;
