@@ -197,6 +197,14 @@ UnescapedText UnescapeText(std::string_view raw) {
   return result;
 }
 
+// A byte array is written with each byte as one character (escaped where it is no printable ASCII); its bytes
+// read as UTF-8 give the text.
+std::string Latin1Bytes(std::string_view utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) bytes += static_cast<char>(NextCodePoint(utf8, i) & 0xFF);
+  return bytes;
+}
+
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -334,7 +342,8 @@ IniValue UnescapeIniValue(std::string_view raw) {
     if (text.back() == ')') {
       if (StartsWith(text, "@String(")) return {IniValueKind::Text, text.substr(8, text.size() - 9)};
       if (text == "@Invalid()") return {IniValueKind::Invalid, {}};
-      for (const char* typed : {"@ByteArray(", "@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("}) {
+      if (StartsWith(text, "@ByteArray(")) return {IniValueKind::Text, Latin1Bytes(text.substr(11, text.size() - 12))};
+      for (const char* typed : {"@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("}) {
         if (StartsWith(text, typed)) return {IniValueKind::Typed, {}};
       }
     }

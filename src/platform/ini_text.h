@@ -22,7 +22,7 @@ enum class IniValueKind {
   Text,     // a plain text (or a number, which the file holds as its digits)
   List,     // an unquoted ',' made it a list of texts; read as a text it is empty
   Invalid,  // "@Invalid()": a value explicitly absent
-  Typed,    // another "@Type(...)" value (a byte array, a rectangle, ...), which this program never writes
+  Typed,    // another "@Type(...)" value (a rectangle, a serialised variant, ...), which this program never writes
 };
 
 struct IniValue {
@@ -31,7 +31,7 @@ struct IniValue {
 };
 
 // What the text after '=' of one line says: escapes resolved, quotes removed, blanks around an unquoted value
-// dropped, the "@@" and "@String(...)" forms undone.
+// dropped, the "@@", "@String(...)" and "@ByteArray(...)" forms undone.
 IniValue UnescapeIniValue(std::string_view raw);
 
 }  // namespace quillon
