@@ -21,7 +21,6 @@ TEST(CodePageTest, ConvertsBothWaysInTheCodePagesLinesUse) {
       {"gbk", "滚码 A1", "\xB9\xF6\xC2\xEB A1"},
       {"CP936", "烧写", "\xC9\xD5\xD0\xB4"},
       {"GB2312", "烧写", "\xC9\xD5\xD0\xB4"},
-      {"GB18030", "烧写😀", "\xC9\xD5\xD0\xB4\x94\x39\xFC\x36"},
       {"BIG5", "燒寫", "\xBF\x4E\xBC\x67"},
       {"CP950", "燒寫", "\xBF\x4E\xBC\x67"},
       {"UTF-8", "烧写😀", "烧写😀"},
@@ -45,6 +44,16 @@ TEST(CodePageTest, ConvertsBothWaysInTheCodePagesLinesUse) {
     EXPECT_EQ(codePage.FromUtf8(c.utf8), std::optional<std::string>(c.bytes));
     EXPECT_EQ(codePage.ToUtf8(c.bytes), std::optional<std::string>(c.utf8));
   }
+}
+
+TEST(CodePageTest, Gb18030HoldsWhatGbkCannot) {
+#ifdef _WIN32
+  if (!CodePage::IsKnown("GB18030")) GTEST_SKIP() << "this Windows lacks code page 54936 (as wine 8.0 does)";
+#endif
+  const CodePage gb18030("gb18030");
+  EXPECT_EQ(gb18030.FromUtf8("烧写😀"), "\xC9\xD5\xD0\xB4\x94\x39\xFC\x36");
+  EXPECT_EQ(gb18030.ToUtf8("\xC9\xD5\xD0\xB4\x94\x39\xFC\x36"), "烧写😀");
+  EXPECT_EQ(gb18030.ToUtf8("\xC9\x20"), std::nullopt);
 }
 
 // Nothing rather than a '?' or a look-alike: a code read wrong or a name written wrong must not reach a chip.

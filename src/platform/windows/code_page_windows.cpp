@@ -18,6 +18,8 @@ namespace quillon {
 
 namespace {
 
+constexpr UINT kAscii = 20127;
+
 struct NamedCodePage {
   const char* name;  // upper case
   UINT number;
@@ -44,8 +46,10 @@ constexpr NamedCodePage kNamedCodePages[] = {
     {"MS_KANJI", 932},
     {"CP932", 932},
     {"WINDOWS-31J", 932},
-    {"EUC-KR", 51949},
-    {"EUCKR", 51949},
+    // EUC-KR is held by Windows' Korean code page with the same bytes (its own number, 51949, is missing on
+    // some systems).
+    {"EUC-KR", 949},
+    {"EUCKR", 949},
     {"CP949", 949},
     {"UHC", 949},
     {"EUC-JP", 20932},
@@ -63,9 +67,9 @@ constexpr NamedCodePage kNamedCodePages[] = {
     {"LATIN-9", 28605},
     {"KOI8-R", 20866},
     {"KOI8-U", 21866},
-    {"ASCII", 20127},
-    {"US-ASCII", 20127},
-    {"ANSI_X3.4-1968", 20127},
+    {"ASCII", kAscii},
+    {"US-ASCII", kAscii},
+    {"ANSI_X3.4-1968", kAscii},
     {"IBM437", 437},
     {"IBM850", 850},
     {"IBM866", 866},
@@ -148,6 +152,10 @@ std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const {
 std::optional<std::string> CodePage::ToUtf8(std::string_view bytes) const {
   const UINT number = CodePageNumber(name_);
   if (number == 0) return std::nullopt;
+  // Windows reads ASCII's bytes above 0x7F with their top bit dropped ("\xE9" as "i") instead of refusing them.
+  if (number == kAscii && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+    return std::nullopt;
+  }
   const std::optional<std::wstring> wide = ToWide(number, bytes);
   if (!wide) return std::nullopt;
   return FromWide(CP_UTF8, *wide);
