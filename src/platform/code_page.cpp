@@ -1,5 +1,8 @@
 #include "platform/code_page.h"
 
+// The Linux side: iconv. Windows converts through its own code pages (platform/windows/code_page_windows.cpp).
+#ifndef _WIN32
+
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
@@ -56,3 +59,5 @@ std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const { ret
 std::optional<std::string> CodePage::ToUtf8(std::string_view bytes) const { return Convert("UTF-8", name_, bytes); }
 
 }  // namespace quillon
+
+#endif  // _WIN32

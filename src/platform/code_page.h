@@ -5,12 +5,14 @@
 #include <string_view>
 
 // "ANSI" text: the configured 8-bit code page of the files shared with Windows machines.
-// By default the locale's character set; GBK and others can be chosen by name (any iconv name).
+// By default the system's: the locale's character set on Linux, the ANSI code page on Windows ("CP936" on a Chinese
+// Windows). GBK and others can be chosen by name: any iconv name on Linux; on Windows the common iconv names
+// (GBK, GB18030, BIG5, UTF-8, SHIFT_JIS, EUC-KR, ISO-8859-1, ASCII, ...) and "CP<number>", in any case.
 namespace quillon {
 
 class CodePage {
  public:
-  // The locale's character set.
+  // The system's code page.
   CodePage();
   explicit CodePage(std::string name) : name_(std::move(name)) {}
 

@@ -1,7 +1,13 @@
 #include "platform/settings_store.h"
 
-#include <QSettings>
-#include <QString>
+#include <cctype>
+#include <charconv>
+
+#ifndef _WIN32
+#include <cstdlib>
+
+#include "platform/ini_settings_store.h"
+#endif
 
 namespace quillon {
 
@@ -19,37 +25,25 @@ int MemorySettingsStore::GetInt(const std::string& key, int fallback) {
 
 void MemorySettingsStore::SetInt(const std::string& key, int value) { ints_[key] = value; }
 
-namespace {
+std::optional<int> ParseSettingInteger(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  const bool plus = !text.empty() && text.front() == '+';  // from_chars takes '-' but not '+'
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || (plus && text.front() == '-')) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
-class QtSettingsStore final : public SettingsStore {
- public:
-  QtSettingsStore() : settings_(QStringLiteral("Brellmont"), QStringLiteral("Quillon")) {}
-
-  std::string GetString(const std::string& key, const std::string& fallback) override {
-    const QVariant value = settings_.value(Key(key));
-    return value.isValid() ? value.toString().toStdString() : fallback;
-  }
-  void SetString(const std::string& key, const std::string& value) override {
-    settings_.setValue(Key(key), QString::fromStdString(value));
-    settings_.sync();
-  }
-  int GetInt(const std::string& key, int fallback) override {
-    bool ok = false;
-    const int value = settings_.value(Key(key)).toInt(&ok);
-    return ok ? value : fallback;
-  }
-  void SetInt(const std::string& key, int value) override {
-    settings_.setValue(Key(key), value);
-    settings_.sync();
-  }
-
- private:
-  static QString Key(const std::string& key) { return QStringLiteral("Settings/") + QString::fromStdString(key); }
-  QSettings settings_;
-};
-
-}  // namespace
-
-std::unique_ptr<SettingsStore> MakeUserSettingsStore() { return std::make_unique<QtSettingsStore>(); }
+#ifndef _WIN32
+std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
+  const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  return std::make_unique<IniFileSettingsStore>(
+      QtUserSettingsFile(xdgConfigHome != nullptr ? xdgConfigHome : "", home != nullptr ? home : ""), "Settings");
+}
+#endif
 
 }  // namespace quillon

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Per-user application settings (section "Settings"): "CPConfigFilePath" (text), "EnableRollnum" (0 or 1) and
 // "CodeDatabase" (the URL of the line's code database; empty or missing: the CP files hand out the codes).
@@ -34,8 +36,14 @@ class MemorySettingsStore final : public SettingsStore {
   std::map<std::string, int> ints_;
 };
 
-// The operator's settings: QSettings under organisation "Brellmont", application "Quillon", group "Settings"
-// (the registry on Windows, an ini file on Linux).
+// A number kept as text, read as the window's earlier versions read it: blanks around it, an optional sign and
+// decimal digits; nothing for anything else or a number beyond an int.
+std::optional<int> ParseSettingInteger(std::string_view text);
+
+// The operator's settings, the same for the window and the command line of one station. On Windows the registry
+// key HKEY_CURRENT_USER\Software\Brellmont\Quillon\Quillon\Settings (texts as REG_SZ, numbers as REG_DWORD);
+// on Linux section "Settings" of the ini file the window's earlier versions wrote through Qt
+// (~/.config/Brellmont/Quillon.conf, see platform/ini_settings_store.h).
 std::unique_ptr<SettingsStore> MakeUserSettingsStore();
 
 }  // namespace quillon
