@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
 #include "platform/progress.h"
@@ -45,6 +46,18 @@ bool DeviceOperations::RecordAreaHoldsNoCode() {
   return std::all_of(read.bytes.begin(), read.bytes.end(), [blank](std::uint8_t cell) { return cell == blank; });
 }
 
+bool DeviceOperations::RangeFitsSelectedChip() {
+  const ChipModelSpec* model = SizedModel(chipType_, seams_.fields.ChipTypeEntry());
+  if (model == nullptr) return true;
+  const std::optional<Range> range = ReadRange(0);
+  if (!range) return false;
+  const std::optional<std::string> beyond = RangeBeyondChip(model, kBurnRangeWhat, range->start, range->count);
+  if (!beyond) return true;
+  AddStep(kStepCheck, false);
+  RefuseBurn("警告！ " + *beyond + "，不烧写。");
+  return false;
+}
+
 bool DeviceOperations::AutoSequence() {
   const bool outer = BeginJournal("auto");
   // Held from the burn to the give-back, so that no other station takes codes in between.
@@ -56,6 +69,9 @@ bool DeviceOperations::AutoSequence() {
   lastOk_ = true;
   const AutoPlan plan = PlanFor(seams_.fields.ChipTypeEntry());
   log.Append(0, plan.announcement);
+  // A range the selected chip cannot hold is refused before the self tests, which are of no use for a burn that
+  // cannot be done (the burn's own check refuses it all the same, and tells a chip of unknown size).
+  if (!RangeFitsSelectedChip()) lastOk_ = false;
   for (const LabelledCommand* test : plan.selfTests) {
     if (!lastOk_) break;
     RunLabelled(*test);

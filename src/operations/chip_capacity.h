@@ -25,4 +25,7 @@ const ChipModelSpec* SizedModel(std::uint8_t chipType, std::string_view entry);
 std::optional<std::string> RangeBeyondChip(const ChipModelSpec* model, std::string_view what, std::uint32_t start,
                                            std::uint32_t count);
 
+// What the burn's range is called in those warnings.
+inline constexpr const char* kBurnRangeWhat = "烧写范围";
+
 }  // namespace quillon

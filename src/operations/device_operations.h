@@ -163,6 +163,9 @@ class DeviceOperations {
   CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
   void SettleSourceCode(bool passed);
+  // The automatic sequence's first step: false, after refusing as the burn would (a failed check step), when the
+  // range fields are not numbers or the range runs past the selected model's memory; true when the size is unknown.
+  bool RangeFitsSelectedChip();
   // Reserves the chip's code from codeSource_ (into sourceCode_) and journals the reservation, before anything is
   // written. Nothing, with lastOk false, when the source refused (it reported why) or the journal failed.
   std::optional<RollnumRecord> ReserveSourceCode();

@@ -52,12 +52,11 @@ BurnGate LockedChip(DeviceSeams& device, OperationLog& log, UncheckedBurn unchec
   return BurnGate::Proceed;
 }
 
-constexpr const char* kRangeWhat = "烧写范围";
 constexpr const char* kRecordWhat = "滚码记录";
 
 // The range or the record area that does not lie inside the selected model's memory, as a warning.
 std::optional<std::string> BeyondSelectedModel(const WritabilityRequest& request) {
-  if (auto beyond = RangeBeyondChip(request.model, kRangeWhat, request.start, request.count)) return beyond;
+  if (auto beyond = RangeBeyondChip(request.model, kBurnRangeWhat, request.start, request.count)) return beyond;
   if (!request.recordAddress) return std::nullopt;
   return RangeBeyondChip(request.model, kRecordWhat, *request.recordAddress,
                          static_cast<std::uint32_t>(request.record.size()));
@@ -155,7 +154,7 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
     if (firstByte == ChipReadOutcome::Complete) {
       Refuse(device, log,
              rangeRead ? PastTheChipsEnd(kRecordWhat, *request.recordAddress, request.record.size())
-                       : PastTheChipsEnd(kRangeWhat, request.start, request.count));
+                       : PastTheChipsEnd(kBurnRangeWhat, request.start, request.count));
       return BurnGate::Refused;
     }
     worst = firstByte;

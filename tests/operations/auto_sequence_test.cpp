@@ -372,6 +372,28 @@ TEST_F(AutoSequenceTest, CodeOfAnImageTransferThatFailedGoesBackToTheSource) {
   EXPECT_EQ(ops->LastVerdict(), "failed at burn");
 }
 
+// The self tests are of no use for a burn that cannot be done: a range past the selected chip's end is refused
+// before anything is sent.
+TEST_F(AutoSequenceTest, ARangePastTheChipIsRefusedBeforeTheSelfTests) {
+  UseBox();
+  fields.SelectChipTypeEntry("KV5512");
+  ASSERT_TRUE(ops->SelectChipType());
+  LoadPattern(0x100);
+  SetRange("7FF0", "256");
+  box->requests.clear();
+  const std::size_t mark = log.Text().size();
+  EXPECT_FALSE(ops->AutoSequence());
+  const std::string text = LogSince(mark);
+  EXPECT_NE(text.find("警告！ 范围超出芯片容量：KV5512 容量 32768 字节（00000000 - 00007FFF），烧写范围 00007FF0 - "
+                      "000080EF，不烧写。"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("测试成功"), std::string::npos) << text;
+  EXPECT_EQ(text.find("测试失败"), std::string::npos) << text;
+  EXPECT_TRUE(box->requests.empty());
+  EXPECT_EQ(ops->LastVerdict(), "failed at check");
+}
+
 TEST_F(AutoSequenceTest, LastCodeOfTheRangeOnAGoodChip) {
   files.values[10] = "0x00001FFF";
   files.values[11] = "0x00001FFF";
