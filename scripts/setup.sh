@@ -17,7 +17,10 @@
 set -euo pipefail
 
 mode=${1:-}
-case "$mode" in demo|test|windows) ;; *) echo "usage: $0 demo [--headless] [WINDOW-OPTIONS...] | test | windows" >&2; exit 2 ;; esac
+case "$mode" in
+  demo|test|windows) ;;
+  *) echo "usage: $0 demo [--headless] [WINDOW-OPTIONS...] | test | windows" >&2; exit 2 ;;
+esac
 shift
 
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -49,10 +49,14 @@ fi
 
 # Fetched and built in a scratch folder of the cache, which becomes the result only when complete: an interrupted
 # run leaves nothing that looks reusable.
-work=$(mktemp -d "$cache/.hidapi-build.XXXXXX" 2>/dev/null || { mkdir -p "$cache" && mktemp -d "$cache/.hidapi-build.XXXXXX"; })
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/.hidapi-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "== fetching Debian's hidapi source into $work" >&2
-(cd "$work" && apt-get source -qq hidapi >/dev/null 2>"$work/apt-source.log") || { cat "$work/apt-source.log" >&2; exit 1; }
+if ! (cd "$work" && apt-get source -qq hidapi >"$work/apt-source.log" 2>&1); then
+  cat "$work/apt-source.log" >&2
+  exit 1
+fi
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'hidapi-*' | head -n 1)
 [ -f "$src/windows/hid.c" ] || { echo "no windows/hid.c in $src" >&2; exit 1; }
 
