@@ -1,5 +1,7 @@
 #include "platform/append_file.h"
 
+#ifndef _WIN32
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -69,3 +71,5 @@ AppendResult AppendDurably(const std::filesystem::path& path, std::string_view h
 }
 
 }  // namespace quillon
+
+#endif  // !_WIN32

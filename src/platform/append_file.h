@@ -6,7 +6,8 @@
 
 // Appending to a record file so that what was appended survives a crash or a power cut the moment the call
 // returns: the bytes go to the end of the file in one write and are flushed to stable storage; a file created by
-// the call has its folder entry flushed too.
+// the call has its folder entry flushed too (where the system can flush a folder: not on Windows). A write that
+// fails part-way is cut back, so that the file ends where it ended before the call.
 namespace quillon {
 
 struct AppendResult {
@@ -15,8 +16,9 @@ struct AppendResult {
   std::string error;     // the operating system's reason when not ok
 };
 
-// Appends `bytes` to `path` (created with mode 0644 when missing; a symbolic link under that name is not
-// followed). When the file is new or empty, `header` is written in front of the bytes in the same write.
+// Appends `bytes` to `path` (created with mode 0644 when missing; a symbolic link or other reparse point under
+// that name is not followed: the call fails). When the file is new or empty, `header` is written in front of the bytes
+// in the same write.
 [[nodiscard]] AppendResult AppendDurably(const std::filesystem::path& path, std::string_view header,
                                          std::string_view bytes);
 

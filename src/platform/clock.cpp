@@ -10,6 +10,8 @@ std::uint64_t Clock::MonotonicMs() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+#ifndef _WIN32
+
 LocalDateTime SystemClock::Now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -17,5 +19,7 @@ LocalDateTime SystemClock::Now() {
   return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                        local.tm_hour,        local.tm_min,     local.tm_sec};
 }
+
+#endif  // !_WIN32
 
 }  // namespace quillon

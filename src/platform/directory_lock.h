@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 // An exclusive lock that one process at a time holds on a lock file, so that stations sharing a folder take turns.
-// The operating system releases it when the holder closes it or dies (flock on Linux), so a crashed station
-// never leaves the folder locked. Locks taken through two different DirectoryLock objects exclude each other
-// even inside one process.
+// The operating system releases it when the holder closes it or dies (flock on Linux, LockFileEx on Windows), so a
+// crashed station never leaves the folder locked. Locks taken through two different DirectoryLock objects exclude each
+// other even inside one process.
 namespace quillon {
 
 class DirectoryLock {
@@ -34,11 +35,14 @@ class DirectoryLock {
   const std::string& Error() const { return error_; }
 
  private:
-  DirectoryLock(Status status, int fd, std::string error) : status_(status), fd_(fd), error_(std::move(error)) {}
+  DirectoryLock(Status status, std::intptr_t handle, std::string error)
+      : status_(status), handle_(handle), error_(std::move(error)) {}
   void Release();
 
+  // The open lock file: a file descriptor on Linux, a HANDLE on Windows; kNoHandle when none is held.
+  static constexpr std::intptr_t kNoHandle = -1;
   Status status_ = Status::Failed;
-  int fd_ = -1;
+  std::intptr_t handle_ = kNoHandle;
   std::string error_;
 };
 

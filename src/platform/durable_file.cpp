@@ -3,17 +3,22 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace quillon {
 
 namespace {
 
 std::string Reason(int error) { return error == 0 ? std::string("write error") : std::strerror(error); }
+
+#ifndef _WIN32
 
 // Flushes the folder entry of a rename. Some file systems cannot sync a folder (EINVAL); that is no failure.
 bool SyncFolder(const std::filesystem::path& folder) {
@@ -33,20 +38,36 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target, std::
   return temporary;
 }
 
+#endif  // !_WIN32
+
 }  // namespace
 
 DurableFileWriter::DurableFileWriter(std::filesystem::path target) : target_(std::move(target)) {}
 
 DurableFileWriter::~DurableFileWriter() { Abandon(); }
 
-bool DurableFileWriter::Fail(const char* step) {
-  const int error = errno;
+bool DurableFileWriter::Fail(const char* step) { return FailWith(step, Reason(errno)); }
+
+bool DurableFileWriter::FailWith(const char* step, const std::string& reason) {
   if (!failed_) {
     failed_ = true;
-    error_ = std::string(step) + ": " + Reason(error);
+    error_ = std::string(step) + ": " + reason;
   }
   return false;
 }
+
+bool DurableFileWriter::Write(std::string_view bytes) {
+  if (stream_ == nullptr || failed_) return false;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return Fail("write");
+  return true;
+}
+
+void DurableFileWriter::AbandonAfterStreamFailure() {
+  Fail("write");
+  Abandon();
+}
+
+#ifndef _WIN32
 
 bool DurableFileWriter::Open() {
   struct stat info {};
@@ -91,12 +112,6 @@ bool DurableFileWriter::Open() {
   temporary_.clear();
   errno = EEXIST;
   return Fail("cannot create a file beside it");
-}
-
-bool DurableFileWriter::Write(std::string_view bytes) {
-  if (stream_ == nullptr || failed_) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) return Fail("write");
-  return true;
 }
 
 bool DurableFileWriter::Commit() {
@@ -148,10 +163,7 @@ void DurableFileWriter::Abandon() {
   }
 }
 
-void DurableFileWriter::AbandonAfterStreamFailure() {
-  Fail("write");
-  Abandon();
-}
+#endif  // !_WIN32
 
 bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
   DurableFileWriter writer(path);

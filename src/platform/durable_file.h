@@ -6,12 +6,14 @@
 #include <string_view>
 
 // Writing a file so that nothing good is ever lost: the new content goes to a temporary file beside the target,
-// which is flushed to disk and renamed over the target only when it is complete; then the folder is flushed too.
+// which is flushed to disk and renamed over the target only when it is complete; then the folder is flushed too
+// (on Windows, where a folder cannot be flushed, the rename itself is written through before it returns).
 // Until the rename the target keeps its old content (or stays absent), and a write that fails part-way (disk full,
 // file size limit, read-only medium) removes the temporary file again, leaving the folder exactly as it was.
 //
-// An existing target keeps its permissions (and its owner, where this process may set it); a symbolic link is
-// followed, and the file it names is replaced. A new target gets the permissions a newly created file gets.
+// An existing target keeps its permissions (and its owner, where this process may set it; on Windows its hidden,
+// system and archive marks); a symbolic link is followed, and the file it names is replaced. A new target gets the
+// permissions a newly created file gets.
 namespace quillon {
 
 class DurableFileWriter {
@@ -44,14 +46,16 @@ class DurableFileWriter {
   const std::filesystem::path& Target() const { return target_; }
 
  private:
+  // Records the first failure: Fail with the C library's reason (errno), FailWith with one already in words.
   bool Fail(const char* step);
+  bool FailWith(const char* step, const std::string& reason);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::FILE* stream_ = nullptr;
   bool failed_ = false;
   bool keepMode_ = false;  // the target existed: its permissions and owner are carried over
-  unsigned keptMode_ = 0;
+  unsigned keptMode_ = 0;  // permission bits; on Windows the file attributes
   unsigned keptUid_ = 0;
   unsigned keptGid_ = 0;
   std::string error_;

@@ -1,5 +1,7 @@
 #include "platform/folder_access.h"
 
+#ifndef _WIN32
+
 #include <unistd.h>
 
 namespace quillon {
@@ -9,3 +11,5 @@ bool CanCreateFilesIn(const std::filesystem::path& folder) {
 }
 
 }  // namespace quillon
+
+#endif  // !_WIN32

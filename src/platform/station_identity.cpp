@@ -1,5 +1,7 @@
 #include "platform/station_identity.h"
 
+#ifndef _WIN32
+
 #include <unistd.h>
 
 #include <array>
@@ -15,3 +17,5 @@ std::string StationName() {
 long ProcessId() { return static_cast<long>(::getpid()); }
 
 }  // namespace quillon
+
+#endif  // !_WIN32

@@ -5,7 +5,8 @@
 // Who is working: the host name of this station and the id of this process, for the production journal.
 namespace quillon {
 
-// The machine's host name; "unknown-station" when the system does not tell it.
+// The machine's host name (in UTF-8; on Windows the DNS host name, as `hostname` prints it); "unknown-station"
+// when the system does not tell it.
 std::string StationName();
 
 // The operating system's id of this process.

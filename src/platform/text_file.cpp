@@ -1,14 +1,17 @@
 #include "platform/text_file.h"
 
+#include "platform/c_file.h"
 #include "platform/durable_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace quillon {
 
@@ -20,16 +23,22 @@ constexpr char kEndOfFileMark = 0x1A;
 
 FileBytes ReadFileBytes(const std::filesystem::path& path) {
   FileBytes result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return result;
+  const FilePtr file = OpenFile(path, "rb");
+  if (file == nullptr) {
+#ifdef _WIN32
+    // Linux opens a folder and fails to read it; Windows refuses to open it. Both are a failed read.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) result.status = FileReadStatus::ReadFailed;
+#endif
+    return result;
+  }
   char buffer[8192];
   for (;;) {
-    const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
     result.bytes.append(buffer, count);
     if (count < sizeof buffer) break;
   }
-  result.status = std::ferror(file) != 0 ? FileReadStatus::ReadFailed : FileReadStatus::Ok;
-  std::fclose(file);
+  result.status = std::ferror(file.get()) != 0 ? FileReadStatus::ReadFailed : FileReadStatus::Ok;
   return result;
 }
 
@@ -72,12 +81,16 @@ std::string DecodeLine(const CodePage& codePage, std::string_view bytes) {
   return safe;
 }
 
+#ifndef _WIN32
+
 bool CanOpenForUpdate(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
+
+#endif  // !_WIN32
 
 bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code error;
