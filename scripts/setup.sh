@@ -11,10 +11,18 @@
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh), then
 #                           the tests that run boxes on threads of their own with ThreadSanitizer
 #                           (scripts/tsan-test.sh)
+#   scripts/setup.sh windows
+#                           install what is missing, build quillon-cli for 64-bit Windows with MinGW-w64 in
+#                           build-windows (hidapi from Debian's source package, cached outside the repo), run the
+#                           Windows tests under wine and write dist/quillon-VERSION-windows-x64.zip
+#                           (scripts/windows/build-windows.sh)
 set -euo pipefail
 
 mode=${1:-}
-case "$mode" in demo|test) ;; *) echo "usage: $0 demo [--headless] [WINDOW-OPTIONS...] | test" >&2; exit 2 ;; esac
+case "$mode" in
+  demo|test|windows) ;;
+  *) echo "usage: $0 demo [--headless] [WINDOW-OPTIONS...] | test | windows" >&2; exit 2 ;;
+esac
 shift
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +32,11 @@ cd "$top"
 # client; postgresql: the server the tests run a throwaway cluster of (scripts/pg-throwaway.sh, started by ctest).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
           qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev libpq-dev postgresql)
+if [ "$mode" = windows ]; then
+  # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
+  # apt-get source (hidapi), zip for the package.
+  packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -34,6 +47,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+if [ "$mode" = windows ]; then
+  exec "$top/scripts/windows/build-windows.sh"
 fi
 
 build=${QUILLON_BUILD_DIR:-$top/build}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printf_format.h"
+
 // The console: English technical trace lines (report dumps, time-outs, parser traces).
 // Visible only where a front end shows it; the core writes to it unconditionally.
 namespace quillon {
@@ -15,7 +17,7 @@ class Console {
 };
 
 // Formats printf-style and prints the result.
-[[gnu::format(printf, 2, 3)]] void ConsolePrintf(Console& console, const char* format, ...);
+QUILLON_PRINTF_FORMAT(2, 3) void ConsolePrintf(Console& console, const char* format, ...);
 
 // Swallows every line (the console switched off).
 class NullConsole final : public Console {

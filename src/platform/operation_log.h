@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/printf_format.h"
 
 // The operator's log: the text of the output pane. It is only ever added to; an append may first replace the
 // last few characters (a working text such as "读取 ... " or a running percentage). Counts are characters as a
@@ -22,7 +23,7 @@ class OperationLog {
   // Replaces the last `tailCount` characters with `text`; 0 appends at the end.
   void Append(std::size_t tailCount, std::string_view text);
   // Formats printf-style, then appends as Append does.
-  [[gnu::format(printf, 3, 4)]] void Appendf(std::size_t tailCount, const char* format, ...);
+  QUILLON_PRINTF_FORMAT(3, 4) void Appendf(std::size_t tailCount, const char* format, ...);
   // Appends the local time as "%04d-%02d-%02d %02d:%02d:%02d:  ".
   void AppendTimestamp();
 

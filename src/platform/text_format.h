@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printf_format.h"
+
 // Text in the core is UTF-8. These helpers format printf-style (texts of any length are formatted in full)
 // and count characters as a person sees them (code points), which is what the log's tail replacement counts.
 namespace quillon {
 
-[[gnu::format(printf, 1, 2)]] std::string StrFormat(const char* format, ...);
-[[gnu::format(printf, 1, 0)]] std::string StrFormatV(const char* format, va_list args);
+QUILLON_PRINTF_FORMAT(1, 2) std::string StrFormat(const char* format, ...);
+QUILLON_PRINTF_FORMAT(1, 0) std::string StrFormatV(const char* format, va_list args);
 
 // `text` without the characters of `chars` at both ends (the whole text may go).
 std::string_view TrimChars(std::string_view text, std::string_view chars);
