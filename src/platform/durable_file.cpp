@@ -62,6 +62,26 @@ bool DurableFileWriter::Write(std::string_view bytes) {
   return true;
 }
 
+bool DurableFileWriter::NotOpen() {
+  if (!failed_) {
+    failed_ = true;
+    error_ = "not open";
+  }
+  return false;
+}
+
+bool DurableFileWriter::FlushStream() {
+  if (failed_) return false;
+  if (std::ferror(stream_) != 0) {
+    // A writer on Stream() met an error; flushing again tells its reason.
+    std::clearerr(stream_);
+    errno = 0;
+    std::fflush(stream_);
+    return Fail("write");
+  }
+  return std::fflush(stream_) == 0 || Fail("write");
+}
+
 void DurableFileWriter::AbandonAfterStreamFailure() {
   Fail("write");
   Abandon();
@@ -115,22 +135,8 @@ bool DurableFileWriter::Open() {
 }
 
 bool DurableFileWriter::Commit() {
-  if (stream_ == nullptr) {
-    if (!failed_) {
-      failed_ = true;
-      error_ = "not open";
-    }
-    return false;
-  }
-  bool ok = !failed_;
-  if (ok && std::ferror(stream_) != 0) {
-    // A writer on Stream() met an error; flushing again tells its reason.
-    std::clearerr(stream_);
-    errno = 0;
-    std::fflush(stream_);
-    ok = Fail("write");
-  }
-  if (ok && std::fflush(stream_) != 0) ok = Fail("write");
+  if (stream_ == nullptr) return NotOpen();
+  bool ok = FlushStream();
   const int fd = ::fileno(stream_);
   if (ok && ::fsync(fd) != 0) ok = Fail("flush to disk");
   if (ok && keepMode_) {

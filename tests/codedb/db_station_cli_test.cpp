@@ -34,7 +34,7 @@ constexpr CodeRange kRange{0x2000, 0x2FFF, 0x2000, 0x1FF0};
 // A line of stations on disk: station N has the CP directory cp-N and the box box-N.
 class Line {
  public:
-  explicit Line(int stations) {
+  explicit Line(int stations) : stations_(stations) {
     for (int station = 0; station < stations; ++station) {
       testing::WriteStationCpDirectory(root, "cp-" + std::to_string(station));
       root.WriteFile("box-" + std::to_string(station) + "/emulator.ini", "report_delay_us = 200\n");
@@ -45,6 +45,17 @@ class Line {
   std::vector<std::string> Args(int station, const std::string& url) const {
     return {"--emulate", Box(station).string(),           "auto", "image.hex", "--chip", "KV5512", "--rollnum",
             "--cp",      "cp-" + std::to_string(station), "--db", url};
+  }
+  // A gang of every station's box, each with a new blank chip, burning from station 0's CP directory and `url`.
+  std::vector<std::string> GangArgs(const std::string& url) const {
+    std::vector<std::string> args;
+    for (int box = 0; box < stations_; ++box) {
+      testing::InsertBlankChip(Box(box));
+      args.insert(args.end(), {"--emulate", Box(box).string()});
+    }
+    args.insert(args.end(),
+                {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", "cp-0", "--db", url});
+    return args;
   }
   testing::CliRunOptions Options(int station) const {
     return testing::CliRunOptions{root.Path(),
@@ -59,6 +70,9 @@ class Line {
   }
 
   TempDir root;
+
+ private:
+  int stations_;
 };
 
 struct LedgerFacts {
@@ -147,14 +161,8 @@ TEST_F(DbStationCliTest, StationProcessesShareOneRangeAndAKilledOneLeavesAnInter
 TEST_F(DbStationCliTest, AGangTakesEveryBoxsCodeFromTheDatabase) {
   Initialise(kRange);
   Line line(3);
-  std::vector<std::string> args;
-  for (int box = 0; box < 3; ++box) {
-    testing::InsertBlankChip(line.Box(box));
-    args.insert(args.end(), {"--emulate", line.Box(box).string()});
-  }
   // The CP directory's file 2 says 0x1000; the codes must come from the database's range all the same.
-  args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", "cp-0",
-                           "--db", database->Url()});
+  const std::vector<std::string> args = line.GangArgs(database->Url());
   for (std::uint32_t cycle = 0; cycle < 2; ++cycle) {
     for (int box = 0; box < 3; ++box) testing::InsertBlankChip(line.Box(box));
     const CliRun run = testing::RunCli(args, line.Options(0));
@@ -173,13 +181,7 @@ TEST_F(DbStationCliTest, AGangTakesEveryBoxsCodeFromTheDatabase) {
 TEST_F(DbStationCliTest, AGangBoxWithoutACodeSendsNothing) {
   Initialise(CodeRange{0x2000, 0x2001, 0x2000, 0x1FF0});
   Line line(3);
-  std::vector<std::string> args;
-  for (int box = 0; box < 3; ++box) {
-    testing::InsertBlankChip(line.Box(box));
-    args.insert(args.end(), {"--emulate", line.Box(box).string()});
-  }
-  args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--chip", "KV5512", "--rollnum", "--cp", "cp-0",
-                           "--db", database->Url()});
+  const std::vector<std::string> args = line.GangArgs(database->Url());
   const CliRun run = testing::RunCli(args, line.Options(0));
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   std::set<std::uint32_t> codes;

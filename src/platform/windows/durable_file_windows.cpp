@@ -107,22 +107,8 @@ bool DurableFileWriter::Open() {
 }
 
 bool DurableFileWriter::Commit() {
-  if (stream_ == nullptr) {
-    if (!failed_) {
-      failed_ = true;
-      error_ = "not open";
-    }
-    return false;
-  }
-  bool ok = !failed_;
-  if (ok && std::ferror(stream_) != 0) {
-    // A writer on Stream() met an error; flushing again tells its reason.
-    std::clearerr(stream_);
-    errno = 0;
-    std::fflush(stream_);
-    ok = Fail("write");
-  }
-  if (ok && std::fflush(stream_) != 0) ok = Fail("write");
+  if (stream_ == nullptr) return NotOpen();
+  bool ok = FlushStream();
   const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream_)));
   if (ok && !::FlushFileBuffers(file)) ok = FailWith("flush to disk", LastWindowsErrorText());
   if (ok && keepMode_ && keptMode_ != 0) {
