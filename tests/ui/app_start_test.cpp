@@ -55,6 +55,10 @@ TEST_F(AppStartTest, HelpVersionAndUsageErrorsNeedNoDisplay) {
       {{"--emulate"}, 2, ""},
       {{"--press", "burn"}, 2, ""},
       {{"one.hex", "two.hex"}, 2, ""},
+      // An empty name is no folder or file to use: a usage error, never an abort.
+      {{"--emulate", ""}, 2, ""},
+      {{"--screenshot", ""}, 2, ""},
+      {{""}, 2, ""},
       // No usage error, but no display either: said so, instead of a signal.
       {{"--emulate", QString::fromStdString((home.Path() / "chip").string())}, 1, ""},
   };
