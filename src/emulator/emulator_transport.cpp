@@ -115,17 +115,20 @@ class EmulatorTransport final : public HidTransport {
   void WaitInSilence(int timeoutMs) {
     auto wait = std::chrono::milliseconds(box_.Config().silentTimeoutMs);
     if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
-    if (wait.count() > 0) std::this_thread::sleep_for(wait);
+    if (wait.count() > 0) SleepUntil(SteadyClock::now() + wait);
+  }
+
+  // A sleep may end a little early (Windows rounds it to its timer's tick): it is repeated until the moment is reached.
+  static void SleepUntil(SteadyClock::time_point until) {
+    for (auto now = SteadyClock::now(); now < until; now = SteadyClock::now()) std::this_thread::sleep_for(until - now);
   }
 
   // The box needs report_delay_us to answer a report. False when the caller's time-out ends first; the answer
   // then stays queued for a later read. A negative time-out waits as long as it takes.
   bool WaitForAnswer(int timeoutMs) {
-    const auto now = SteadyClock::now();
-    if (now >= answerReadyAt_) return true;
-    auto wait = answerReadyAt_ - now;
-    if (timeoutMs >= 0) wait = std::min<SteadyClock::duration>(wait, std::chrono::milliseconds(timeoutMs));
-    std::this_thread::sleep_for(wait);
+    auto until = answerReadyAt_;
+    if (timeoutMs >= 0) until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(timeoutMs));
+    SleepUntil(until);
     return SteadyClock::now() >= answerReadyAt_;
   }
 

@@ -271,7 +271,7 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();
-  const FilePtr file = OpenFile(path, "rb");
+  FilePtr file = OpenFile(path, "rb");
   if (!file) return fail();
   // Lines are counted, not measured: a list whose lines differ in length is still cut after the right digest.
   TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);
@@ -293,6 +293,8 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
     if (!writer.Write(std::string_view(piece.data(), wanted))) return fail();
     copied += wanted;
   }
+  // Windows replaces no file that is still open: the old list is closed before the new one takes its place.
+  file.reset();
   Md5Hasher hasher(codePage);
   const bool written = (!addLineEnd || writer.Write("\r\n")) &&
                        writer.Write(hasher.HashText(nextLine, TextEncoding::Ansi) + "\r\n") &&

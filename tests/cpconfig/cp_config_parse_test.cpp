@@ -226,6 +226,9 @@ TEST_F(CpParseTest, NeitherFileLogsBoth) {
 }
 
 TEST_F(CpParseTest, ReadErrorEndsTheParse) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder opens as a file only on POSIX systems; Windows refuses to open it at all";
+#endif
   files.WriteTo(dir);
   std::filesystem::remove(CpFile2Path(dir.Path()));
   std::filesystem::create_directory(CpFile2Path(dir.Path()));  // opens, but cannot be read
