@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/programmer_connection.h"
+#include "platform/progress.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -245,6 +246,12 @@ ChipRead ReadChip(DeviceSeams& seams, std::uint32_t start, std::uint32_t count) 
       break;
   }
   return read;
+}
+
+ChipRead ReadChipQuietly(DeviceSeams& seams, std::uint32_t start, std::uint32_t count) {
+  NullProgress quietBar;
+  DeviceSeams quiet{seams.transport, seams.console, seams.prompter, quietBar, seams.sleeper};
+  return ReadChip(quiet, start, count);
 }
 
 bool VerifyBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count) {

@@ -61,6 +61,8 @@ struct ChipRead {
 };
 // Reads `count` bytes from `start` as one connection, without touching any image (the check before a burn).
 ChipRead ReadChip(DeviceSeams& seams, std::uint32_t start, std::uint32_t count);
+// ReadChip that leaves the progress bar alone: a read that checks the chip rather than transfers the operation's data.
+ChipRead ReadChipQuietly(DeviceSeams& seams, std::uint32_t start, std::uint32_t count);
 
 // Compares the chip's memory with `image` over the range, one MemRead request per 52-byte chunk with a 20 ms pause
 // after every matching chunk; the box may answer a chunk in several data answers, which together must cover it.

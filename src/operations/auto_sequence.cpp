@@ -5,7 +5,6 @@
 #include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
-#include "platform/progress.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -37,10 +36,7 @@ AutoPlan PlanFor(const std::string& entry) {
 
 bool DeviceOperations::RecordAreaHoldsNoCode() {
   // The read is the give-back's check, not a transfer of the operation: the progress bar is left alone.
-  NullProgress quietBar;
-  DeviceSeams quiet{seams_.device.transport, seams_.device.console, seams_.device.prompter, quietBar,
-                    seams_.device.sleeper};
-  const ChipRead read = ReadChip(quiet, seams_.rollnum.OtpAddress(), kRollnumRecordSize);
+  const ChipRead read = ReadChipQuietly(seams_.device, seams_.rollnum.OtpAddress(), kRollnumRecordSize);
   if (read.outcome != ChipReadOutcome::Complete || read.bytes.size() != kRollnumRecordSize) return false;
   const std::uint8_t blank = BlankCell(CellKindOfChipType(chipType_));
   return std::all_of(read.bytes.begin(), read.bytes.end(), [blank](std::uint8_t cell) { return cell == blank; });
@@ -54,7 +50,7 @@ bool DeviceOperations::RangeFitsSelectedChip() {
   const std::optional<std::string> beyond = RangeBeyondChip(model, kBurnRangeWhat, range->start, range->count);
   if (!beyond) return true;
   AddStep(kStepCheck, false);
-  RefuseBurn("警告！ " + *beyond + "，不烧写。");
+  RefuseBurn(BurnRefusedBeyondChip(*beyond));
   return false;
 }
 

@@ -21,4 +21,8 @@ std::optional<std::string> RangeBeyondChip(const ChipModelSpec* model, std::stri
                    model->memorySize, model->memorySize - 1, range.c_str(), start, static_cast<std::uint32_t>(end - 1));
 }
 
+std::string BurnRefusedBeyondChip(std::string_view beyond) {
+  return "警告！ " + std::string(beyond) + "，不烧写。";
+}
+
 }  // namespace quillon

@@ -25,6 +25,9 @@ const ChipModelSpec* SizedModel(std::uint8_t chipType, std::string_view entry);
 std::optional<std::string> RangeBeyondChip(const ChipModelSpec* model, std::string_view what, std::uint32_t start,
                                            std::uint32_t count);
 
+// The warning that refuses a burn for that reason: "警告！ <beyond>，不烧写。".
+std::string BurnRefusedBeyondChip(std::string_view beyond);
+
 // What the burn's range is called in those warnings.
 inline constexpr const char* kBurnRangeWhat = "烧写范围";
 

@@ -5,7 +5,6 @@
 #include "device/block_transfer.h"
 #include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
-#include "platform/progress.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -130,27 +129,24 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   if (recordAreaBlank != nullptr) *recordAreaBlank = true;
   if (request.count == 0) return BurnGate::Proceed;
   if (const std::optional<std::string> beyond = BeyondSelectedModel(request)) {
-    Refuse(device, log, "警告！ " + *beyond + "，不烧写。");
+    Refuse(device, log, BurnRefusedBeyondChip(*beyond));
     return BurnGate::Refused;
   }
-  // The check's read is part of the burn's preparation; the progress bar belongs to the transfers.
-  NullProgress quietBar;
-  DeviceSeams quiet{device.transport, device.console, device.prompter, quietBar, device.sleeper};
-
-  const ChipRead range = ReadChip(quiet, request.start, request.count);
+  // The check's reads are part of the burn's preparation; the progress bar belongs to the transfers.
+  const ChipRead range = ReadChipQuietly(device, request.start, request.count);
   std::optional<ChipRead> record;
   const std::uint64_t rangeEnd = std::uint64_t{request.start} + request.count;
   const bool recordInside = request.recordAddress && *request.recordAddress >= request.start &&
                             std::uint64_t{*request.recordAddress} + request.record.size() <= rangeEnd;
   if (request.recordAddress && !recordInside && range.outcome == ChipReadOutcome::Complete) {
-    record = ReadChip(quiet, *request.recordAddress, static_cast<std::uint32_t>(request.record.size()));
+    record = ReadChipQuietly(device, *request.recordAddress, static_cast<std::uint32_t>(request.record.size()));
   }
   ChipReadOutcome worst = record && record->outcome != ChipReadOutcome::Complete ? record->outcome : range.outcome;
   if (worst == ChipReadOutcome::Denied && request.model == nullptr) {
     // With the size known, the range lies inside the memory and a refused read is the lock's. With it unknown, a
     // chip whose range (or first byte) reads is not locked: the box refused what lies past the chip's end.
     const bool rangeRead = range.outcome == ChipReadOutcome::Complete;
-    const ChipReadOutcome firstByte = rangeRead ? ChipReadOutcome::Complete : ReadChip(quiet, 0, 1).outcome;
+    const ChipReadOutcome firstByte = rangeRead ? ChipReadOutcome::Complete : ReadChipQuietly(device, 0, 1).outcome;
     if (firstByte == ChipReadOutcome::Complete) {
       Refuse(device, log,
              rangeRead ? PastTheChipsEnd(kRecordWhat, *request.recordAddress, request.record.size())
