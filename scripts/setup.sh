@@ -10,7 +10,7 @@
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh), then
 #                           the tests that run boxes on threads of their own with ThreadSanitizer
-#                           (scripts/tsan-test.sh)
+#                           (scripts/tsan-test.sh), then the Windows build and its tests under wine (as windows)
 #   scripts/setup.sh windows
 #                           install what is missing, build quillon-cli for 64-bit Windows with MinGW-w64 in
 #                           build-windows (hidapi from Debian's source package, cached outside the repo), run the
@@ -32,10 +32,14 @@ cd "$top"
 # client; postgresql: the server the tests run a throwaway cluster of (scripts/pg-throwaway.sh, started by ctest).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
           qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev libpq-dev postgresql)
+# The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
+# apt-get source (hidapi), zip for the package.
+windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
+if [ "$mode" = test ]; then
+  packages+=("${windows_packages[@]}")
+fi
 if [ "$mode" = windows ]; then
-  # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
-  # apt-get source (hidapi), zip for the package.
-  packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
+  packages=("${windows_packages[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -61,6 +65,7 @@ if [ "$mode" = test ]; then
   (cd "$build" && ctest -j 2 --output-on-failure)
   "$top/scripts/sanitize-test.sh"
   "$top/scripts/tsan-test.sh"
+  "$top/scripts/windows/build-windows.sh"
   exit 0
 fi
 
