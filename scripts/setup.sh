@@ -28,15 +28,16 @@ shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with. libpq-dev: the code database's
-# client; postgresql: the server the tests run a throwaway cluster of (scripts/pg-throwaway.sh, started by ctest).
+# dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with; help2man: the manual pages,
+# made from the programs' --help. libpq-dev: the code database's client; postgresql: the server the tests run a
+# throwaway cluster of (scripts/pg-throwaway.sh, started by ctest). lintian (tests only): checks the Debian package.
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
-          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev libpq-dev postgresql)
+          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql)
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
 # apt-get source (hidapi), zip for the package.
 windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
 if [ "$mode" = test ]; then
-  packages+=("${windows_packages[@]}")
+  packages+=(lintian "${windows_packages[@]}")
 fi
 if [ "$mode" = windows ]; then
   packages=("${windows_packages[@]}")
