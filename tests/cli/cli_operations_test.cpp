@@ -226,9 +226,10 @@ TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
   MakeCp("0x00001A2B");
   const auto file2 = dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt";
 #ifdef _WIN32
-  // Another program (an editor, a virus scanner) holds the file open and lets others read it but not replace it.
-  const HANDLE holder = CreateFileW(file2.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Another program (an editor, a virus scanner) holds the file open and lets others read and write it, but not
+  // replace it: only the replacement through a temporary file fails.
+  const HANDLE holder = CreateFileW(file2.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   const std::string why = "replace: ";
 #else
