@@ -41,7 +41,8 @@ class MemorySettingsStore final : public SettingsStore {
 std::optional<int> ParseSettingInteger(std::string_view text);
 
 // The operator's settings, the same for the window and the command line of one station. On Windows the registry
-// key HKEY_CURRENT_USER\Software\Brellmont\Quillon\Quillon\Settings (texts as REG_SZ, numbers as REG_DWORD);
+// key HKEY_CURRENT_USER\Software\Brellmont\Quillon\Quillon\Settings, or the key below HKEY_CURRENT_USER that the
+// environment variable QUILLON_SETTINGS_KEY names (texts as REG_SZ, numbers as REG_DWORD);
 // on Linux section "Settings" of the ini file the window's earlier versions wrote through Qt
 // (~/.config/Brellmont/Quillon.conf, see platform/ini_settings_store.h).
 std::unique_ptr<SettingsStore> MakeUserSettingsStore();

@@ -158,7 +158,7 @@ TEST_P(CliFullOutputTest, FailsTheCommandAndSaysSo) {
   ASSERT_EQ(written.exitCode, 0) << written.err;
   ASSERT_FALSE(written.out.empty());
 
-  options.standardOutput = "/dev/full";
+  options.unwritableStandardOutput = true;
   const CliRun full = RunCli(args, options);
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("standard output"), std::string::npos) << full.err;

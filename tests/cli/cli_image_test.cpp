@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "support/cli_runner.h"
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -72,6 +74,9 @@ TEST_F(CliImageTest, ConvertFailsWhenEitherStepFails) {
 
 // A convert whose save fails part-way (a file size limit stands for a full disk) keeps the earlier out.hex whole.
 TEST_F(CliImageTest, FailedConvertKeepsTheEarlierOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a full disk is imitated with a file size limit (RLIMIT_FSIZE), which Windows lacks";
+#else
   dir.WriteFile("small.bin", "\x01\x02\x03");
   dir.WriteFile("big.bin", std::string(512 * 1024, '\x5A'));
   ASSERT_EQ(Run({"convert", "small.bin", "out.hex"}).exitCode, 0);
@@ -93,6 +98,7 @@ TEST_F(CliImageTest, FailedConvertKeepsTheEarlierOutput) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"big.bin", "out.hex", "small.bin"}));
+#endif
 }
 
 TEST_F(CliImageTest, FindLogsEveryHitThenNotFound) {

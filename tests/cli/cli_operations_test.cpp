@@ -1,11 +1,16 @@
 // quillon-cli's device operations against an emulated box: what a production script relies on (exit status, the
 // operation log on standard output, refusals before anything is sent), run as a separate process.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ini_text.h"
 #include "platform/text_format.h"
 #include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
@@ -208,7 +213,7 @@ TEST_F(CliRollnumTest, ProductionRunStampsAndAdvances) {
 TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {
   MakeCp("0x00001A2B");
   dir.WriteFile("config/Brellmont/Quillon.conf",
-                "[Settings]\nCPConfigFilePath=" + (dir.Path() / "cp").string() + "\nEnableRollnum=0\n");
+                "[Settings]\nCPConfigFilePath=" + EscapeIniText((dir.Path() / "cp").string()) + "\nEnableRollnum=0\n");
   const RunResult run = Run("burn a.hex --emulate box --rollnum");
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(File2().ends_with("Next rollnum: 0x00001A2C\r\nPrevious updated rollnum: 0x00001A2C\r\n"));
@@ -219,12 +224,22 @@ TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {
 // give it to the next chip too. The run fails, so that the line stops before that chip.
 TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
   MakeCp("0x00001A2B");
+  const auto file2 = dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt";
+#ifdef _WIN32
+  // Another program (an editor, a virus scanner) holds the file open and lets others read and write it, but not
+  // replace it: only the replacement through a temporary file fails.
+  const HANDLE holder = CreateFileW(file2.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const std::string why = "replace: ";
+#else
   // The file is replaced through a temporary file beside the file it links to; a name that leaves no room for
   // the temporary file's longer name makes the reservation fail.
-  const auto file2 = dir.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt";
   const auto longName = file2.parent_path() / std::string(250, 'x');
   std::filesystem::rename(file2, longName);
   std::filesystem::create_symlink(longName, file2);
+  const std::string why = "cannot create a file beside it: File name too long)";
+#endif
   const std::string before = File2();
   for (const char* command :
        {"burn a.hex --emulate box --rollnum --cp cp", "auto a.hex --emulate box --chip KV5512 --rollnum --cp cp"}) {
@@ -232,13 +247,13 @@ TEST_F(CliRollnumTest, CodeThatCannotBeUsedUpOnDiskIsNeverSent) {
     const RunResult run = Run(command);
     EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out << run.err;
     EXPECT_TRUE(Has(run.err, "警告！ 滚码 00001A2B 未能在 ")) << run.err;
-    EXPECT_TRUE(Has(run.err,
-                    "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (cannot create a file beside it: "
-                    "File name too long)"))
-        << run.err;
+    EXPECT_TRUE(Has(run.err, "不写入滚码：Warning: Failed to write file: CP_Config_File2.txt (" + why)) << run.err;
     EXPECT_FALSE(Has(run.out, "滚码=0x")) << "the record went out";
     EXPECT_EQ(File2(), before);
   }
+#ifdef _WIN32
+  CloseHandle(holder);
+#endif
 }
 
 struct RefusalCase {

@@ -1,11 +1,14 @@
 #include "support/cli_runner.h"
 
+#ifndef _WIN32
+
 #include <algorithm>
 #include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,13 +17,20 @@
 
 extern char** environ;
 
+// The POSIX body of the runner: fork and exec, the program's settings folder through XDG_CONFIG_HOME.
 namespace quillon::testing {
 
-CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions& options) {
-  const std::filesystem::path configHome = options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
-  std::filesystem::create_directories(configHome);
+struct CliProcess::System {
+  pid_t pid = -1;
+  std::optional<int> status;  // the wait status once the program was reaped
+};
+
+CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions& options)
+    : system_(std::make_unique<System>()) {
+  configHome_ = options.configHome.empty() ? scratch_.Path() / "home" : options.configHome;
+  std::filesystem::create_directories(configHome_);
   const std::string outPath =
-      options.standardOutput.empty() ? (scratch_.Path() / "stdout.txt").string() : options.standardOutput.string();
+      options.unwritableStandardOutput ? std::string("/dev/full") : (scratch_.Path() / "stdout.txt").string();
   const std::string errPath = (scratch_.Path() / "stderr.txt").string();
   const std::string workDir = options.workDir.string();
 
@@ -41,8 +51,8 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
     }
   }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-  environment.push_back("HOME=" + configHome.string());
-  environment.push_back("XDG_CONFIG_HOME=" + (configHome / "config").string());
+  environment.push_back("HOME=" + configHome_.string());
+  environment.push_back("XDG_CONFIG_HOME=" + (configHome_ / "config").string());
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -66,42 +76,50 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
-  pid_ = pid;
+  system_->pid = pid;
 }
 
 CliProcess::~CliProcess() {
   if (Running()) Kill();
-  if (pid_ > 0 && !status_) Wait();
+  if (system_->pid > 0 && !system_->status) Wait();
 }
 
+bool CliProcess::Started() const { return system_->pid > 0; }
+
 bool CliProcess::Running() {
-  if (pid_ <= 0 || status_) return false;
+  if (system_->pid <= 0 || system_->status) return false;
   int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-    status_ = status;
+  if (::waitpid(system_->pid, &status, WNOHANG) == system_->pid) {
+    system_->status = status;
     return false;
   }
   return true;
 }
 
 void CliProcess::Kill() {
-  if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+  if (system_->pid > 0 && !system_->status) ::kill(system_->pid, SIGKILL);
 }
 
 CliRun CliProcess::Wait() {
   CliRun run;
-  if (pid_ <= 0) return run;
-  if (!status_) {
+  if (system_->pid <= 0) return run;
+  if (!system_->status) {
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(system_->pid, &status, 0) < 0 && errno == EINTR) {
     }
-    status_ = status;
+    system_->status = status;
   }
-  if (WIFEXITED(*status_)) run.exitCode = WEXITSTATUS(*status_);
+  if (WIFEXITED(*system_->status)) run.exitCode = WEXITSTATUS(*system_->status);
   run.out = TempDir::ReadFile(scratch_.Path() / "stdout.txt");
   run.err = TempDir::ReadFile(scratch_.Path() / "stderr.txt");
   return run;
 }
+
+}  // namespace quillon::testing
+
+#endif  // _WIN32
+
+namespace quillon::testing {
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
   CliProcess process(args, options);

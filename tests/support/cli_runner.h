@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,8 +10,12 @@
 #include "support/temp_dir.h"
 
 // Runs the built quillon-cli as a separate program, the way a production script does, and collects its standard
-// output, standard error and exit status. Every run gets a settings folder of its own (XDG_CONFIG_HOME), so tests
-// never read or change the operator's settings.
+// output, standard error and exit status. Every run keeps its settings apart from the operator's and from other
+// runs': they live in the run's settings folder (below, configHome) on both systems. On Linux the program finds
+// them there itself (XDG_CONFIG_HOME); on Windows, where it keeps them in the registry, the runner copies that
+// folder's settings file into a registry key of the run's own (QUILLON_SETTINGS_KEY), and after the run copies the
+// key back into the file and deletes it. Either way a test reads and writes config/Brellmont/Quillon.conf below
+// configHome to see or give the settings of its station.
 namespace quillon::testing {
 
 struct CliRun {
@@ -24,14 +26,16 @@ struct CliRun {
 
 struct CliRunOptions {
   std::filesystem::path workDir;     // the working directory; empty: the test's own
-  std::filesystem::path configHome;  // XDG_CONFIG_HOME (and HOME); empty: a fresh folder for this run
-  // The largest file the program may write (RLIMIT_FSIZE, bytes), as a full disk stops it: writes beyond it fail
-  // with EFBIG (SIGXFSZ is ignored). Nothing: no limit.
+  std::filesystem::path configHome;  // the run's settings folder (see above); empty: a fresh folder for this run
+  // POSIX only (Windows has no such limit; a run asking for one there is not started and the test fails): the
+  // largest file the program may write (RLIMIT_FSIZE, bytes), as a full disk stops it: writes beyond it fail with
+  // EFBIG (SIGXFSZ is ignored). Nothing: no limit.
   std::optional<std::uint64_t> fileSizeLimit = std::nullopt;
   // Variables added to the program's environment, "NAME=value" (one named here replaces the test's own).
   std::vector<std::string> environment = {};
-  // Where standard output goes instead of being collected (/dev/full: a disk that is full); empty: collected.
-  std::filesystem::path standardOutput = {};
+  // Standard output refuses every write, so the command's result is lost: on Linux it is /dev/full (a full disk),
+  // on Windows a pipe whose reader has gone (Windows has no full device). False: collected.
+  bool unwritableStandardOutput = false;
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.
@@ -42,18 +46,20 @@ class CliProcess {
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;
 
-  bool Started() const { return pid_ > 0; }
+  bool Started() const;
   // True while the program has not ended.
   bool Running();
-  // SIGKILL, as a power cut or a crash stops it: no handler, no flush.
+  // Ends the program at once, as a power cut or a crash stops it: no handler, no flush (SIGKILL on POSIX,
+  // TerminateProcess on Windows).
   void Kill();
   // Waits for the end and collects what the program printed.
   CliRun Wait();
 
  private:
+  struct System;  // the system's handles of the running program (cli_runner.cpp, cli_runner_windows.cpp)
   TempDir scratch_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+  std::filesystem::path configHome_;
+  std::unique_ptr<System> system_;
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/settings_store.h"
 
@@ -13,12 +14,29 @@
 // looks for them: texts as REG_SZ, numbers as REG_DWORD. That program's framework named the subkey below
 // Software\Brellmont\Quillon after the executable ("Quillon" for Quillon.exe); here the window (quillon.exe) and
 // the command line (quillon-cli.exe) both use "Quillon", so that the two programs of one station share one set of
-// settings and the values an older installation left are found.
+// settings and the values an older installation left are found. The environment variable QUILLON_SETTINGS_KEY names
+// another key below HKEY_CURRENT_USER instead: two set-ups of one user (a test run, a second line on one PC) then
+// keep their settings apart, as XDG_CONFIG_HOME does on Linux.
 namespace quillon {
 
 namespace {
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Brellmont\\Quillon\\Quillon\\Settings";
+constexpr wchar_t kSettingsKeyVariable[] = L"QUILLON_SETTINGS_KEY";
+
+// The key the settings live in below HKEY_CURRENT_USER: QUILLON_SETTINGS_KEY when it is set and not empty.
+std::wstring SettingsKeyPath() {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD length = GetEnvironmentVariableW(kSettingsKeyVariable, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return kSettingsKey;  // not set, or empty
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);  // too small: `length` counts the terminating NUL
+  }
+}
 
 std::wstring Utf16(std::string_view utf8) {
   if (utf8.empty() || utf8.size() > INT_MAX) return {};
@@ -43,10 +61,10 @@ std::string Utf8(std::wstring_view wide) {
 // The settings key, opened (or created) with the access asked for; closed when it goes out of scope.
 class OpenKey {
  public:
-  explicit OpenKey(REGSAM access, bool create) {
-    const LONG result = create ? RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  OpenKey(const std::wstring& path, REGSAM access, bool create) {
+    const LONG result = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                  access, nullptr, &key_, nullptr)
-                               : RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, access, &key_);
+                               : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &key_);
     if (result != ERROR_SUCCESS) key_ = nullptr;
   }
   ~OpenKey() {
@@ -66,8 +84,8 @@ struct RegistryValue {
   std::string data;  // the value's bytes
 };
 
-std::optional<RegistryValue> ReadValue(const std::string& name) {
-  const OpenKey key(KEY_QUERY_VALUE, false);
+std::optional<RegistryValue> ReadValue(const std::wstring& keyPath, const std::string& name) {
+  const OpenKey key(keyPath, KEY_QUERY_VALUE, false);
   if (key.Get() == nullptr) return std::nullopt;
   const std::wstring wideName = Utf16(name);
   RegistryValue value;
@@ -99,8 +117,10 @@ std::optional<std::string> TextOf(const RegistryValue& value) {
 
 class RegistrySettingsStore final : public SettingsStore {
  public:
+  explicit RegistrySettingsStore(std::wstring keyPath) : keyPath_(std::move(keyPath)) {}
+
   std::string GetString(const std::string& key, const std::string& fallback) override {
-    const std::optional<RegistryValue> value = ReadValue(key);
+    const std::optional<RegistryValue> value = ReadValue(keyPath_, key);
     const std::optional<std::string> text = value ? TextOf(*value) : std::nullopt;
     return text ? *text : fallback;
   }
@@ -114,7 +134,7 @@ class RegistrySettingsStore final : public SettingsStore {
 
   // A REG_DWORD, or a decimal number in a REG_SZ (as someone may have typed it into the registry editor).
   int GetInt(const std::string& key, int fallback) override {
-    const std::optional<RegistryValue> value = ReadValue(key);
+    const std::optional<RegistryValue> value = ReadValue(keyPath_, key);
     if (!value) return fallback;
     if (value->type == REG_DWORD && value->data.size() == sizeof(DWORD)) {
       DWORD number = 0;
@@ -131,16 +151,20 @@ class RegistrySettingsStore final : public SettingsStore {
   }
 
  private:
-  static void Write(const std::string& name, DWORD type, const BYTE* data, DWORD size) {
-    const OpenKey key(KEY_SET_VALUE, true);
+  void Write(const std::string& name, DWORD type, const BYTE* data, DWORD size) const {
+    const OpenKey key(keyPath_, KEY_SET_VALUE, true);
     if (key.Get() == nullptr) return;
     RegSetValueExW(key.Get(), Utf16(name).c_str(), 0, type, data, size);
   }
+
+  std::wstring keyPath_;  // below HKEY_CURRENT_USER
 };
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> MakeUserSettingsStore() { return std::make_unique<RegistrySettingsStore>(); }
+std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
+  return std::make_unique<RegistrySettingsStore>(SettingsKeyPath());
+}
 
 }  // namespace quillon
 
