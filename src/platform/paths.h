@@ -5,8 +5,10 @@
 #include <string_view>
 
 // The program keeps names as UTF-8 text (arguments, settings, CP configuration, log lines). A name becomes a path,
-// and a path becomes text, only through PathFromUtf8 and Utf8FromPath: the standard's own conversions between
-// std::string and a path go through the C runtime's code page on Windows, which mangles every Chinese name there.
+// and a path becomes text, only through PathFromUtf8 and Utf8FromPath. On Windows the standard's own conversions do
+// not serve: path(std::string) does not read UTF-8 (the MinGW library takes each byte for a character of the C
+// runtime's narrow set, so "烧录站" becomes nine Latin letters on disk), and path.string() throws on a name that is
+// not valid UTF-16, as a folder listing may hold.
 // Paths written Windows-style ("SiteInfo\CP_Config_File2.txt") are joined with the platform separator.
 namespace quillon {
 
