@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace quillon {
 
 namespace {
@@ -194,7 +196,7 @@ std::string DbConnection::Scrub(std::string_view text) const {
 }
 
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) {
     error = "cannot read the password file " + path + ": " + std::strerror(errno);
     return false;

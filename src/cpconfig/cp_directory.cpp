@@ -8,7 +8,7 @@ namespace quillon {
 
 std::filesystem::path ResolveCpDirectory(std::string_view storedValue, const std::filesystem::path& currentDirectory) {
   if (storedValue.find(':') != std::string_view::npos || (!storedValue.empty() && storedValue.front() == '/')) {
-    return std::filesystem::path(storedValue).lexically_normal();
+    return PathFromUtf8(storedValue).lexically_normal();
   }
   std::filesystem::path joined = JoinWindowsPath(currentDirectory, storedValue).lexically_normal();
   // lexically_normal keeps a trailing separator ("dir/" for "dir/."); the folder is the same without it.

@@ -7,6 +7,7 @@
 
 #include "emulator/ini_text.h"
 #include "platform/durable_file.h"
+#include "platform/paths.h"
 
 namespace quillon::emulator {
 
@@ -17,12 +18,12 @@ namespace fs = std::filesystem;
 bool ReadWholeFile(const fs::path& path, std::string& content, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path.string() + ": cannot be read";
+    error = Utf8FromPath(path) + ": cannot be read";
     return false;
   }
   content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    error = path.string() + ": cannot be read";
+    error = Utf8FromPath(path) + ": cannot be read";
     return false;
   }
   return true;
@@ -39,7 +40,7 @@ bool KnownMissing(const fs::path& path) {
 bool ReplaceFile(const fs::path& path, std::string_view content, std::string& error) {
   std::string reason;
   if (WriteFileDurably(path, content, &reason)) return true;
-  error = path.string() + ": cannot be written: " + reason;
+  error = Utf8FromPath(path) + ": cannot be written: " + reason;
   return false;
 }
 
@@ -56,7 +57,7 @@ bool LoadConfig(const fs::path& folder, EmulatorConfig& config, std::string& err
   } else if (!ReadWholeFile(path, text, error)) {
     return false;
   }
-  return ParseEmulatorConfig(text, path.string(), config, error);
+  return ParseEmulatorConfig(text, Utf8FromPath(path), config, error);
 }
 
 bool LoadMemory(const fs::path& folder, ChipMemory& memory, std::string& error) {
@@ -68,7 +69,7 @@ bool LoadMemory(const fs::path& folder, ChipMemory& memory, std::string& error) 
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error)) return false;
   if (!memory.Load(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
-    error = path.string() + ": holds " + std::to_string(bytes.size()) + " bytes, but the " +
+    error = Utf8FromPath(path) + ": holds " + std::to_string(bytes.size()) + " bytes, but the " +
             std::string(memory.Info().name) + " has " + std::to_string(memory.Size()) +
             " (the model changed? delete the file to start with a blank chip)";
     return false;
@@ -82,14 +83,14 @@ bool LoadState(const fs::path& folder, bool& locked, std::string& error) {
   std::string text;
   if (!ReadWholeFile(path, text, error)) return false;
   std::vector<IniEntry> entries;
-  if (!SplitIniText(text, path.string(), entries, error)) return false;
+  if (!SplitIniText(text, Utf8FromPath(path), entries, error)) return false;
   for (const IniEntry& entry : entries) {
     if (entry.key != "locked") {
-      error = IniError(path.string(), entry.line, "unknown key \"" + entry.key + "\"");
+      error = IniError(Utf8FromPath(path), entry.line, "unknown key \"" + entry.key + "\"");
       return false;
     }
     if (!ParseIniBool(entry.value, locked)) {
-      error = IniError(path.string(), entry.line, "expected locked = 1 or 0, found \"" + entry.value + "\"");
+      error = IniError(Utf8FromPath(path), entry.line, "expected locked = 1 or 0, found \"" + entry.value + "\"");
       return false;
     }
   }
@@ -102,7 +103,7 @@ std::optional<LoadedBox> LoadEmulatorFolder(const fs::path& folder, std::string&
   std::error_code failure;
   fs::create_directories(folder, failure);
   if (failure) {
-    error = folder.string() + ": the folder cannot be created: " + failure.message();
+    error = Utf8FromPath(folder) + ": the folder cannot be created: " + failure.message();
     return std::nullopt;
   }
   LoadedBox box;

@@ -8,6 +8,7 @@
 
 #include "emulator/emulator_folder.h"
 #include "emulator/programmer_box.h"
+#include "platform/paths.h"
 
 namespace quillon {
 
@@ -30,7 +31,7 @@ class EmulatorTransport final : public HidTransport {
   std::string BoxName() const override {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder_, error);
-    return "emulator:" + (error ? folder_ : absolute).string();
+    return "emulator:" + Utf8FromPath(error ? folder_ : absolute);
   }
 
   // A box that is plugged in lists itself, with the serial number of emulator.ini or one made from its folder.
@@ -39,9 +40,9 @@ class EmulatorTransport final : public HidTransport {
         productId != kProgrammerProductId) {
       return {};
     }
-    const std::filesystem::path path(EmulatedBoxPath(folder_));
-    return {
-        {path.string(), box_.Config().serialNumber.value_or("EMU-" + path.filename().string()), kEmulatedBoxProduct}};
+    const std::filesystem::path path = PathFromUtf8(EmulatedBoxPath(folder_));
+    return {{Utf8FromPath(path), box_.Config().serialNumber.value_or("EMU-" + Utf8FromPath(path.filename())),
+             kEmulatedBoxProduct}};
   }
 
   bool Open(std::uint16_t vendorId, std::uint16_t productId) override {
@@ -175,7 +176,7 @@ std::string EmulatedBoxPath(const std::filesystem::path& folder) {
   if (error) path = folder;
   path = path.lexically_normal();
   if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
-  return path.string();
+  return Utf8FromPath(path);
 }
 
 std::unique_ptr<HidTransport> MakeEmulatorTransport(const std::filesystem::path& folder, std::string& error) {

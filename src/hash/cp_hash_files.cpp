@@ -61,7 +61,7 @@ std::optional<std::filesystem::path> HashFileOrRefuse(const std::filesystem::pat
   if (!path) {
     ShowText(status, "X, 0s");
     seams.prompter.ShowMessage(StrFormat("Hash file refused: \"%s\" would lie outside the Hash folder: \r\n\r\n%s",
-                                         name.c_str(), HashFolder(cpDirectory).string().c_str()));
+                                         name.c_str(), Utf8FromPath(HashFolder(cpDirectory)).c_str()));
   }
   return path;
 }
@@ -98,8 +98,10 @@ std::string EntryLabel(CpHashEntry entry, const std::string& name) {
 // Hash file names compared as Windows compares them (letter case aside), since the CP set is shared with Windows
 // machines, where "KV5512.md5" and "kv5512.md5" are one file.
 bool SameHashFile(const std::filesystem::path& first, const std::filesystem::path& second) {
-  const std::string a = first.generic_string();
-  const std::string b = second.generic_string();
+  // In the system's own characters, so that a Chinese name is not first squeezed through the C runtime's code page.
+  using Native = std::filesystem::path::value_type;
+  const std::string a = Utf8FromPath(std::filesystem::path(first.generic_string<Native>()));
+  const std::string b = Utf8FromPath(std::filesystem::path(second.generic_string<Native>()));
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
@@ -203,7 +205,7 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
                                   const CpHashSeams& seams) {
   const auto notFound = [&](const char* prefix) {
     ShowText(status, "X, 0s");
-    seams.prompter.ShowMessage(prefix + path.string());
+    seams.prompter.ShowMessage(prefix + Utf8FromPath(path));
     return 0U;
   };
   std::error_code error;
@@ -231,7 +233,7 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
     const auto fail = [&](const char* finding, std::string_view shown) {
       ok = false;
       seams.prompter.ShowMessage(StrFormat("Format checking fails: %s\n\n%s\n\nLine = %u\nstring = %s", finding,
-                                           path.string().c_str(), lineNumber,
+                                           Utf8FromPath(path).c_str(), lineNumber,
                                            QuotedPrefix(shown, kCodeLineQuoteLength, cut).c_str()));
     };
     if ((cut ? kTooLong : line.size()) != referenceLength) fail("Line lengths are not the same.", line);
@@ -254,7 +256,7 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
   } while (reader.Next(line));
   if (ok && reader.ReadFailed()) {
     ok = false;
-    seams.prompter.ShowMessage("File cannot be read: \r\n\r\n" + path.string());
+    seams.prompter.ShowMessage("File cannot be read: \r\n\r\n" + Utf8FromPath(path));
   }
   ShowText(status, StrFormat("%s, %ds", ok ? "√" : "X", elapsed()));
   return ok ? reader.LineNumber() : 0;
@@ -267,7 +269,7 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
   const auto fail = [&] {
-    prompter.ShowMessage("Hash file updating fails: \n" + path.string());
+    prompter.ShowMessage("Hash file updating fails: \n" + Utf8FromPath(path));
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();

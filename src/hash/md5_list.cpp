@@ -11,6 +11,7 @@
 #include "hash/md5_builder.h"
 #include "hash/md5_hasher.h"
 #include "platform/durable_file.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -175,7 +176,7 @@ class ListRun {
   // Read or write failure in the middle of the run. A list being generated is dropped: the old one stays.
   std::uint32_t FileError(const char* prefix, const std::filesystem::path& path) {
     if (listOut_) listOut_->Abandon();
-    Message(prefix + path.string());
+    Message(prefix + Utf8FromPath(path));
     Outcome(false);
     return 0;
   }
@@ -211,7 +212,7 @@ class ListRun {
 
   bool Refuse(const char* prefix, const std::filesystem::path& path) {
     Status("X, 0s");
-    Message(prefix + path.string());
+    Message(prefix + Utf8FromPath(path));
     return false;
   }
 
@@ -252,7 +253,7 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
         run.Message(
             StrFormat("Hash verification fails: \n\n %s\n\n line \t= %u\n data_pos \t= %llu\n md5_computed \t= %s\n "
                       "md5_reference \t= %s\n",
-                      dataPath.string().c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
+                      Utf8FromPath(dataPath).c_str(), count + 1, static_cast<unsigned long long>(count) * kBlockSize,
                       digest.c_str(), reference.c_str()));
         // Also when the block is not the last one: a stale "√" from an earlier run must not stay beside the file.
         run.Outcome(false);
@@ -268,7 +269,7 @@ std::uint32_t RunBlockList(const std::filesystem::path& dataPath, const std::fil
   }
   if (run.ListHasMore()) {
     run.Message(StrFormat("Hash verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s",
-                          count, listPath.string().c_str()));
+                          count, Utf8FromPath(listPath).c_str()));
     run.Outcome(false);
     return 0;
   }
@@ -301,7 +302,7 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
       run.Message(
           StrFormat("Hash verification fails. \n\n %s\n\n line \t= %u\n string \t= %s\n md5_computed \t= %s\n "
                     "md5_reference \t= %s\n",
-                    dataPath.string().c_str(), count + 1, QuotedPrefix(head, kListQuoteLength, line.cut).c_str(),
+                    Utf8FromPath(dataPath).c_str(), count + 1, QuotedPrefix(head, kListQuoteLength, line.cut).c_str(),
                     line.digest.c_str(), reference.c_str()));
       ok = false;
       break;
@@ -323,7 +324,7 @@ std::uint32_t RunLineList(const std::filesystem::path& dataPath, const std::file
   }
   if (ok && run.ListHasMore()) {
     run.Message(StrFormat("Verification fails: There are more MD5s than required (%u) in MD5 file: \r\n\r\n%s", count,
-                          listPath.string().c_str()));
+                          Utf8FromPath(listPath).c_str()));
     ok = false;
   }
   run.Outcome(ok);

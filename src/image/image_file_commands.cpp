@@ -10,6 +10,7 @@
 #include "image/image_formats.h"
 #include "image/running_percentage.h"
 #include "platform/durable_file.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -34,9 +35,9 @@ void LogDigests(const ImageCommandSeams& seams, const std::filesystem::path& pat
   const std::optional<std::string> fileDigest = stream ? hasher.HashFile(stream) : std::nullopt;
   if (fileDigest) {
     seams.log.AppendTimestamp();
-    seams.log.Appendf(0, "md5(%s) = %s\r\n", PathText(path.filename()).c_str(), fileDigest->c_str());
+    seams.log.Appendf(0, "md5(%s) = %s\r\n", Utf8FromPath(path.filename()).c_str(), fileDigest->c_str());
   } else {
-    seams.prompter.ShowMessage(StrFormat("Cannot read the file %s.", PathText(path).c_str()));
+    seams.prompter.ShowMessage(StrFormat("Cannot read the file %s.", Utf8FromPath(path).c_str()));
   }
   const std::string bufferDigest = hasher.HashBuffer(seams.buffer.Data(), seams.buffer.UsedSize());
   seams.log.AppendTimestamp();
@@ -52,7 +53,7 @@ FileCommandResult OpenImageFile(const ImageCommandSeams& seams, const FileChoose
   const std::optional<std::filesystem::path> chosen = choose();
   if (!chosen) return FileCommandResult::Cancelled;
   const std::filesystem::path& path = *chosen;
-  const std::string pathText = PathText(path);
+  const std::string pathText = Utf8FromPath(path);
 
   seams.log.AppendTimestamp();
   seams.log.Appendf(0, "Open file: %s ...   0%%", pathText.c_str());
@@ -102,7 +103,7 @@ FileCommandResult SaveImageFile(const ImageCommandSeams& seams, const FileChoose
   const std::optional<std::filesystem::path> chosen = choose();
   if (!chosen) return FileCommandResult::Cancelled;
   const std::filesystem::path& path = *chosen;
-  const std::string pathText = PathText(path);
+  const std::string pathText = Utf8FromPath(path);
 
   seams.log.AppendTimestamp();
   seams.log.Appendf(0, "Save file: %s ...   0%%", pathText.c_str());

@@ -1,5 +1,6 @@
 #include "operations/gang_station.h"
 
+#include "platform/paths.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -71,7 +72,7 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
   if (!image.empty()) {
     if (bench_->OpenImage([image]() -> std::optional<std::filesystem::path> { return image; }, RollnumOnLoad::Keep) !=
         FileCommandResult::Done) {
-      refusal = "the image " + image.string() + " cannot be opened";
+      refusal = "the image " + Utf8FromPath(image) + " cannot be opened";
       return false;
     }
   } else if (settings.held && settings.held->buffer.UsedSize() != 0) {
@@ -97,7 +98,7 @@ bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
     refusal = StrFormat(
         "rolling-code burning cannot be on with the CP configuration in %s (next code %08X, range "
         "[%08X, %08X], sync codes %08X/%06X)",
-        settings.cpDirectory.string().c_str(), rollnum.NextRollnum(), rollnum.RollnumMin(), rollnum.RollnumMax(),
+        Utf8FromPath(settings.cpDirectory).c_str(), rollnum.NextRollnum(), rollnum.RollnumMin(), rollnum.RollnumMax(),
         rollnum.Sync4(), rollnum.Sync3());
     return false;
   }

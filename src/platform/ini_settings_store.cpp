@@ -5,6 +5,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/ini_text.h"
+#include "platform/paths.h"
 #include "platform/text_file.h"
 
 namespace quillon {
@@ -57,7 +58,7 @@ void IniFileSettingsStore::SetInt(const std::string& key, int value) { Store(key
 void IniFileSettingsStore::Store(const std::string& key, std::string raw) {
   std::optional<IniDocument> document = Load();
   if (!document) {
-    lastError_ = "cannot read " + file_.string();
+    lastError_ = "cannot read " + Utf8FromPath(file_);
     return;
   }
   document->SetRawValue(section_, key, std::move(raw));
@@ -69,16 +70,16 @@ void IniFileSettingsStore::Store(const std::string& key, std::string raw) {
   }
   lastError_.clear();
   if (!WriteFileDurably(file_, document->Serialize(), &lastError_) && lastError_.empty()) {
-    lastError_ = "cannot write " + file_.string();
+    lastError_ = "cannot write " + Utf8FromPath(file_);
   }
 }
 
 std::filesystem::path QtUserSettingsFile(std::string_view xdgConfigHome, std::string_view home) {
   std::filesystem::path base;
   if (!xdgConfigHome.empty()) {
-    base = std::filesystem::path(xdgConfigHome);
+    base = PathFromUtf8(xdgConfigHome);
   } else {
-    base = std::filesystem::path(home.empty() ? std::string_view("/") : home) / ".config";
+    base = PathFromUtf8(home.empty() ? std::string_view("/") : home) / ".config";
   }
   return (base / "Brellmont" / "Quillon.conf").lexically_normal();
 }

@@ -2,6 +2,7 @@
 
 #include "cpconfig/cp_directory.h"
 #include "platform/number_reader.h"
+#include "platform/paths.h"
 #include "platform/text_file.h"
 #include "hash/cp_hash_files.h"
 #include "platform/number_reader.h"
@@ -194,11 +195,12 @@ CpHoldResult RollnumEngine::HoldCpDirectory() {
     DirectoryLock lock = DirectoryLock::Acquire(lockFile, lockWaitMs_);
     if (lock.GetStatus() == DirectoryLock::Status::Busy) {
       result.refusal = StrFormat("警告！ 另一个工位正在使用 CP 目录，等待 %g 秒后放弃：%s", lockWaitMs_ / 1000.0,
-                                 cpDirectory_.string().c_str());
+                                 Utf8FromPath(cpDirectory_).c_str());
       return result;
     }
     if (!lock.Held()) {
-      result.refusal = StrFormat("警告！ 不能锁定 CP 目录：%s：%s", lockFile.string().c_str(), lock.Error().c_str());
+      result.refusal =
+          StrFormat("警告！ 不能锁定 CP 目录：%s：%s", Utf8FromPath(lockFile).c_str(), lock.Error().c_str());
       return result;
     }
     lock_.emplace(std::move(lock));
@@ -219,11 +221,11 @@ bool RollnumEngine::CanReserve(std::string& reason) const {
     return false;
   }
   if (!CanOpenForUpdate(file2)) {
-    reason = file2.string() + " cannot be opened for writing";
+    reason = Utf8FromPath(file2) + " cannot be opened for writing";
     return false;
   }
   if (!CanCreateFilesIn(file2.parent_path())) {
-    reason = "no new file can be made in " + file2.parent_path().string();
+    reason = "no new file can be made in " + Utf8FromPath(file2.parent_path());
     return false;
   }
   const auto hashFile = CpHashFilePath(cpDirectory_, CpHashEntry::File2, {});
@@ -251,7 +253,7 @@ std::optional<RollnumRecord> RollnumEngine::ReserveRollnum() {
   }
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
   const std::string warning = StrFormat("警告！ 滚码 %08X 未能在 %s 中预留，不写入滚码：%s", record.rollnum,
-                                        CpFile2Path(cpDirectory_).string().c_str(), reason.c_str());
+                                        Utf8FromPath(CpFile2Path(cpDirectory_)).c_str(), reason.c_str());
   seams_.io.log.AppendTimestamp();
   seams_.io.log.Append(0, warning + "\r\n");
   seams_.io.prompter.ShowMessage(warning);

@@ -8,6 +8,7 @@
 #include "cpconfig/cp_config_files.h"
 #include "platform/c_file.h"
 #include "platform/number_reader.h"
+#include "platform/paths.h"
 
 namespace quillon {
 
@@ -35,7 +36,7 @@ ReadLine ReadTextLine(std::FILE* file) {
 std::uint32_t ReadSyncCode(const std::filesystem::path& path, std::uint32_t rollnum, Prompter& prompter) {
   const FilePtr file = OpenFile(path, "rb");
   if (!file) {
-    prompter.ShowMessage("Cannot open file: " + path.string());
+    prompter.ShowMessage("Cannot open file: " + Utf8FromPath(path));
     return 0;
   }
   std::uint64_t length = 0;
@@ -44,7 +45,7 @@ std::uint32_t ReadSyncCode(const std::filesystem::path& path, std::uint32_t roll
     length = end > 0 ? static_cast<std::uint64_t>(end) : 0;
   }
   if (length == 0) {
-    prompter.ShowMessage("File length is 0: " + path.string());
+    prompter.ShowMessage("File length is 0: " + Utf8FromPath(path));
     return 0;
   }
   std::rewind(file.get());
@@ -52,20 +53,20 @@ std::uint32_t ReadSyncCode(const std::filesystem::path& path, std::uint32_t roll
   const std::uint64_t recordSize = first.consumed;
   if (recordSize == 0) {
     // Nothing readable before the end-of-file mark: there is no record size to divide by.
-    prompter.ShowMessage("RF sync-code file holds no readable first line: " + path.string());
+    prompter.ShowMessage("RF sync-code file holds no readable first line: " + Utf8FromPath(path));
     return 0;
   }
   const std::uint64_t count = length / recordSize;
   const std::size_t codeLength = first.text.size();
   if (codeLength != 6 && codeLength != 8) {
-    prompter.ShowMessage("RF synccode length is not 3 bytes and 4 bytes: " + path.string());
+    prompter.ShowMessage("RF synccode length is not 3 bytes and 4 bytes: " + Utf8FromPath(path));
     return 0;
   }
   const std::uint64_t index = rollnum % count;
   const std::uint64_t offset = index * recordSize;
   if (offset > static_cast<std::uint64_t>(LONG_MAX) ||
       std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-    prompter.ShowMessage("Cannot open file: " + path.string());
+    prompter.ShowMessage("Cannot open file: " + Utf8FromPath(path));
     return 0;
   }
   const ReadLine selected = ReadTextLine(file.get());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +24,11 @@ TEST(CliMd5Test, PrintsTheDigestOfAFileOrAStringAndFailsOnAnUnreadableFile) {
   EXPECT_EQ(RunCli({"md5", "--text", "abc"}).out, "900150983cd24fb0d6963f7d28e17f72\n");
   EXPECT_EQ(RunCli({"md5", "--text", "abc", "--encoding", "unicode"}).out, "ce1473cf80c6b3fda8e3dfc006adc315\n");
   EXPECT_EQ(RunCli({"md5", "--text", "滚码", "--code-page", "GBK"}).out, "62888cbbc7598beceddb7efe94877de7\n");
+  EXPECT_EQ(RunCli({"md5", "--text", "烧写", "--code-page", "GBK"}).out, "80bce51d1d1867bd67623916718eb160\n");
+  // A file named in Chinese, given as UTF-8 on the command line.
+  const auto chineseName = dir.Path() / std::filesystem::path(u8"固件.bin");
+  std::filesystem::copy_file(file, chineseName);
+  EXPECT_EQ(RunCli({"md5", quillon::Utf8FromPath(chineseName)}).out, "900150983cd24fb0d6963f7d28e17f72\n");
 
   EXPECT_EQ(RunCli({"md5", (dir.Path() / "missing.bin").string()}).exitCode, 1);
   EXPECT_EQ(RunCli({"md5", dir.Path().string()}).exitCode, 1);

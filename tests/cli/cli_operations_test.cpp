@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ini_text.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
 #include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
@@ -208,6 +211,39 @@ TEST_F(CliRollnumTest, ProductionRunStampsAndAdvances) {
   EXPECT_EQ(Run("cp hash verify --cp cp --entries 3").exitCode, 0);
   // The operator's stored switch was never touched.
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "config" / "Brellmont" / "Quillon.conf"));
+}
+
+// Folders and files named in Chinese, as lines on Windows name them: the box's folder, the image, the CP directory and
+// a file read back reach the disk under these names, and the program prints them in UTF-8 with nothing added to its
+// standard output.
+TEST_F(CliRollnumTest, ChineseFolderAndFileNames) {
+  namespace fs = std::filesystem;
+  MakeCp("0x00001A2B");
+  fs::rename(dir.Path() / "cp", dir.Path() / fs::path(u8"滚码目录"));
+  fs::rename(dir.Path() / "a.hex", dir.Path() / fs::path(u8"固件.hex"));
+  const RunResult run = Run("auto 固件.hex --emulate 烧录盒 --chip KV5512 --rollnum --cp 滚码目录");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "md5(固件.hex) = ")) << run.out;
+  EXPECT_TRUE(Has(run.out, "滚码校验成功！\r\n")) << run.out;
+  EXPECT_TRUE(Has(TempDir::ReadFile(dir.Path() / fs::path(u8"滚码目录/SiteInfo/CP_Config_File2.txt")),
+                  "Next rollnum: 0x00001A2C\r\n"));
+
+  const RunResult read = Run("--emulate 烧录盒 read 读回.bin --length 16");
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  const std::string chip = TempDir::ReadFile(dir.Path() / fs::path(u8"烧录盒/memory.bin"));
+  EXPECT_EQ(TempDir::ReadFile(dir.Path() / fs::path(u8"读回.bin")), chip.substr(0, 16));
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  for (const char8_t* name : {u8"烧录盒", u8"固件.hex", u8"滚码目录", u8"读回.bin"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), fs::path(name)), names.end()) << Utf8FromPath(name);
+  }
+
+  const RunResult boxes = Run("--emulate 烧录盒 boxes");
+  EXPECT_TRUE(boxes.out.ends_with("烧录盒\tEMU-烧录盒\tQuillon emulated programmer\n")) << boxes.out;
+  EXPECT_EQ(boxes.out.find('\r'), std::string::npos) << boxes.out;
+  const RunResult missing = Run("--emulate 烧录盒 burn 缺少.hex");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(Has(missing.err, "缺少.hex")) << missing.err;
 }
 
 TEST_F(CliRollnumTest, CodeFromTheOperatorsCpDirectorySetting) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "image/image_file_io.h"
 #include "image/intel_hex.h"
 #include "image_test_support.h"
+#include "platform/paths.h"
 #include "support/fakes.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -35,7 +35,7 @@ class ImageFileCommandsTest : public ::testing::Test {
     });
   }
   void Load(const Bytes& bytes) { buffer.Write(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
-  std::string P(const std::filesystem::path& path) const { return PathText(path); }
+  std::string P(const std::filesystem::path& path) const { return Utf8FromPath(path); }
 
   testing::TempDir dir;
   ImageBuffer buffer;

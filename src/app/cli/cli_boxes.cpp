@@ -6,6 +6,7 @@
 
 #include "device/hidapi_transport.h"
 #include "emulator/emulator_transport.h"
+#include "platform/paths.h"
 
 namespace quillon::cli {
 
@@ -20,11 +21,11 @@ std::optional<CliBoxes> CliBoxes::Load(const GlobalOptions& options, std::string
   }
   std::set<std::string> folders;
   for (const std::string& folder : options.emulateDirs) {
-    if (!folders.insert(EmulatedBoxPath(folder)).second) {
+    if (!folders.insert(EmulatedBoxPath(PathFromUtf8(folder))).second) {
       error = "--emulate " + folder + " is given twice: each folder is one box";
       return std::nullopt;
     }
-    auto transport = MakeEmulatorTransport(folder, error);
+    auto transport = MakeEmulatorTransport(PathFromUtf8(folder), error);
     if (!transport) return std::nullopt;
     for (HidDeviceInfo& box : transport->Enumerate(kProgrammerVendorId, kProgrammerProductId)) {
       boxes.listed_.push_back(std::move(box));
@@ -39,8 +40,8 @@ BoxChoice CliBoxes::Choose(const std::optional<std::string>& id) const {
   const BoxChoice choice = ChooseBox(listed_, id);
   if (choice.outcome != BoxChoice::Outcome::Unknown || emulated_.empty()) return choice;
   std::error_code error;
-  if (!std::filesystem::is_directory(*id, error)) return choice;
-  return ChooseBox(listed_, EmulatedBoxPath(*id));
+  if (!std::filesystem::is_directory(PathFromUtf8(*id), error)) return choice;
+  return ChooseBox(listed_, EmulatedBoxPath(PathFromUtf8(*id)));
 }
 
 std::unique_ptr<HidTransport> CliBoxes::Take(std::size_t index) {

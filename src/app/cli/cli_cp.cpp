@@ -12,6 +12,7 @@
 #include "cpconfig/cp_directory.h"
 #include "cpconfig/cp_seams.h"
 #include "hash/cp_hash_files.h"
+#include "platform/paths.h"
 #include "platform/seconds_clock.h"
 #include "rollnum/rollnum_engine.h"
 #include "rollnum/sync_code_rule.h"
@@ -45,7 +46,7 @@ int RunCpCheck(CliEnvironment& env, const CpOptions& options) {
   std::printf("cpFile1Ok=%d cpFile2Ok=%d\n", config.cpFile1Ok ? 1 : 0, config.cpFile2Ok ? 1 : 0);
   if (config.cpFile1Ok && config.cpFile2Ok) return kExitOk;
   std::fprintf(stderr, "quillon-cli: cp check: the CP configuration in %s cannot be read completely\n",
-               cpDirectory.string().c_str());
+               Utf8FromPath(cpDirectory).c_str());
   return kExitFailed;
 }
 
@@ -121,7 +122,7 @@ int RunRollnumShow(CliEnvironment& env, const CpOptions& options) {
   rollnum.PrintGroup();
   if (rollnum.Engine().RollnumEnabled()) return kExitOk;
   std::fprintf(stderr, "quillon-cli: rollnum show: rolling-code burning cannot be on with the CP configuration in %s\n",
-               rollnum.Engine().CpDirectory().string().c_str());
+               Utf8FromPath(rollnum.Engine().CpDirectory()).c_str());
   return kExitFailed;
 }
 

@@ -38,7 +38,7 @@ std::optional<CpOptions> ReadCpOptions(const CommandArgs& args, CpOptionKind kin
 }
 
 std::filesystem::path CpDirectoryOf(const CpOptions& options) {
-  if (options.cpDirectory) return AbsoluteOrAsGiven(*options.cpDirectory);
+  if (options.cpDirectory) return AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory));
   const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
   return ResolveCpDirectoryFromSettings(*settings);
 }

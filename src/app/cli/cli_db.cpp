@@ -92,14 +92,14 @@ std::optional<CodeRange> RangeFromOptions(const InitOptions& options, std::strin
 
 // The range, next code and record address of a CP directory's CP_Config_File2.txt.
 std::optional<CodeRange> RangeFromCpDirectory(CliEnvironment& env, const InitOptions& options) {
-  const std::filesystem::path directory = AbsoluteOrAsGiven(*options.cpDirectory);
+  const std::filesystem::path directory = AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory));
   const CodePage codePage = options.codePage ? CodePage(*options.codePage) : CodePage();
   CpConfig config;
   ParseCpConfig(config, directory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
   if (!config.cpFile2Ok) {
     std::fprintf(stderr, "quillon-cli: db init: CP_Config_File2.txt in %s cannot be read\n",
-                 directory.string().c_str());
+                 Utf8FromPath(directory).c_str());
     return std::nullopt;
   }
   const CpValues& values = config.values;

@@ -1,18 +1,8 @@
 #include "app/cli/cli_db_options.h"
 
-#include <cstdlib>
+#include "platform/environment.h"
 
 namespace quillon::cli {
-
-namespace {
-
-std::optional<std::string> Environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
 
 std::optional<DbOptions> TakeDbOptions(const CommandArgs& args, std::string& error) {
   DbOptions options;
@@ -31,16 +21,16 @@ std::optional<DbOptions> TakeDbOptions(const CommandArgs& args, std::string& err
   return options;
 }
 
-bool NamesDatabase(const DbOptions& options) { return options.url || Environment(kDbUrlVariable); }
+bool NamesDatabase(const DbOptions& options) { return options.url || EnvironmentVariable(kDbUrlVariable); }
 
 std::optional<DbConnection> DbConnectionOf(const DbOptions& options, std::string& error) {
-  const std::optional<std::string> url = options.url ? options.url : Environment(kDbUrlVariable);
+  const std::optional<std::string> url = options.url ? options.url : EnvironmentVariable(kDbUrlVariable);
   if (!url || url->empty()) {
     error = std::string("no code database: give --db URL or set ") + kDbUrlVariable;
     return std::nullopt;
   }
   const std::optional<std::string> passwordFile =
-      options.passwordFile ? options.passwordFile : Environment(kDbPasswordFileVariable);
+      options.passwordFile ? options.passwordFile : EnvironmentVariable(kDbPasswordFileVariable);
   if (!passwordFile) return DbConnection(*url);
   std::string password;
   if (!ReadPasswordFile(*passwordFile, password, error)) return std::nullopt;

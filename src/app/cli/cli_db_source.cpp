@@ -1,7 +1,6 @@
-#include <cstdlib>
-
 #include "app/cli/cli_db.h"
 #include "codesource/db_code_source.h"
+#include "platform/environment.h"
 #include "platform/station_identity.h"
 
 namespace quillon::cli {
@@ -9,8 +8,8 @@ namespace quillon::cli {
 std::unique_ptr<CodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error) {
   const auto connection = DbConnectionOf(options, error);
   if (!connection) return nullptr;
-  const char* named = std::getenv(kStationVariable);
-  const std::string station = named != nullptr && *named != '\0' ? std::string(named) : StationName();
+  const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
+  const std::string station = named ? *named : StationName();
   return std::make_unique<DbCodeSource>(*connection, station);
 }
 

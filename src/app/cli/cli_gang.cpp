@@ -226,10 +226,10 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
   }
   Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter()}, std::move(codes));
   GangSettings settings;
-  settings.image = AbsoluteOrAsGiven(options->image);
+  settings.image = AbsoluteOrAsGiven(PathFromUtf8(options->image));
   settings.chipEntry = options->chip;
   settings.rollnum = options->rollnum;
-  if (options->cpDirectory) settings.cpDirectory = AbsoluteOrAsGiven(*options->cpDirectory);
+  if (options->cpDirectory) settings.cpDirectory = AbsoluteOrAsGiven(PathFromUtf8(*options->cpDirectory));
   settings.codePage = options->codePage;
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   settings.unchecked = options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse;

@@ -8,6 +8,7 @@
 
 #include "hash/md5_hasher.h"
 #include "hash/md5_list.h"
+#include "platform/paths.h"
 #include "platform/seconds_clock.h"
 #include "platform/text_target.h"
 
@@ -64,8 +65,9 @@ int RunMd5Command(CliEnvironment&, const CommandArgs& args) {
     digest = hasher.HashText(*text, encoding);
   } else {
     std::error_code ignored;
+    const std::filesystem::path path = PathFromUtf8(*file);
     std::ifstream stream;
-    if (!std::filesystem::is_directory(*file, ignored)) stream.open(*file, std::ios::binary);
+    if (!std::filesystem::is_directory(path, ignored)) stream.open(path, std::ios::binary);
     if (stream.is_open()) digest = hasher.HashFile(stream);
     if (!digest) {
       std::fprintf(stderr, "quillon-cli: md5: cannot read %s\n", file->c_str());
@@ -91,8 +93,9 @@ int RunMd5ListCommand(CliEnvironment& env, const CommandArgs& args) {
   StderrTextTarget status;
   SteadySecondsClock clock;
   const ListRunSeams seams{status, env.prompter(), clock};
-  const std::uint32_t count =
-      args[1] == "blocks" ? RunBlockList(args[2], args[3], mode, seams) : RunLineList(args[2], args[3], mode, seams);
+  const std::uint32_t count = args[1] == "blocks"
+                                  ? RunBlockList(PathFromUtf8(args[2]), PathFromUtf8(args[3]), mode, seams)
+                                  : RunLineList(PathFromUtf8(args[2]), PathFromUtf8(args[3]), mode, seams);
   std::printf("%u\n", count);
   return count > 0 ? kExitOk : kExitFailed;
 }

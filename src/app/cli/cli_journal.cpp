@@ -9,6 +9,7 @@
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 #include "production/journal_check.h"
 #include "production/journal_file.h"
 #include "production/journal_json.h"
@@ -26,7 +27,8 @@ namespace {
 std::optional<JournalContents> ReadOrReport(const std::filesystem::path& path) {
   JournalContents contents = ReadJournal(path);
   if (!contents.opened) {
-    std::fprintf(stderr, "quillon-cli: journal: cannot read %s: %s\n", path.string().c_str(), contents.error.c_str());
+    std::fprintf(stderr, "quillon-cli: journal: cannot read %s: %s\n", Utf8FromPath(path).c_str(),
+                 contents.error.c_str());
     return std::nullopt;
   }
   return contents;
@@ -41,11 +43,11 @@ int RunCheck(CliEnvironment& env, const CpOptions& options) {
   CpConfig config;
   ParseCpConfig(config, cpDirectory, CpSeams{env.console(), env.log(), env.prompter(), codePage});
   env.FlushLog();
-  std::printf("journal: %s: %zu records\n", path.string().c_str(), contents->records.size());
+  std::printf("journal: %s: %zu records\n", Utf8FromPath(path).c_str(), contents->records.size());
   for (const std::string& problem : contents->problems) std::printf("skipped %s\n", problem.c_str());
   if (!config.cpFile2Ok) {
     std::fprintf(stderr, "quillon-cli: journal check: CP_Config_File2.txt in %s cannot be read\n",
-                 cpDirectory.string().c_str());
+                 Utf8FromPath(cpDirectory).c_str());
     return kExitFailed;
   }
   const CodeRangeState file{config.values.rollnumMin, config.values.rollnumMax, config.values.nextRollnum};

@@ -226,7 +226,7 @@ std::string Usage(const OperationSpec& spec) {
 std::string RollnumOffReason(const RollnumEngine& engine) {
   const CpConfig& config = engine.Config();
   if (!config.cpFile1Ok && !config.cpFile2Ok) {
-    return "the CP configuration in " + engine.CpDirectory().string() + " cannot be read";
+    return "the CP configuration in " + Utf8FromPath(engine.CpDirectory()) + " cannot be read";
   }
   if (const auto unsaved = engine.UnsavedRollnum()) {
     return StrFormat("rolling code 0x%08X cannot be written to CP_Config_File2.txt", *unsaved);
@@ -239,7 +239,7 @@ std::string RollnumOffReason(const RollnumEngine& engine) {
     return StrFormat("no RF sync code for rolling code %08X (4B %08X, 3B %06X)", engine.NextRollnum(), engine.Sync4(),
                      engine.Sync3());
   }
-  return "the CP configuration in " + engine.CpDirectory().string() + " is not valid";
+  return "the CP configuration in " + Utf8FromPath(engine.CpDirectory()) + " is not valid";
 }
 
 // One operation on the command line's Workbench (its own settings store: --rollnum never changes the operator's
@@ -255,7 +255,7 @@ class OperationSession {
   bool TurnRollnumOn(const OperationOptions& options, CodeSource* codes) {
     RollnumEngine& rollnum = bench_.Rollnum();
     if (options.cpDirectory) {
-      rollnum.SetCpDirectory(AbsoluteOrAsGiven(*options.cpDirectory));
+      rollnum.SetCpDirectory(AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory)));
     } else {
       const std::unique_ptr<SettingsStore> userSettings = MakeUserSettingsStore();
       rollnum.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));

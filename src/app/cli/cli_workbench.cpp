@@ -17,7 +17,7 @@ void CliWorkbench::FlushLog() {
 }
 
 FileChooser FileNamedOnCommandLine(const std::string& argument) {
-  return [argument]() -> std::optional<std::filesystem::path> { return AbsoluteOrAsGiven(argument); };
+  return [argument]() -> std::optional<std::filesystem::path> { return AbsoluteOrAsGiven(PathFromUtf8(argument)); };
 }
 
 }  // namespace quillon::cli

@@ -11,8 +11,10 @@
 #include "app/cli/cli_commands.h"
 #include "app/cli/cli_environment.h"
 #include "build_version.h"
+#include "platform/command_line.h"
 #include "platform/durable_file.h"
 #include "platform/standard_output.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -45,9 +47,9 @@ void PrintHelp(std::FILE* out) {
 }
 
 // The command line read and its command run; the exit status.
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(const std::vector<std::string>& arguments) {
   std::string error;
-  const auto line = quillon::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto line = quillon::cli::ParseCommandLine(arguments, error);
   if (!line) return quillon::cli::UsageError(error);
   switch (line->action) {
     case CommandLine::Action::Version:
@@ -72,13 +74,15 @@ int RunCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   // "ANSI" text follows the locale's character set, as the operator's machine is set up.
   std::setlocale(LC_ALL, "");
+  // Every byte written below is what the Linux build writes, on a Windows console, in a file or in a pipe.
+  const quillon::Utf8StandardStreams streams;
   // A write that reaches the file size limit, or a pipe whose reader has gone, must fail and be reported, not end
   // the program half-way.
   quillon::IgnoreFileSizeLimitSignal();
   quillon::IgnoreBrokenPipeSignal();
   int status = kExitFailed;
   try {
-    status = RunCommandLine(argc, argv);
+    status = RunCommandLine(quillon::CommandLineArguments(argc, argv));
   } catch (const std::exception& failure) {
     // The last resort: every input is meant to be refused where it is read; one that was not still ends with a
     // message and status 1, never with an abort.
