@@ -34,8 +34,9 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
           qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev libpq-dev postgresql)
 if [ "$mode" = windows ]; then
   # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
-  # apt-get source (hidapi), zip for the package.
-  packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
+  # apt-get source (hidapi, libpq), zip for the package; and what the Linux build needs, whose quillon-cli burns
+  # beside the Windows one from one range of the code database on a throwaway PostgreSQL server.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip)
 fi
 missing=()
 for p in "${packages[@]}"; do

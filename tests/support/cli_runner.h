@@ -32,6 +32,9 @@ struct CliRunOptions {
   std::vector<std::string> environment = {};
   // Where standard output goes instead of being collected (/dev/full: a disk that is full); empty: collected.
   std::filesystem::path standardOutput = {};
+  // The program run instead of the built quillon-cli, with the words before its arguments (another build of it
+  // under an emulator: {"/usr/bin/wine", "quillon-cli.exe"}); the first word is a full path. Empty: the built one.
+  std::vector<std::string> command = {};
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.
