@@ -37,6 +37,13 @@ namespace fs = std::filesystem;
 
 constexpr CodeRange kRange{0x3000, 0x30FF, 0x3000, 0x1FF0};
 
+// What a program printed, its lines ended by LF alone. Here only what the stations say matters: how the Windows
+// program ends its lines on standard output is the business of the tests of its console.
+std::string Lines(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -131,11 +138,12 @@ TEST_F(WindowsStationTest, BothSystemsBurnFromOneRangeOneCodePerChip) {
   // The Windows station sees the range the Linux side set up, naming the server without its password.
   const CliRun status = testing::RunCli({"db", "status", "--db", windows_.url}, windows_.options);
   ASSERT_EQ(status.exitCode, 0) << status.out << status.err;
+  const std::string said = Lines(status.out);
   const std::string tcpName = "127.0.0.1:" + database->TcpUrl().substr(database->TcpUrl().rfind(':') + 1);
-  EXPECT_NE(status.out.find("database: postgresql://quillon@" + tcpName + "\n"), std::string::npos) << status.out;
-  EXPECT_NE(status.out.find("range: [00003000, 000030FF], record address: 1FF0\nnext: 00003000, codes left: 256\n"),
+  EXPECT_NE(said.find("database: postgresql://quillon@" + tcpName + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("range: [00003000, 000030FF], record address: 1FF0\nnext: 00003000, codes left: 256\n"),
             std::string::npos)
-      << status.out;
+      << said;
   EXPECT_EQ((status.out + status.err).find(server->Password()), std::string::npos);
 
   // In turn, then both at once.
@@ -194,11 +202,12 @@ TEST_F(WindowsStationTest, BothSystemsBurnFromOneRangeOneCodePerChip) {
   // The Windows station's count of every station's chips, read back from the database.
   const CliRun after = testing::RunCli({"db", "status", "--db", windows_.url}, windows_.options);
   ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
-  EXPECT_NE(after.out.find("next: 0000300A, codes left: 246\n"), std::string::npos) << after.out;
+  const std::string counted = Lines(after.out);
+  EXPECT_NE(counted.find("next: 0000300A, codes left: 246\n"), std::string::npos) << counted;
   for (const char* name : {"station-linux", "station-windows"}) {
-    EXPECT_NE(after.out.find(StrFormat("  %s: reserved 0, passed 5, failed 0, interrupted 0, given back 0\n", name)),
+    EXPECT_NE(counted.find(StrFormat("  %s: reserved 0, passed 5, failed 0, interrupted 0, given back 0\n", name)),
               std::string::npos)
-        << after.out;
+        << counted;
   }
 }
 
