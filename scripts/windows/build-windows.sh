@@ -64,11 +64,15 @@ echo "== a Windows and a Linux station on one range, with the Linux build in $li
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON
 fi
-cmake --build "$linux_build" -j 2 --target quillon-cli test_codedb
-WINEPREFIX="$prefix" wineserver --persistent=30
-(cd "$linux_build" &&
- QUILLON_TEST_WINDOWS_CLI="$build/src/quillon-cli.exe" QUILLON_TEST_WINEPREFIX="$prefix" \
-   ctest --output-on-failure --no-tests=error -R '^codedb\.WindowsStationTest\.')
+if grep -q '^QUILLON_CODE_DATABASE:BOOL=OFF$' "$linux_build/CMakeCache.txt"; then
+  echo "== skipped: $linux_build is configured without the code database (QUILLON_CODE_DATABASE=OFF)"
+else
+  cmake --build "$linux_build" -j 2 --target quillon-cli test_codedb
+  WINEPREFIX="$prefix" wineserver --persistent=30
+  (cd "$linux_build" &&
+   QUILLON_TEST_WINDOWS_CLI="$build/src/quillon-cli.exe" QUILLON_TEST_WINEPREFIX="$prefix" \
+     ctest --output-on-failure --no-tests=error -R '^codedb\.WindowsStationTest\.')
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=quillon-$version-windows-x64
