@@ -40,7 +40,9 @@ if [ "$mode" = test ]; then
   packages+=(lintian "${windows_packages[@]}")
 fi
 if [ "$mode" = windows ]; then
-  packages=("${windows_packages[@]}")
+  # What the Linux build needs stays: its quillon-cli burns beside the Windows one from one range of the code
+  # database on a throwaway PostgreSQL server.
+  packages+=("${windows_packages[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -15,52 +15,24 @@ if [ -f "$prefix/lib/libhidapi.a" ] && [ -f "$prefix/include/hidapi/hidapi.h" ];
   exit 0
 fi
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=debian-source.sh
+. "$here/debian-source.sh"
 
 cc=x86_64-w64-mingw32-gcc-posix
-tools=()
-command -v "$cc" >/dev/null || tools+=(gcc-mingw-w64-x86-64-posix)
-command -v dpkg-source >/dev/null || tools+=(dpkg-dev)  # apt-get source unpacks with it
-if [ ${#tools[@]} -gt 0 ]; then
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq "${tools[@]}"
-fi
-
-# Source packages come from the same mirror as the installed binary ones, through a deb-src entry beside them.
-has_source() { [ -n "$(apt-cache showsrc hidapi 2>/dev/null | sed -n 's/^Version: //p')" ]; }
-if ! has_source; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    echo "== adding the deb-src entries of /etc/apt/sources.list.d/debian.sources" >&2
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/quillon-deb-src.sources >/dev/null
-  elif [ -f /etc/apt/sources.list ]; then
-    echo "== adding the deb-src entries of /etc/apt/sources.list" >&2
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/quillon-deb-src.list >/dev/null
-  else
-    echo "no apt sources found to add a deb-src entry for" >&2
-    exit 1
-  fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  has_source || { echo "the mirror serves no source of hidapi" >&2; exit 1; }
-fi
+quillon_install_tools "$cc:gcc-mingw-w64-x86-64-posix" dpkg-source:dpkg-dev  # apt-get source unpacks with dpkg-source
+quillon_enable_debian_sources hidapi
 
 # Fetched and built in a scratch folder of the cache, which becomes the result only when complete: an interrupted
 # run leaves nothing that looks reusable.
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/.hidapi-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "== fetching Debian's hidapi source into $work" >&2
-if ! (cd "$work" && apt-get source -qq hidapi >"$work/apt-source.log" 2>&1); then
-  cat "$work/apt-source.log" >&2
-  exit 1
-fi
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'hidapi-*' | head -n 1)
+src=$work/hidapi-src
+quillon_fetch_debian_source hidapi "$work" "$src"
 [ -f "$src/windows/hid.c" ] || { echo "no windows/hid.c in $src" >&2; exit 1; }
 
-echo "== building $(basename "$src")/windows/hid.c" >&2
+echo "== building windows/hid.c of $(cat "$src.version")" >&2
 staged=$work/prefix
 mkdir -p "$staged/lib" "$staged/include/hidapi" "$staged/share/licenses"
 # Without -Wall: GCC 12 reports false array-bounds findings inside hid.c, which is not ours to change.
@@ -71,7 +43,7 @@ cp "$src/hidapi/hidapi.h" "$staged/include/hidapi/"
 [ -f "$src/windows/hidapi_winapi.h" ] && cp "$src/windows/hidapi_winapi.h" "$staged/include/hidapi/"
 # hidapi lets its user choose among three licences; the program takes the BSD one, whose notice it ships.
 cp "$src/LICENSE-bsd.txt" "$staged/share/licenses/hidapi-LICENSE-bsd.txt"
-basename "$src" >"$staged/VERSION"
+cp "$src.version" "$staged/VERSION"
 
 rm -rf "$prefix"
 mv "$staged" "$prefix"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds quillon-cli for 64-bit Windows with MinGW-w64, runs the Windows tests under wine and writes
-# dist/quillon-VERSION-windows-x64.zip: quillon-cli.exe, README.md, LICENSE, the licences of what is linked in, and
-# libpq.dll when the code database is built (libpq for Windows found in ../shared/pq-windows).
+# Builds quillon-cli for 64-bit Windows with MinGW-w64, runs the Windows tests under wine (and a Windows station beside
+# a Linux one on one range of the code database, with the Linux build of build/) and writes
+# dist/quillon-VERSION-windows-x64.zip: quillon-cli.exe, README.md, LICENSE, libpq.dll (the code database's client)
+# and the licences of what is linked in.
 # scripts/setup.sh windows installs the tools first and then runs this.
 #   usage: scripts/windows/build-windows.sh
 #   QUILLON_WINDOWS_BUILD_DIR: the build folder (default build-windows at the top of the repo)
+#   QUILLON_BUILD_DIR: the Linux build folder (default build, as scripts/setup.sh has it)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,27 +16,29 @@ cd "$top"
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quillon-windows
 hidapi=$("$top/scripts/windows/build-hidapi.sh" "$cache" | tail -n 1)
 
-# libpq for the code database: the prebuilt archive beside the repo (../shared/pq-windows: libpq.dll with OpenSSL
-# linked in, its import library, the client headers and the licences), unpacked into the cache once.
+# libpq for the code database (libpq.dll with OpenSSL linked in, its import library, the client headers and the
+# licences): the prebuilt archive beside the repo (../shared/pq-windows), unpacked into the cache once, or else built
+# from Debian's source packages into the cache by build-libpq.sh (about 8 minutes, once).
 pq_archive=$(find "$top/../shared/pq-windows" -maxdepth 1 -name 'libpq-*-mingw-w64-x86_64.tar.xz' 2>/dev/null |
              sort -V | tail -n 1)
 if [ -n "$pq_archive" ]; then
-  pq=$cache/$(basename "$pq_archive" .tar.xz)
-  if [ ! -f "$pq/libpq-mingw/bin/libpq.dll" ]; then
-    echo "== unpacking $pq_archive into $pq"
-    rm -rf "$pq.partial" && mkdir -p "$pq.partial"
-    tar -C "$pq.partial" -xJf "$pq_archive"
-    rm -rf "$pq" && mv "$pq.partial" "$pq"
+  unpacked=$cache/$(basename "$pq_archive" .tar.xz)
+  if [ ! -f "$unpacked/libpq-mingw/bin/libpq.dll" ]; then
+    echo "== unpacking $pq_archive into $unpacked"
+    rm -rf "$unpacked.partial" && mkdir -p "$unpacked.partial"
+    tar -C "$unpacked.partial" -xJf "$pq_archive"
+    rm -rf "$unpacked" && mv "$unpacked.partial" "$unpacked"
   fi
-  database=(-DQUILLON_CODE_DATABASE=ON -DQUILLON_LIBPQ_WINDOWS_DIR="$pq/libpq-mingw")
+  pq=$unpacked/libpq-mingw
 else
-  echo "== no libpq for Windows in ../shared/pq-windows: quillon-cli.exe is built without the code database"
-  database=(-DQUILLON_CODE_DATABASE=OFF)
+  echo "== no prebuilt libpq for Windows in ../shared/pq-windows: building it from Debian's source packages"
+  pq=$("$top/scripts/windows/build-libpq.sh" "$cache" | tail -n 1)
 fi
 
 echo "== configuring $build"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLON_HIDAPI_WINDOWS_DIR="$hidapi" "${database[@]}"
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLON_HIDAPI_WINDOWS_DIR="$hidapi" \
+  -DQUILLON_CODE_DATABASE=ON -DQUILLON_LIBPQ_WINDOWS_DIR="$pq"
 
 echo "== building"
 cmake --build "$build" -j 2
@@ -51,6 +55,25 @@ echo "== running the Windows tests under wine"
 WINEPREFIX="$prefix" wineserver --persistent=5
 (cd "$build" && ctest -j 2 --output-on-failure)
 
+# A Windows and a Linux station of one line burning from one range of the code database (tests/codedb/
+# windows_station_test.cpp): a Linux test that runs the quillon-cli.exe just built under wine beside the Linux
+# quillon-cli. It takes the Linux build's programs from the build folder that scripts/setup.sh test uses, configured
+# the same way when it is not there yet.
+linux_build=${QUILLON_BUILD_DIR:-$top/build}
+echo "== a Windows and a Linux station on one range, with the Linux build in $linux_build"
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON
+fi
+if grep -q '^QUILLON_CODE_DATABASE:BOOL=OFF$' "$linux_build/CMakeCache.txt"; then
+  echo "== skipped: $linux_build is configured without the code database (QUILLON_CODE_DATABASE=OFF)"
+else
+  cmake --build "$linux_build" -j 2 --target quillon-cli test_codedb
+  WINEPREFIX="$prefix" wineserver --persistent=30
+  (cd "$linux_build" &&
+   QUILLON_TEST_WINDOWS_CLI="$build/src/quillon-cli.exe" QUILLON_TEST_WINEPREFIX="$prefix" \
+     ctest --output-on-failure --no-tests=error -R '^codedb\.WindowsStationTest\.')
+fi
+
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=quillon-$version-windows-x64
 stage=$(mktemp -d)
@@ -61,11 +84,9 @@ cp README.md LICENSE "$stage/"
 mkdir "$stage/licenses"
 # hidapi is linked in under its BSD licence option, whose notice goes with the program.
 cp "$hidapi/share/licenses/hidapi-LICENSE-bsd.txt" "$stage/licenses/"
-if grep -q '^QUILLON_CODE_DATABASE:BOOL=ON$' "$build/CMakeCache.txt"; then
-  # libpq.dll beside the program, where Windows looks first; PostgreSQL's and OpenSSL's licences with it.
-  cp "$pq/libpq-mingw/bin/libpq.dll" "$stage/"
-  cp "$pq"/libpq-mingw/share/licenses/* "$stage/licenses/"
-fi
+# libpq.dll beside the program, where Windows looks first; PostgreSQL's and OpenSSL's licences with it.
+cp "$pq/bin/libpq.dll" "$stage/"
+cp "$pq"/share/licenses/* "$stage/licenses/"
 mkdir -p dist
 rm -f "dist/$name.zip"
 (cd "$stage" && zip -X -q -r "$top/dist/$name.zip" .)

@@ -34,7 +34,8 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
   const std::string errPath = (scratch_.Path() / "stderr.txt").string();
   const std::string workDir = options.workDir.string();
 
-  std::vector<std::string> words{QUILLON_CLI_PATH};
+  std::vector<std::string> words = options.command;
+  if (words.empty()) words.emplace_back(QUILLON_CLI_PATH);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());

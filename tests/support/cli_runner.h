@@ -36,6 +36,9 @@ struct CliRunOptions {
   // Standard output refuses every write, so the command's result is lost: on Linux it is /dev/full (a full disk),
   // on Windows a pipe whose reader has gone (Windows has no full device). False: collected.
   bool unwritableStandardOutput = false;
+  // The program run instead of the built quillon-cli, with the words before its arguments (another build of it
+  // under an emulator: {"/usr/bin/wine", "quillon-cli.exe"}); the first word is a full path. Empty: the built one.
+  std::vector<std::string> command = {};
 };
 
 // A quillon-cli started and still running, for tests that stop it at a moment of their choosing.
