@@ -52,7 +52,8 @@ if [ ! -f "$prefix/system.reg" ]; then
 fi
 echo "== running the Windows tests under wine"
 # One wine server for the whole run instead of one per test program; it ends a few seconds after the last test.
-WINEPREFIX="$prefix" wineserver --persistent=5
+# A server still running for this prefix (an earlier run's) refuses to start a second one and serves all the same.
+WINEPREFIX="$prefix" wineserver --persistent=5 || true
 (cd "$build" && ctest -j 2 --output-on-failure)
 
 # A Windows and a Linux station of one line burning from one range of the code database (tests/codedb/
@@ -68,7 +69,7 @@ if grep -q '^QUILLON_CODE_DATABASE:BOOL=OFF$' "$linux_build/CMakeCache.txt"; the
   echo "== skipped: $linux_build is configured without the code database (QUILLON_CODE_DATABASE=OFF)"
 else
   cmake --build "$linux_build" -j 2 --target quillon-cli test_codedb
-  WINEPREFIX="$prefix" wineserver --persistent=30
+  WINEPREFIX="$prefix" wineserver --persistent=30 || true
   (cd "$linux_build" &&
    QUILLON_TEST_WINDOWS_CLI="$build/src/quillon-cli.exe" QUILLON_TEST_WINEPREFIX="$prefix" \
      ctest --output-on-failure --no-tests=error -R '^codedb\.WindowsStationTest\.')

@@ -80,7 +80,7 @@ TEST_F(GangCliTest, FaultyChipsAndSilentBoxFailOnlyTheirOwnChips) {
   const std::uint32_t good = CodeOnChip("good");
   const std::uint32_t partial = CodeOnChip("partial");
   ASSERT_TRUE(good >= 0x1000U && good <= 0x1002U) << std::hex << good;
-  ASSERT_TRUE(partial >= 0x1000U && partial <= 0x1002U && partial != good) << std::hex << partial;
+  ASSERT_TRUE(partial >= 0x1000U && partial <= 0x1002U && partial != good) << std::hex << partial << run.out << run.err;
   const std::uint32_t givenBack = 0x1000U + 0x1001U + 0x1002U - good - partial;
   const std::string partialCode = StrFormat("%08X", partial);
   EXPECT_TRUE(TableLine(run.out, "GOOD").starts_with(StrFormat("GOOD     5512     %08X  passed", good))) << run.out;

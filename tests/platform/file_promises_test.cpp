@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/append_file.h"
+#include "platform/c_file.h"
 #include "platform/clock.h"
 #include "platform/directory_lock.h"
 #include "platform/durable_file.h"
@@ -184,6 +185,27 @@ TEST(DurableReplaceTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
   }
   EXPECT_EQ(TempDir::ReadFile(target), "old content\r\n");
   EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"codes.txt"});
+}
+
+// Another thread of the program (a box of a gang reading the CP file) or a scanner holds the old version open for a
+// moment: the replace waits for it rather than failing the chip.
+TEST(DurableReplaceTest, AReaderThatLetsGoSoonDoesNotFailTheReplace) {
+  const TempDir dir;
+  const auto target = dir.WriteFile("CP_Config_File2.txt", "old\r\n");
+  std::thread reader;
+  {
+    FilePtr held = OpenFile(target, "rb");
+    ASSERT_TRUE(held);
+    reader = std::thread([file = std::move(held)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      file.reset();
+    });
+  }
+  std::string error;
+  EXPECT_TRUE(WriteFileDurably(target, "new\r\n", &error)) << error;
+  reader.join();
+  EXPECT_EQ(TempDir::ReadFile(target), "new\r\n");
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"CP_Config_File2.txt"});
 }
 
 TEST(DurableReplaceTest, AFolderIsNoFileToReplace) {

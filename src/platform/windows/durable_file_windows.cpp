@@ -50,6 +50,28 @@ std::filesystem::path ResolvedTarget(const std::filesystem::path& link, std::str
   return std::filesystem::path(name);
 }
 
+// Windows' rename refuses an existing target; this one replaces it, and write-through returns only when the new
+// folder entry is on disk (a folder cannot be flushed on its own here). A file that another program or thread holds
+// open cannot be replaced: a reader of the old version (another box's thread of this program, a virus scanner, an
+// editor) usually lets go within moments, so a refused replace is tried again for a while before it counts as
+// failed. False with the system's last error when it never succeeds.
+bool ReplaceTarget(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  constexpr int kAttempts = 100;
+  constexpr DWORD kPauseMs = 20;  // up to two seconds in all
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || attempt == kAttempts) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(kPauseMs);
+  }
+}
+
 }  // namespace
 
 bool DurableFileWriter::Open() {
@@ -121,11 +143,7 @@ bool DurableFileWriter::Commit() {
   const int closed = std::fclose(stream_);
   stream_ = nullptr;
   if (ok && closed != 0) ok = Fail("write");
-  // Windows' rename refuses an existing target; this one replaces it, and write-through returns only when the
-  // new folder entry is on disk (a folder cannot be flushed on its own here).
-  if (ok && !::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = FailWith("replace", LastWindowsErrorText());
-  }
+  if (ok && !ReplaceTarget(temporary_, target_)) ok = FailWith("replace", LastWindowsErrorText());
   if (!ok) {
     Abandon();
     return false;
