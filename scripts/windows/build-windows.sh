@@ -32,9 +32,15 @@ else
   database=(-DQUILLON_CODE_DATABASE=OFF)
 fi
 
+# The window: Qt base for Windows, a ready one (QUILLON_QT_WINDOWS, ../shared/qt6-windows) or built from Debian's
+# source package first (about 25 minutes, once).
+qt=$("$top/scripts/windows/build-qt.sh" "$cache" | tail -n 1)
+window=(-DQUILLON_BUILD_GUI=ON -DQUILLON_QT_WINDOWS_DIR="$qt")
+
 echo "== configuring $build"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLON_HIDAPI_WINDOWS_DIR="$hidapi" "${database[@]}"
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLON_HIDAPI_WINDOWS_DIR="$hidapi" "${database[@]}" \
+  "${window[@]}"
 
 echo "== building"
 cmake --build "$build" -j 2
@@ -66,8 +72,14 @@ if grep -q '^QUILLON_CODE_DATABASE:BOOL=ON$' "$build/CMakeCache.txt"; then
   cp "$pq/libpq-mingw/bin/libpq.dll" "$stage/"
   cp "$pq"/libpq-mingw/share/licenses/* "$stage/licenses/"
 fi
+# The window, its Qt and C++ runtime DLLs and plugins, Qt's licences.
+"$top/scripts/windows/stage-window.sh" "$build" "$qt" "$stage"
+
 mkdir -p dist
 rm -f "dist/$name.zip"
 (cd "$stage" && zip -X -q -r "$top/dist/$name.zip" .)
 echo "== wrote dist/$name.zip"
 unzip -l "dist/$name.zip"
+
+# The zip's file list, and the window from it under wine on a virtual display burning into an emulated box.
+"$top/scripts/windows/check-window.sh" "dist/$name.zip" "$build"
