@@ -81,5 +81,11 @@ rm -f "dist/$name.zip"
 echo "== wrote dist/$name.zip"
 unzip -l "dist/$name.zip"
 
-# The zip's file list, and the window from it under wine on a virtual display burning into an emulated box.
+# The installer of the same files (Debian's makensis).
+"$top/scripts/windows/build-installer.sh" "$stage" "$version" "dist/$name-setup.exe"
+echo "== wrote dist/$name-setup.exe"
+
+# The zip's file list, the window from it under wine on a virtual display burning into an emulated box, and the
+# installer installing and uninstalling silently under wine.
 "$top/scripts/windows/check-window.sh" "dist/$name.zip" "$build"
+"$top/scripts/windows/check-installer.sh" "dist/$name-setup.exe" "dist/$name.zip" "$build"
