@@ -35,7 +35,10 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
           qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql)
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
 # apt-get source (hidapi), zip for the package.
-windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip)
+# The window for Windows: Debian's Qt host tools (moc, rcc, uic of the Qt built for Windows), xz-utils for the
+# prebuilt Qt, Xvfb (xvfb-run needs xauth) and a CJK font to check it under wine; nsis for the installer.
+windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip
+                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis)
 if [ "$mode" = test ]; then
   packages+=(lintian "${windows_packages[@]}")
 fi
@@ -68,7 +71,8 @@ if [ "$mode" = test ]; then
   (cd "$build" && ctest -j 2 --output-on-failure)
   "$top/scripts/sanitize-test.sh"
   "$top/scripts/tsan-test.sh"
-  "$top/scripts/windows/build-windows.sh"
+  # quillon-cli.exe and its tests; the Windows window's build and checks run with setup.sh windows.
+  QUILLON_WINDOWS_WINDOW=OFF "$top/scripts/windows/build-windows.sh"
   exit 0
 fi
 

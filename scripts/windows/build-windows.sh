@@ -35,10 +35,20 @@ else
   pq=$("$top/scripts/windows/build-libpq.sh" "$cache" | tail -n 1)
 fi
 
+# The window: Qt base for Windows, a ready one (QUILLON_QT_WINDOWS, ../shared/qt6-windows) or built from Debian's
+# source package first (about 25 minutes, once). QUILLON_WINDOWS_WINDOW=OFF builds quillon-cli.exe alone (the test
+# command does so for now, to keep within its time).
+with_window=${QUILLON_WINDOWS_WINDOW:-ON}
+window=(-DQUILLON_BUILD_GUI=OFF -UQUILLON_QT_WINDOWS_DIR)
+if [ "$with_window" = ON ]; then
+  qt=$("$top/scripts/windows/build-qt.sh" "$cache" | tail -n 1)
+  window=(-DQUILLON_BUILD_GUI=ON -DQUILLON_QT_WINDOWS_DIR="$qt")
+fi
+
 echo "== configuring $build"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLON_HIDAPI_WINDOWS_DIR="$hidapi" \
-  -DQUILLON_CODE_DATABASE=ON -DQUILLON_LIBPQ_WINDOWS_DIR="$pq"
+  -DQUILLON_CODE_DATABASE=ON -DQUILLON_LIBPQ_WINDOWS_DIR="$pq" "${window[@]}"
 
 echo "== building"
 cmake --build "$build" -j 2
@@ -88,8 +98,24 @@ cp "$hidapi/share/licenses/hidapi-LICENSE-bsd.txt" "$stage/licenses/"
 # libpq.dll beside the program, where Windows looks first; PostgreSQL's and OpenSSL's licences with it.
 cp "$pq/bin/libpq.dll" "$stage/"
 cp "$pq"/share/licenses/* "$stage/licenses/"
+if [ "$with_window" = ON ]; then
+  # The window, its Qt and C++ runtime DLLs and plugins, Qt's licences.
+  "$top/scripts/windows/stage-window.sh" "$build" "$qt" "$stage"
+fi
+
 mkdir -p dist
 rm -f "dist/$name.zip"
 (cd "$stage" && zip -X -q -r "$top/dist/$name.zip" .)
 echo "== wrote dist/$name.zip"
 unzip -l "dist/$name.zip"
+
+if [ "$with_window" = ON ]; then
+  # The installer of the same files (Debian's makensis).
+  "$top/scripts/windows/build-installer.sh" "$stage" "$version" "dist/$name-setup.exe"
+  echo "== wrote dist/$name-setup.exe"
+
+  # The zip's file list, the window from it under wine on a virtual display burning into an emulated box, and the
+  # installer installing and uninstalling silently under wine.
+  "$top/scripts/windows/check-window.sh" "dist/$name.zip" "$build"
+  "$top/scripts/windows/check-installer.sh" "dist/$name-setup.exe" "dist/$name.zip" "$build"
+fi

@@ -44,7 +44,9 @@ int RunWindow(int argc, char** argv) {
     case quillon::WindowCommandLine::Action::Run:
       break;
   }
-  // Without any display Qt would end the program with a signal. A picture needs none: it is drawn offscreen.
+#ifndef _WIN32
+  // Without any display Qt would end the program with a signal. A picture needs none: it is drawn offscreen. Windows
+  // always has its desktop to draw on.
   const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!platformChosen && !display) {
@@ -56,6 +58,7 @@ int RunWindow(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
+#endif
   quillon::CQuillonApp app(argc, argv);
   return app.Run(line.arguments);
 }

@@ -1,5 +1,6 @@
 #include "ui/dialog_units.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -37,10 +38,16 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
 
 QFont DialogFont(int pointSize) {
   QFont font;
-  // The Windows dialog face first, then faces that carry CJK glyphs on Linux machines.
-  font.setFamilies(QStringList{QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Microsoft YaHei UI"),
-                               QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                               QStringLiteral("Sans Serif")});
+  // The Windows dialog face first (its Latin letters set the dialog units), then the faces a glyph it lacks is taken
+  // from: the Chinese ones Windows ships, those of Linux machines, and last any face the machine has for Simplified
+  // Chinese (under wine, whichever CJK font the Linux side has installed).
+  QStringList families{QStringLiteral("MS Shell Dlg 2"),      QStringLiteral("Microsoft YaHei UI"),
+                       QStringLiteral("Microsoft YaHei"),     QStringLiteral("SimSun"),
+                       QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  if (!chinese.isEmpty() && !families.contains(chinese.front())) families.push_back(chinese.front());
+  families.push_back(QStringLiteral("Sans Serif"));
+  font.setFamilies(families);
   font.setPointSize(pointSize);
   return font;
 }

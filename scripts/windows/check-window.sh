@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Checks the Windows zip as a line PC gets it: its file list is exactly the programs, the DLLs and plugins they load,
+# the documents and the licences; and the window, started from the unpacked zip alone under wine on a virtual
+# display (Xvfb), burns an image into an emulated box with --press 1006, saves its picture with --screenshot, and
+# the emulated chip holds the image afterwards.
+#   usage: scripts/windows/check-window.sh ZIP BUILD-FOLDER
+#          BUILD-FOLDER: the Windows build the zip came from (its wine prefix for the window is made there once)
+set -euo pipefail
+
+zip=$(realpath "$1")
+build=$(realpath "$2")
+started=$SECONDS
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The exact file list: a missing DLL stops the window on a PC without the build tools, an extra one is shipped for
+# nothing.
+expected=(
+  LICENSE README.md
+  quillon.exe quillon-cli.exe
+  Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll
+  libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
+  licenses/hidapi-LICENSE-bsd.txt licenses/Qt-LGPL-3.txt licenses/Qt-GPL-3.txt
+)
+if grep -q '^QUILLON_CODE_DATABASE:BOOL=ON$' "$build/CMakeCache.txt"; then
+  expected+=(libpq.dll licenses/PostgreSQL-COPYRIGHT licenses/OpenSSL-LICENSE.txt)
+fi
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/listed"
+if ! diff -u "$work/expected" "$work/listed"; then
+  echo "FAIL: $(basename "$zip") does not hold exactly the files expected (- expected, + in the zip)" >&2
+  exit 1
+fi
+echo "ok: $(basename "$zip") holds exactly the ${#expected[@]} files expected"
+
+# The window's own wine prefix, made once: a Windows that has never seen the build, and the registry the window
+# writes its settings to kept apart from the tests'.
+prefix=$build/wine-prefix-window
+export WINEPREFIX=$prefix WINEDEBUG=-all
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "== making the window's wine prefix $prefix"
+  wine wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+
+unzip -q "$zip" -d "$work/release"
+box=$work/box
+mkdir -p "$box"
+printf 'model = KV5512\r\n' >"$box/emulator.ini"
+# 256 bytes, 0x00 to 0xFF: every value of a byte reaches the chip.
+for ((i = 0; i < 256; i++)); do printf "\\x$(printf %02x "$i")"; done >"$work/sample.bin"
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "== quillon.exe --emulate BOX --press 1006 --screenshot window.png sample.bin, under wine on Xvfb"
+status=0
+(cd "$work/release" &&
+  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" wine ./quillon.exe --emulate "$(windows_path "$box")" \
+    --press 1006 --screenshot "$(windows_path "$work/window.png")" "$(windows_path "$work/sample.bin")" \
+    >"$work/window.log" 2>&1) || status=$?
+wineserver --wait
+if [ "$status" -ne 0 ]; then
+  cat "$work/window.log" >&2
+  echo "FAIL: quillon.exe ended with status $status" >&2
+  exit 1
+fi
+
+# A PNG the size of a window, not an empty or failed save.
+if ! head -c 8 "$work/window.png" 2>/dev/null | cmp -s - <(printf '\x89PNG\r\n\x1a\n'); then
+  echo "FAIL: quillon.exe wrote no PNG picture" >&2
+  exit 1
+fi
+# The header's width and height, big-endian 32-bit numbers at bytes 16 and 20.
+png_number() { od -An -tu1 -j "$1" -N 4 "$work/window.png" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
+width=$(png_number 16)
+height=$(png_number 20)
+if [ "$width" -lt 200 ] || [ "$height" -lt 200 ]; then
+  echo "FAIL: the picture is ${width}x${height}, no window" >&2
+  exit 1
+fi
+echo "ok: the window's picture is ${width}x${height}"
+
+if ! cmp -s -n 256 "$work/sample.bin" "$box/memory.bin"; then
+  echo "FAIL: the emulated chip does not hold the image burnt (first bytes of memory.bin follow)" >&2
+  od -An -tx1 -N 64 "$box/memory.bin" >&2 || true
+  exit 1
+fi
+echo "ok: the emulated chip holds the image burnt"
+[ -z "${QUILLON_KEEP_WINDOW_PICTURE:-}" ] || cp "$work/window.png" "$QUILLON_KEEP_WINDOW_PICTURE"
+echo "== the window checked in $((SECONDS - started)) s"
