@@ -65,6 +65,7 @@ echo "== running the Windows tests under wine"
 # A server still running for this prefix (an earlier run's) refuses to start a second one and serves all the same.
 WINEPREFIX="$prefix" wineserver --persistent=5 || true
 (cd "$build" && ctest -j 2 --output-on-failure)
+"$top/scripts/windows/check-console.sh" "$build/src/quillon-cli.exe" "$prefix"
 
 # A Windows and a Linux station of one line burning from one range of the code database (tests/codedb/
 # windows_station_test.cpp): a Linux test that runs the quillon-cli.exe just built under wine beside the Linux
