@@ -78,23 +78,9 @@ fi
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 
 # Source packages come from the same mirror as the installed binary ones, through a deb-src entry beside them.
-has_source() { [ -n "$(apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: //p')" ]; }
-if ! has_source; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    echo "== adding the deb-src entries of /etc/apt/sources.list.d/debian.sources" >&2
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/quillon-deb-src.sources >/dev/null
-  elif [ -f /etc/apt/sources.list ]; then
-    echo "== adding the deb-src entries of /etc/apt/sources.list" >&2
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/quillon-deb-src.list >/dev/null
-  else
-    echo "no apt sources found to add a deb-src entry for" >&2
-    exit 1
-  fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  has_source || { echo "the mirror serves no source of qt6-base" >&2; exit 1; }
-fi
+# shellcheck source=scripts/windows/debian-source.sh
+. "$(dirname "$0")/debian-source.sh"
+quillon_enable_debian_sources qt6-base
 
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/.qt-build.XXXXXX")
