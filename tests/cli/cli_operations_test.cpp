@@ -14,7 +14,9 @@
 
 #include "platform/ini_text.h"
 #include "platform/paths.h"
+#include "platform/directory_lock.h"
 #include "platform/text_format.h"
+#include "rollnum/rollnum_engine.h"
 #include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
 #include "support/temp_dir.h"
@@ -33,12 +35,14 @@ class CliOperationsTest : public ::testing::Test {
 
   // Runs quillon-cli in `dir` with the words of `arguments` (split at blanks); the operator's settings live in
   // `dir`/config.
-  RunResult Run(const std::string& arguments) const {
+  RunResult Run(const std::string& arguments) const { return testing::RunCli(Words(arguments), Options()); }
+  static std::vector<std::string> Words(const std::string& arguments) {
     std::vector<std::string> words;
     std::istringstream split(arguments);
     for (std::string word; split >> word;) words.push_back(word);
-    return testing::RunCli(words, testing::CliRunOptions{dir.Path(), dir.Path(), std::nullopt});
+    return words;
   }
+  testing::CliRunOptions Options() const { return testing::CliRunOptions{dir.Path(), dir.Path(), std::nullopt}; }
   // An Intel HEX file of `count` bytes (count <= 255) from address 0: 1, 2, 3, ...
   void WriteHex(const std::string& name, int count) const {
     std::string line = StrFormat(":%02X000000", count);
@@ -211,6 +215,34 @@ TEST_F(CliRollnumTest, ProductionRunStampsAndAdvances) {
   EXPECT_EQ(Run("cp hash verify --cp cp --entries 3").exitCode, 0);
   // The operator's stored switch was never touched.
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "config" / "Brellmont" / "Quillon.conf"));
+}
+
+// Two stations (two programs) on one CP directory take turns: each chip gets a code of its own. A station that
+// finds the directory held for longer than it waits says so and burns nothing.
+TEST_F(CliRollnumTest, TwoProgramsOnOneCpDirectoryTakeTurns) {
+  MakeCp("0x00001A2B");
+  {
+    testing::CliProcess first(Words("auto a.hex --emulate box1 --chip KV5512 --rollnum --cp cp"), Options());
+    testing::CliProcess second(Words("auto a.hex --emulate box2 --chip KV5512 --rollnum --cp cp"), Options());
+    const RunResult one = first.Wait();
+    const RunResult two = second.Wait();
+    EXPECT_EQ(one.exitCode, 0) << one.out << one.err;
+    EXPECT_EQ(two.exitCode, 0) << two.out << two.err;
+  }
+  std::vector<std::string> records;
+  for (const char* box : {"box1", "box2"}) {
+    records.push_back(TempDir::ReadFile(dir.Path() / box / "memory.bin").substr(0x1FF0, 4));
+  }
+  std::sort(records.begin(), records.end());
+  EXPECT_EQ(records, (std::vector<std::string>{std::string("\x2B\x1A\0\0", 4), std::string("\x2C\x1A\0\0", 4)}));
+  EXPECT_TRUE(File2().ends_with("Next rollnum: 0x00001A2D\r\nPrevious updated rollnum: 0x00001A2D\r\n")) << File2();
+
+  const DirectoryLock otherStation = DirectoryLock::Acquire(dir.Path() / "cp" / "SiteInfo" / kCpLockFileName, 0);
+  ASSERT_TRUE(otherStation.Held()) << otherStation.Error();
+  const RunResult refused = Run("auto a.hex --emulate box3 --chip KV5512 --rollnum --cp cp");
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_TRUE(Has(refused.out + refused.err, "警告！ 另一个工位正在使用 CP 目录")) << refused.out << refused.err;
+  EXPECT_TRUE(File2().ends_with("Next rollnum: 0x00001A2D\r\nPrevious updated rollnum: 0x00001A2D\r\n")) << File2();
 }
 
 // Folders and files named in Chinese, as lines on Windows name them: the box's folder, the image, the CP directory and
