@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
-#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/environment.h"
 #include "platform/settings_store.h"
+#include "platform/windows/utf16.h"
 
 // The operator's settings in the registry, where the original Windows program kept them and where a line engineer
 // looks for them: texts as REG_SZ, numbers as REG_DWORD. That program's framework named the subkey below
@@ -22,40 +23,12 @@ namespace quillon {
 namespace {
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Brellmont\\Quillon\\Quillon\\Settings";
-constexpr wchar_t kSettingsKeyVariable[] = L"QUILLON_SETTINGS_KEY";
+constexpr char kSettingsKeyVariable[] = "QUILLON_SETTINGS_KEY";
 
 // The key the settings live in below HKEY_CURRENT_USER: QUILLON_SETTINGS_KEY when it is set and not empty.
 std::wstring SettingsKeyPath() {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    const DWORD length = GetEnvironmentVariableW(kSettingsKeyVariable, value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0) return kSettingsKey;  // not set, or empty
-    if (length < value.size()) {
-      value.resize(length);
-      return value;
-    }
-    value.resize(length);  // too small: `length` counts the terminating NUL
-  }
-}
-
-std::wstring Utf16(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > INT_MAX) return {};
-  const int length = static_cast<int>(utf8.size());
-  const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  if (wideLength <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty() || wide.size() > INT_MAX) return {};
-  const int length = static_cast<int>(wide.size());
-  const int byteLength = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (byteLength <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(byteLength), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, bytes.data(), byteLength, nullptr, nullptr);
-  return bytes;
+  const std::optional<std::string> chosen = EnvironmentVariable(kSettingsKeyVariable);
+  return chosen ? Utf8ToWide(*chosen) : std::wstring(kSettingsKey);
 }
 
 // The settings key, opened (or created) with the access asked for; closed when it goes out of scope.
@@ -87,7 +60,7 @@ struct RegistryValue {
 std::optional<RegistryValue> ReadValue(const std::wstring& keyPath, const std::string& name) {
   const OpenKey key(keyPath, KEY_QUERY_VALUE, false);
   if (key.Get() == nullptr) return std::nullopt;
-  const std::wstring wideName = Utf16(name);
+  const std::wstring wideName = Utf8ToWide(name);
   RegistryValue value;
   // The value may change between asking for its size and reading it: ask again while it grows.
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -112,7 +85,7 @@ std::optional<std::string> TextOf(const RegistryValue& value) {
   // A REG_SZ holds its terminating NUL, or may lack it when a program wrote it carelessly.
   const std::size_t end = wide.find(L'\0');
   if (end != std::wstring::npos) wide.resize(end);
-  return Utf8(wide);
+  return WideToUtf8(wide);
 }
 
 class RegistrySettingsStore final : public SettingsStore {
@@ -126,7 +99,7 @@ class RegistrySettingsStore final : public SettingsStore {
   }
 
   void SetString(const std::string& key, const std::string& value) override {
-    const std::wstring wide = Utf16(value);
+    const std::wstring wide = Utf8ToWide(value);
     const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);  // with the terminating NUL
     if (bytes > ULONG_MAX) return;
     Write(key, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()), static_cast<DWORD>(bytes));
@@ -154,7 +127,7 @@ class RegistrySettingsStore final : public SettingsStore {
   void Write(const std::string& name, DWORD type, const BYTE* data, DWORD size) const {
     const OpenKey key(keyPath_, KEY_SET_VALUE, true);
     if (key.Get() == nullptr) return;
-    RegSetValueExW(key.Get(), Utf16(name).c_str(), 0, type, data, size);
+    RegSetValueExW(key.Get(), Utf8ToWide(name).c_str(), 0, type, data, size);
   }
 
   std::wstring keyPath_;  // below HKEY_CURRENT_USER
