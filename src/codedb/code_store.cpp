@@ -36,6 +36,9 @@ std::optional<std::string> Optional(const std::optional<std::uint32_t>& value) {
   return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
 }
 
+// The server's SQLSTATE for a lock not granted within lock_timeout.
+constexpr const char* kLockNotAvailable = "55P03";
+
 constexpr const char* kBeginSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 std::string Hex8(std::uint64_t value) { return StrFormat("%08llX", static_cast<unsigned long long>(value)); }
@@ -140,6 +143,9 @@ DbResult<CodeReservation> PgCodeStore::Reserve(const CodeHolder& holder) {
       "SELECT * FROM quillon_reserve($1, $2, $3, $4, $5, $6)",
       {holder.station, holder.box, holder.operation, holder.kind, holder.chipId, holder.imageMd5}, reason);
   if (!reserved || reserved->Rows() != 1) {
+    if (!reserved && session_.LastState() == kLockNotAvailable) {
+      reason = "another station holds the code range and has not finished its reservation: " + reason;
+    }
     RollBack();
     return DbResult<CodeReservation>::Fail(reserved ? "the reservation returned no code" : reason);
   }

@@ -39,7 +39,8 @@ class PgCodeStore {
   // different range is refused.
   DbResult<RangeSetup> Initialise(const CodeRange& range);
 
-  // Takes a code for one chip and records `holder` as holding it.
+  // Takes a code for one chip and records `holder` as holding it. Refused, with the reason, when another station
+  // holds the range longer than the session's lock_timeout (a station gone silent inside its reservation).
   DbResult<CodeReservation> Reserve(const CodeHolder& holder);
   // The chip with the reserved code passed (its record verified).
   DbResult<DbDone> MarkPassed(std::int64_t reservation, const ChipResult& result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,21 @@ class PgResult {
 
 using PgParams = std::vector<std::optional<std::string>>;
 
+// The limits every session sets for itself on the server, unless the connection string (its "options"), the role,
+// the database or the server's configuration already chose a value. A reservation holds the range row for a few
+// milliseconds: a station that waits 5 s for it waits behind a holder that went silent, and must refuse its chip
+// (nothing is written yet) rather than hang with the image on its way. No statement of a station runs for seconds,
+// so 10 s means the server is stuck. A transaction idle for 10 s belongs to a station that vanished between two of
+// its statements (cable, suspended PC, an open session of an administrator): the server ends it, freeing the row.
+inline constexpr const char* kDbLockTimeout = "5s";
+inline constexpr const char* kDbStatementTimeout = "10s";
+inline constexpr const char* kDbIdleInTransactionTimeout = "10s";
+// TCP keepalives, so that a server that vanished without a word (power, cable) is noticed in about 25 s while
+// idle, instead of after the system's two hours.
+inline constexpr int kDbKeepalivesIdleSeconds = 10;
+inline constexpr int kDbKeepalivesIntervalSeconds = 5;
+inline constexpr int kDbKeepalivesCount = 3;
+
 class PgSession {
  public:
   explicit PgSession(DbConnection connection) : connection_(std::move(connection)) {}
@@ -57,10 +73,20 @@ class PgSession {
   void Close();
 
  private:
+  // Sets the session's limits the connection did not choose and learns how long an answer may take.
+  bool ApplySessionLimits(std::string& reason);
+  // Sends one statement and waits for its whole answer, at most answerWait_: the server cancels a statement by
+  // itself after statement_timeout, so an answer that has not come by then (and a grace) means the connection
+  // itself went silent, which keepalives on a live path (a stuck relay, a full switch buffer) never notice.
+  // Nothing, after closing the connection, when no answer came in time; `timedOut` says so.
+  pg_result* SendAndWait(const std::string& sql, const std::vector<const char*>& values, bool& timedOut);
+
   DbConnection connection_;
   pg_conn* conn_ = nullptr;
   bool lost_ = false;
   std::string lastState_;
+  // How long an answer may take; nothing: without a limit (statement_timeout switched off on purpose).
+  std::optional<std::chrono::milliseconds> answerWait_;
 };
 
 }  // namespace quillon
