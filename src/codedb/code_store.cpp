@@ -181,6 +181,9 @@ DbResult<DbDone> PgCodeStore::Finish(std::int64_t reservation, CodeState state, 
     RollBack();
     if (!found) return DbResult<DbDone>::Fail(reason);
     if (found->Rows() == 0) return DbResult<DbDone>::Fail(StrFormat("no reservation %lld", (long long)reservation));
+    // Already in the state being sent: an earlier try's COMMIT went through and only its answer was lost. The
+    // outcome is recorded; refusing here would keep the station sending it again, and refusing every chip after.
+    if (found->Text(0, 1) == CodeStateName(state)) return DbResult<DbDone>{DbDone{}, {}};
     return DbResult<DbDone>::Fail(StrFormat("the code %08llX is %s, no longer reserved",
                                             static_cast<unsigned long long>(found->Number(0, 0)),
                                             found->Text(0, 1).c_str()));

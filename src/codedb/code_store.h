@@ -42,6 +42,8 @@ class PgCodeStore {
   // Takes a code for one chip and records `holder` as holding it. Refused, with the reason, when another station
   // holds the range longer than the session's lock_timeout (a station gone silent inside its reservation).
   DbResult<CodeReservation> Reserve(const CodeHolder& holder);
+  // The three outcomes below: sent again for a reservation that already holds this very outcome (the first COMMIT
+  // went through, its answer was lost), each succeeds without changing anything; any other state refuses.
   // The chip with the reserved code passed (its record verified).
   DbResult<DbDone> MarkPassed(std::int64_t reservation, const ChipResult& result);
   // The chip failed at result.failedStep; the code is used up.

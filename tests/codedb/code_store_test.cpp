@@ -141,7 +141,6 @@ TEST_F(CodeStoreTest, OnlyAReservedCodeEndsOnceAndOnlyOnce) {
   };
   const Refusal refusals[] = {
       {"give back a passed chip", &PgCodeStore::GiveBack, passed, "is passed, no longer reserved"},
-      {"pass it twice", &PgCodeStore::MarkPassed, passed, "is passed, no longer reserved"},
       {"fail it afterwards", &PgCodeStore::MarkFailed, passed, "is passed, no longer reserved"},
       {"pass an interrupted code", &PgCodeStore::MarkPassed, interrupted, "is interrupted, no longer reserved"},
       {"give back an interrupted code", &PgCodeStore::GiveBack, interrupted, "is interrupted, no longer reserved"},
@@ -152,6 +151,10 @@ TEST_F(CodeStoreTest, OnlyAReservedCodeEndsOnceAndOnlyOnce) {
     EXPECT_FALSE(result.Ok()) << refusal.what;
     EXPECT_NE(result.reason.find(refusal.reason), std::string::npos) << refusal.what << ": " << result.reason;
   }
+  // The same outcome once more is no refusal: it is what a station sends again when the answer to its COMMIT was
+  // lost, and the code stays passed.
+  EXPECT_TRUE(store->MarkPassed(passed, {}).Ok());
+  EXPECT_EQ(database->Query("SELECT state FROM code_reservation WHERE id = " + std::to_string(passed)), "passed");
   // The refusals changed nothing: the next code is still the range's next one.
   EXPECT_EQ(ReserveOk(*store, "s1"), 0x1002U);
 }

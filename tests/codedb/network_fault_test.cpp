@@ -153,5 +153,38 @@ TEST_F(NetworkFaultTest, AStationFrozenInsideItsReservationHoldsNoOneUpAndGivesU
   }
 }
 
+TEST_F(NetworkFaultTest, AnOutcomeWhoseCommitAnswerWasLostIsSettledWhenSentAgain) {
+  Initialise();
+  using Outcome = DbResult<DbDone> (PgCodeStore::*)(std::int64_t, const ChipResult&);
+  struct Case {
+    const char* what;
+    Outcome send;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"passed", &PgCodeStore::MarkPassed, "passed"},
+      {"failed", &PgCodeStore::MarkFailed, "failed"},
+      {"given back", &PgCodeStore::GiveBack, "given back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PgCodeStore station{DbConnection(ProxiedUrl())};
+    const auto reserved = station.Reserve(testing::Holder("line-1"));
+    ASSERT_TRUE(reserved.Ok()) << reserved.reason;
+
+    proxy->DropAnswersAfter("COMMIT");
+    const auto lost = (station.*c.send)(reserved.value->id, ChipResult{});
+    ASSERT_TRUE(proxy->Fired());
+    EXPECT_FALSE(lost.Ok()) << "the answer was swallowed, yet the station heard one";
+    EXPECT_NE(lost.reason.find("did not answer"), std::string::npos) << lost.reason;
+    ASSERT_EQ(State(reserved.value->id), c.state) << "the COMMIT did not go through";
+
+    const auto again = (station.*c.send)(reserved.value->id, ChipResult{});
+    EXPECT_TRUE(again.Ok()) << again.reason;
+    EXPECT_EQ(State(reserved.value->id), c.state);
+    proxy->Pass();
+  }
+}
+
 }  // namespace
 }  // namespace quillon
