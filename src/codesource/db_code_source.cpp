@@ -96,19 +96,33 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   return record;
 }
 
-void DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
-  DbResult<DbDone> done;
+DbResult<DbDone> DbCodeSource::Record(const Unsettled& outcome) {
   switch (outcome.state) {
     case CodeState::Passed:
-      done = store_.MarkPassed(outcome.held.reservation, outcome.result);
-      break;
+      return store_.MarkPassed(outcome.held.reservation, outcome.result);
     case CodeState::GivenBack:
-      done = store_.GiveBack(outcome.held.reservation, outcome.result);
-      break;
+      return store_.GiveBack(outcome.held.reservation, outcome.result);
     default:
-      done = store_.MarkFailed(outcome.held.reservation, outcome.result);
-      break;
+      return store_.MarkFailed(outcome.held.reservation, outcome.result);
   }
+}
+
+std::vector<DbCodeSource::UnsentOutcome> DbCodeSource::SendUnsettled() {
+  const std::lock_guard guard(mutex_);
+  std::vector<Unsettled> waiting = std::move(unsettled_);
+  unsettled_.clear();
+  std::vector<UnsentOutcome> unsent;
+  for (const Unsettled& outcome : waiting) {
+    const DbResult<DbDone> done = Record(outcome);
+    if (done.Ok()) continue;
+    unsettled_.push_back(outcome);
+    unsent.push_back(UnsentOutcome{outcome.held.record.rollnum, outcome.state, done.reason});
+  }
+  return unsent;
+}
+
+void DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
+  const DbResult<DbDone> done = Record(outcome);
   if (done.Ok()) return;
   unsettled_.push_back(outcome);
   box.Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",

@@ -19,10 +19,11 @@
 // without its password; the next chip connects again. The files are never used instead.
 //
 // The fate of a chip that the server could not be told (the connection dropped after the reservation) is kept
-// here and sent again before the next chip of any box; a station that stops before it could leaves the code
-// "reserved", and its next start marks it interrupted, with every other code it still held. What comes of sending
-// it again is said on the log of the box asking now: the box that reserved the code runs on another thread (its
-// log has no lock), or its Workbench has been built anew since.
+// here and sent again before the next chip of any box, or, by a run that ends after its chips, before it ends
+// (SendUnsettled); a station that stops before it could leaves the code "reserved", and its next start marks it
+// interrupted, with every other code it still held. What comes of sending it again is said on the log of the box
+// asking now: the box that reserved the code runs on another thread (its log has no lock), or its Workbench has
+// been built anew since.
 namespace quillon {
 
 class DbCodeSource final : public CodeSource {
@@ -39,6 +40,16 @@ class DbCodeSource final : public CodeSource {
   // Always empty: given-back codes wait in the database.
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override;
+
+  // An outcome the server has not recorded yet.
+  struct UnsentOutcome {
+    std::uint32_t code = 0;
+    CodeState state = CodeState::Passed;
+    std::string reason;  // why the last try failed
+  };
+  // Sends again, now, every outcome the server missed: a run that burns one chip and ends has no next chip to send
+  // them before. What still could not be sent is kept (the next chip tries again) and returned.
+  [[nodiscard]] std::vector<UnsentOutcome> SendUnsettled();
 
   // The server as people may see it: the URL without its password.
   std::string ServerName() const { return store_.Connection().DisplayName(); }
@@ -62,6 +73,7 @@ class DbCodeSource final : public CodeSource {
   void Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state, const std::string& failedStep);
   // Tells the server; on failure keeps it for later and says so on the log of `box`, the box calling now.
   void Send(const Unsettled& outcome, RollnumEngine& box);
+  DbResult<DbDone> Record(const Unsettled& outcome);
   std::string Unavailable(const std::string& reason) const;
 
   PgCodeStore store_;

@@ -186,5 +186,53 @@ TEST_F(NetworkFaultTest, AnOutcomeWhoseCommitAnswerWasLostIsSettledWhenSentAgain
   }
 }
 
+TEST_F(NetworkFaultTest, AOneShotRunSendsItsOutcomeBeforeItEndsOrFailsSayingItIsNotRecorded) {
+  // The outcome's UPDATE reaches the server; then either its answer is lost (the next connection works again) or
+  // the link freezes and no later try gets through.
+  struct Case {
+    const char* station;
+    bool freeze;
+    int exitCode;
+    const char* state;
+    const char* said;  // on standard error; "" for nothing about the outcome
+  };
+  const Case cases[] = {
+      {"answer-lost", false, 0, "passed", ""},
+      {"link-frozen", true, 1, "reserved", "the chip itself may be good"},
+  };
+  Initialise();
+  TempDir root;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    const CliStation station(root, c.station);
+    // The outcome's statement; the station's start marks its old codes with another one.
+    const std::string marker = "SET state = $2";
+    if (c.freeze) {
+      proxy->FreezeAfter(marker);
+    } else {
+      proxy->DropAnswersAfter(marker);
+    }
+    testing::CliProcess run(station.Args(ProxiedUrl()), station.Options());
+    ASSERT_TRUE(run.Started());
+    bool hung = false;
+    const CliRun end = EndOf(run, 120s, hung);
+    ASSERT_FALSE(hung);
+    EXPECT_TRUE(proxy->Fired());
+    EXPECT_EQ(end.exitCode, c.exitCode) << end.out << end.err;
+    const std::uint32_t code = testing::CodeOnChip(station.Box());
+    EXPECT_NE(code, 0U) << "the chip was not burnt with a code";
+    EXPECT_EQ(database->Query("SELECT state FROM code_reservation WHERE code = " + std::to_string(code)), c.state);
+    if (*c.said != '\0') {
+      EXPECT_NE(
+          end.err.find(StrFormat("the outcome (passed) of the chip with rolling code %08X is not recorded", code)),
+          std::string::npos)
+          << end.err;
+      EXPECT_NE(end.err.find(c.said), std::string::npos) << end.err;
+    } else {
+      EXPECT_EQ(end.err.find("not recorded"), std::string::npos) << end.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -8,7 +8,8 @@
 #include "app/cli/cli_db_options.h"
 #include "app/cli/cli_environment.h"
 #include "codedb/db_connection.h"
-#include "rollnum/code_source.h"
+#include "codesource/db_code_source.h"
+#include "platform/sleeper.h"
 
 // The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
 // URL, --db-password-file FILE, QUILLON_DB_PASSWORD_FILE or libpq's own PGPASSWORD / PGPASSFILE. Whatever is printed
@@ -38,6 +39,11 @@ inline constexpr const char* kStationVariable = "QUILLON_STATION";
 // The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.
 // Nothing, with `error` set, when no URL is given or the password file cannot be read; the server is first reached
 // by the first chip.
-std::unique_ptr<CodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error);
+std::unique_ptr<DbCodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error);
+
+// The end of a run that burnt with the code database: an outcome of a chip that could not reach the server is sent
+// again a few times, a second apart, since no next chip of this process will send it. False, after saying on
+// standard error which chip's outcome is not recorded, when it still could not be sent.
+[[nodiscard]] bool OutcomesRecordedBeforeExit(DbCodeSource& codes, Sleeper& sleeper, const char* command);
 
 }  // namespace quillon::cli

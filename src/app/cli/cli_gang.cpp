@@ -188,6 +188,7 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
   CommandArgs words = args;
   std::unique_ptr<CodeSource> codes;
 #ifdef QUILLON_CODE_DATABASE
+  DbCodeSource* dbCodes = nullptr;  // owned by the gang from its start on
   const auto db = TakeDbOptions(args, error);
   if (!db) return UsageError("gang: " + error + "\n" + kGangUsage);
   words = db->rest;
@@ -200,11 +201,13 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
                       std::string(kGangUsage));
   }
   if (options->rollnum && NamesDatabase(*db)) {
-    codes = OpenDbCodeSource(*db, error);
-    if (!codes) {
+    std::unique_ptr<DbCodeSource> opened = OpenDbCodeSource(*db, error);
+    if (!opened) {
       std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", error.c_str());
       return kExitFailed;
     }
+    dbCodes = opened.get();
+    codes = std::move(opened);
   }
 #endif
 
@@ -254,6 +257,9 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
   const std::string table = "\n" + GangTable(results);
   std::fwrite(table.data(), 1, table.size(), stdout);
   std::fflush(stdout);
+#ifdef QUILLON_CODE_DATABASE
+  if (dbCodes != nullptr && !OutcomesRecordedBeforeExit(*dbCodes, env.sleeper(), "gang")) return kExitFailed;
+#endif
   for (const GangChipResult& result : results) {
     if (!result.passed) return kExitFailed;
   }

@@ -382,6 +382,7 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   CommandArgs words = args;
   std::unique_ptr<CodeSource> codes;
 #ifdef QUILLON_CODE_DATABASE
+  DbCodeSource* dbCodes = nullptr;
   std::optional<DbOptions> db;
   if (spec.options == OptionSet::Burn) {
     db = TakeDbOptions(args, error);
@@ -397,11 +398,13 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
                       Usage(spec));
   }
   if (db && options->rollnum && NamesDatabase(*db)) {
-    codes = OpenDbCodeSource(*db, error);
-    if (!codes) {
+    std::unique_ptr<DbCodeSource> opened = OpenDbCodeSource(*db, error);
+    if (!opened) {
       std::fprintf(stderr, "quillon-cli: %s: %s; nothing was sent to the programmer\n", spec.name, error.c_str());
       return kExitFailed;
     }
+    dbCodes = opened.get();
+    codes = std::move(opened);
   }
 #endif
 
@@ -425,6 +428,9 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   if (operation == Operation::Erase) session.SetEraseFields(*options);
   const bool done = Run(spec, *options, session);
   const bool codeKept = !options->rollnum || session.RollnumWrittenBack();
+#ifdef QUILLON_CODE_DATABASE
+  if (dbCodes != nullptr && !OutcomesRecordedBeforeExit(*dbCodes, env.sleeper(), spec.name)) return kExitFailed;
+#endif
   return done && codeKept ? kExitOk : kExitFailed;
 }
 
