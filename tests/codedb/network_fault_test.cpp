@@ -85,6 +85,11 @@ struct CliStation {
     return {"--emulate", Box().string(), "auto",       "image.hex", "--chip", "KV5512",
             "--rollnum", "--cp",         "cp-" + name, "--db",      url};
   }
+  // The same chip through a gang of this one box.
+  std::vector<std::string> GangArgs(const std::string& url) const {
+    return {"--emulate", Box().string(), "gang", "auto",       "image.hex", "--all", "--chip",
+            "KV5512",    "--rollnum",    "--cp", "cp-" + name, "--db",      url};
+  }
   testing::CliRunOptions Options() const {
     return testing::CliRunOptions{
         root.Path(), root.Path() / ("home-" + name), std::nullopt, {"QUILLON_STATION=" + name}};
@@ -191,14 +196,16 @@ TEST_F(NetworkFaultTest, AOneShotRunSendsItsOutcomeBeforeItEndsOrFailsSayingItIs
   // the link freezes and no later try gets through.
   struct Case {
     const char* station;
+    bool gang;
     bool freeze;
     int exitCode;
     const char* state;
     const char* said;  // on standard error; "" for nothing about the outcome
   };
   const Case cases[] = {
-      {"answer-lost", false, 0, "passed", ""},
-      {"link-frozen", true, 1, "reserved", "the chip itself may be good"},
+      {"answer-lost", false, false, 0, "passed", ""},
+      {"link-frozen", false, true, 1, "reserved", "quillon-cli: auto: the outcome (passed)"},
+      {"gang-link-frozen", true, true, 1, "reserved", "quillon-cli: gang: the outcome (passed)"},
   };
   Initialise();
   TempDir root;
@@ -212,7 +219,7 @@ TEST_F(NetworkFaultTest, AOneShotRunSendsItsOutcomeBeforeItEndsOrFailsSayingItIs
     } else {
       proxy->DropAnswersAfter(marker);
     }
-    testing::CliProcess run(station.Args(ProxiedUrl()), station.Options());
+    testing::CliProcess run(c.gang ? station.GangArgs(ProxiedUrl()) : station.Args(ProxiedUrl()), station.Options());
     ASSERT_TRUE(run.Started());
     bool hung = false;
     const CliRun end = EndOf(run, 120s, hung);
@@ -223,11 +230,10 @@ TEST_F(NetworkFaultTest, AOneShotRunSendsItsOutcomeBeforeItEndsOrFailsSayingItIs
     EXPECT_NE(code, 0U) << "the chip was not burnt with a code";
     EXPECT_EQ(database->Query("SELECT state FROM code_reservation WHERE code = " + std::to_string(code)), c.state);
     if (*c.said != '\0') {
-      EXPECT_NE(
-          end.err.find(StrFormat("the outcome (passed) of the chip with rolling code %08X is not recorded", code)),
-          std::string::npos)
-          << end.err;
       EXPECT_NE(end.err.find(c.said), std::string::npos) << end.err;
+      EXPECT_NE(end.err.find(StrFormat("of the chip with rolling code %08X is not recorded", code)), std::string::npos)
+          << end.err;
+      EXPECT_NE(end.err.find("the chip itself may be good"), std::string::npos) << end.err;
     } else {
       EXPECT_EQ(end.err.find("not recorded"), std::string::npos) << end.err;
     }
