@@ -25,10 +25,10 @@ using testing::TempDir;
 namespace fs = std::filesystem;
 
 // Locks are waited for 1 s, a statement runs for 2 s at most (so a client gives up an answer after 3 s), the server
-// ends a transaction left idle for 10 s, and a connection attempt lasts 2 s at most.
+// ends a transaction left idle for 20 s, and a connection attempt lasts 2 s at most.
 constexpr const char* kShortLimits =
     "connect_timeout=2&options=-c%20lock_timeout%3D1s%20-c%20statement_timeout%3D2s"
-    "%20-c%20idle_in_transaction_session_timeout%3D10s";
+    "%20-c%20idle_in_transaction_session_timeout%3D20s";
 
 // The image every chip gets; a chip that holds none of it was never written.
 constexpr const char* kImageHex = ":100000005175696C6C6F6E2064656D6F20312E3098\r\n:00000001FF\r\n";
@@ -121,7 +121,8 @@ TEST_F(NetworkFaultTest, AStationFrozenInsideItsReservationHoldsNoOneUpAndGivesU
   ASSERT_TRUE(frozenRun.Started());
   ASSERT_TRUE(WaitFor([&] { return proxy->Fired(); }, 60s)) << "the frozen station never asked for a code";
 
-  // The other station runs with this program's own limits.
+  // The other station runs with this program's own limits: it waits 5 s for the range, while the server keeps the
+  // frozen station's transaction for 20 s.
   testing::CliProcess otherRun(other.Args(database->TcpUrl()), other.Options());
   ASSERT_TRUE(otherRun.Started());
   bool otherHung = false;
@@ -142,8 +143,8 @@ TEST_F(NetworkFaultTest, AStationFrozenInsideItsReservationHoldsNoOneUpAndGivesU
       << frozenEnd.out << frozenEnd.err;
   EXPECT_FALSE(frozen.ChipWritten());
 
-  // The server ends the frozen station's transaction by itself: the range is free again and the code it had
-  // locked was never taken, so the next reservation gets it.
+  // The server ends the frozen station's transaction by itself (its idle limit): the range is free again and the
+  // code it had locked was never taken, so the next reservation gets it.
   const auto after = Station();
   DbResult<CodeReservation> next = DbResult<CodeReservation>::Fail("not tried");
   EXPECT_TRUE(WaitFor(
