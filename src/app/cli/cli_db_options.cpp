@@ -1,5 +1,7 @@
 #include "app/cli/cli_db_options.h"
 
+#include <cstdio>
+
 #include "platform/environment.h"
 
 namespace quillon::cli {
@@ -28,6 +30,15 @@ std::optional<DbConnection> DbConnectionOf(const DbOptions& options, std::string
   if (!url || url->empty()) {
     error = std::string("no code database: give --db URL or set ") + kDbUrlVariable;
     return std::nullopt;
+  }
+  if (options.url && MayHoldPassword(*options.url)) {
+    // The words of a command line are there for every user of the computer to read (ps, /proc), for as long as the
+    // command runs. Said once, where this one connection is made; the command goes on, as a script expects.
+    std::fputs(
+        "quillon-cli: warning: the --db URL holds a password, which every user of this computer can read in the "
+        "process list; give it in a file of your own instead (--db-password-file FILE or QUILLON_DB_PASSWORD_FILE, "
+        "mode 600), in PGPASSWORD, or give the whole URL in the environment variable QUILLON_DB\n",
+        stderr);
   }
   const std::optional<std::string> passwordFile =
       options.passwordFile ? options.passwordFile : EnvironmentVariable(kDbPasswordFileVariable);
