@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class PgSession {
   bool LostConnection() const { return lost_; }
   // The SQLSTATE of the last refused statement ("" when it was no refusal).
   const std::string& LastState() const { return lastState_; }
+  // How many connections have been opened so far: a change tells the owner that what it set up on the server for
+  // its session (a session lock) went with the old connection.
+  std::uint64_t ConnectionsOpened() const { return connectionsOpened_; }
   void Close();
 
  private:
@@ -61,6 +65,7 @@ class PgSession {
   pg_conn* conn_ = nullptr;
   bool lost_ = false;
   std::string lastState_;
+  std::uint64_t connectionsOpened_ = 0;
 };
 
 }  // namespace quillon

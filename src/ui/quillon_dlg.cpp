@@ -23,6 +23,7 @@
 #include "platform/station_identity.h"
 #ifdef QUILLON_CODE_DATABASE
 #include "codesource/db_code_source.h"
+#include "rollnum/borrowed_code_source.h"
 #endif
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
@@ -374,11 +375,12 @@ void CQuillonDlg::OpenGangWindow() {
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
 #ifdef QUILLON_CODE_DATABASE
-  // A station on the code database burns its gang's codes from it too, never from the CP files.
+  // A station on the code database burns its gang's codes from it too, never from the CP files: from this window's
+  // own source, which holds the station's name on the database (a second one would be refused as a namesake).
   const std::string url = settings_.GetString(kSettingCodeDatabase, "");
   if (codes_ && !url.empty()) {
-    setup.openCodeSource = [url]() -> std::unique_ptr<CodeSource> {
-      return std::make_unique<DbCodeSource>(DbConnection(url), StationName());
+    setup.openCodeSource = [codes = codes_.get()]() -> std::unique_ptr<CodeSource> {
+      return std::make_unique<BorrowedCodeSource>(*codes);
     };
     setup.codeSourceName = codeSourceName_;
   }

@@ -31,8 +31,9 @@ std::vector<CliCommand> DatabaseCommands();
 int RunDbJournalCheck(const DbConnection& connection);
 int RunDbJournalExport(const DbConnection& connection);
 
-// The variable that names this station in the database when several stations share one host (default: the host
-// name). A station marks the codes it still holds under its name interrupted when it starts.
+// The variable that names this station in the database when several stations share one host (--station NAME wins
+// over it; default: the host name). A station marks the codes it still holds under its name interrupted when it
+// starts, and is refused while another running process holds the name.
 inline constexpr const char* kStationVariable = "QUILLON_STATION";
 
 // The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.

@@ -10,15 +10,19 @@ std::optional<DbOptions> TakeDbOptions(const CommandArgs& args, std::string& err
   DbOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    if (word != "--db" && word != "--db-password-file") {
+    std::optional<std::string>* target = word == "--db"                 ? &options.url
+                                         : word == "--db-password-file" ? &options.passwordFile
+                                         : word == "--station"          ? &options.station
+                                                                        : nullptr;
+    if (target == nullptr) {
       options.rest.push_back(word);
       continue;
     }
     if (i + 1 >= args.size()) {
-      error = word + (word == "--db" ? " needs URL" : " needs FILE");
+      error = word + (word == "--db" ? " needs URL" : word == "--station" ? " needs NAME" : " needs FILE");
       return std::nullopt;
     }
-    (word == "--db" ? options.url : options.passwordFile) = args[++i];
+    *target = args[++i];
   }
   return options;
 }
