@@ -171,7 +171,7 @@ bool IsPlainKey(std::string_view key) {
   return false;
 }
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view WithoutOuterBlanks(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   return text;
@@ -200,7 +200,7 @@ void AddUserInfoSecret(std::vector<std::string>& secrets, std::string_view befor
 // ours could show.
 std::vector<std::string> SecretsIn(std::string_view connection) {
   std::vector<std::string> secrets;
-  const std::string_view text = Trimmed(connection);
+  const std::string_view text = WithoutOuterBlanks(connection);
   const std::size_t separator = text.find("://");
   if (separator != std::string_view::npos &&
       text.substr(0, separator).find_first_of(" \t=") == std::string_view::npos) {
