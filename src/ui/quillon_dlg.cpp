@@ -18,6 +18,7 @@
 
 #include "device/box_selection.h"
 #include "emulator/emulator_transport.h"
+#include "platform/environment.h"
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/station_identity.h"
@@ -153,7 +154,9 @@ void CQuillonDlg::OpenCodeSource() {
   if (!url.empty()) {
     DbConnection connection(url);
     codeSourceName_ = QStringLiteral("数据库 ") + QString::fromStdString(connection.DisplayName());
-    codes_ = std::make_unique<DbCodeSource>(std::move(connection), StationName());
+    // Named as quillon-cli names a station, so that a window beside a script can be given a name of its own.
+    const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
+    codes_ = std::make_unique<DbCodeSource>(std::move(connection), named && !named->empty() ? *named : StationName());
     // The switch still decides whether a burn stamps a code; when it does, the code comes from the database.
     bench_->Device().SetCodeSource(codes_.get(), true);
   }

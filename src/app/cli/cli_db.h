@@ -8,6 +8,7 @@
 #include "app/cli/cli_db_options.h"
 #include "app/cli/cli_environment.h"
 #include "codedb/db_connection.h"
+#include "platform/station_identity.h"
 #include "rollnum/code_source.h"
 
 // The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
@@ -31,11 +32,9 @@ std::vector<CliCommand> DatabaseCommands();
 int RunDbJournalCheck(const DbConnection& connection);
 int RunDbJournalExport(const DbConnection& connection);
 
-// The variable that names this station in the database when several stations share one host (--station NAME wins
-// over it; default: the host name). A station marks the codes it still holds under its name interrupted when it
-// starts, and is refused while another running process holds the name.
-inline constexpr const char* kStationVariable = "QUILLON_STATION";
-
+// The station's name in the database: --station NAME, else QUILLON_STATION (kStationVariable), else the host name. A
+// station marks the codes it still holds under its name interrupted when it starts, and is refused while another
+// running process holds the name.
 // The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.
 // Nothing, with `error` set, when no URL is given or the password file cannot be read; the server is first reached
 // by the first chip.
