@@ -1,6 +1,7 @@
 #include "codedb/code_store.h"
 
 #include "codedb/schema_migrations.h"
+#include "platform/printable_text.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -41,31 +42,80 @@ constexpr const char* kLockNotAvailable = "55P03";
 
 constexpr const char* kBeginSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
+// The session lock that stands for a station name. The key is 64 bits of the name's MD5, computed by the server so
+// that every station derives the same key from the same name whatever its platform; 64 bits because two different
+// names that met on one key would refuse each other (hashtext's 32 bits would make that far likelier and are not
+// promised to stay the same between server versions). The prefix keeps the keys apart from the schema's lock.
+constexpr const char* kLockStationName =
+    "SELECT pg_advisory_lock(('x' || substr(md5('quillon station ' || $1), 1, 16))::bit(64)::bigint)";
+// How long the claim waits for the name: a station killed a moment ago still holds it until the server has seen
+// its connection close, which takes well under this; a live namesake holds it for good.
+constexpr const char* kStationLockWait = "SET LOCAL lock_timeout = '3s'";
+// The server's SQLSTATE for a lock wait that ran out (lock_not_available).
+constexpr const char* kLockNotAvailable = "55P03";
+
 std::string Hex8(std::uint64_t value) { return StrFormat("%08llX", static_cast<unsigned long long>(value)); }
 
 }  // namespace
 
 bool PgCodeStore::Ready(std::string& reason) {
   if (!session_.Open(reason)) return false;
-  if (schemaChecked_) return true;
-  const int version = ReadSchemaVersion(session_, reason);
-  if (version < 0) return false;
-  if (version != CurrentSchemaVersion()) {
-    reason =
-        "the code database " + session_.Connection().DisplayName() +
-        (version == 0 ? std::string(" holds no code schema") : " is at schema version " + std::to_string(version)) +
-        "; this program needs version " + std::to_string(CurrentSchemaVersion()) + " (quillon-cli db init)";
+  if (!schemaChecked_) {
+    const int version = ReadSchemaVersion(session_, reason);
+    if (version < 0) return false;
+    if (version != CurrentSchemaVersion()) {
+      reason =
+          "the code database " + session_.Connection().DisplayName() +
+          (version == 0 ? std::string(" holds no code schema") : " is at schema version " + std::to_string(version)) +
+          "; this program needs version " + std::to_string(CurrentSchemaVersion()) + " (quillon-cli db init)";
+      return false;
+    }
+    schemaChecked_ = true;
+  }
+  // A new connection after a lost one holds no station name yet.
+  bool heldByAnother = false;
+  return HoldStation(reason, heldByAnother);
+}
+
+bool PgCodeStore::HoldStation(std::string& reason, bool& heldByAnother) {
+  heldByAnother = false;
+  if (station_.empty() || stationHeldOn_ == session_.ConnectionsOpened()) return true;
+  // The lock is a session lock: it outlives this transaction, which only bounds the wait.
+  if (!session_.Exec("BEGIN", {}, reason)) return false;
+  if (!session_.Exec(kStationLockWait, {}, reason) || !session_.Exec(kLockStationName, {station_}, reason)) {
+    heldByAnother = session_.LastState() == kLockNotAvailable;
+    RollBack();
+    if (heldByAnother) {
+      reason = "another running station works under the name \"" + PrintableText(station_) +
+               "\" on the code database " + session_.Connection().DisplayName() +
+               "; give this station a name of its own (QUILLON_STATION=NAME or --station NAME)";
+    }
     return false;
   }
-  schemaChecked_ = true;
+  if (!Commit(reason)) return false;
+  stationHeldOn_ = session_.ConnectionsOpened();
   return true;
 }
 
+DbResult<StationClaim> PgCodeStore::ClaimStation(const std::string& station) {
+  std::lock_guard lock(mutex_);
+  if (station != station_) {
+    station_ = station;
+    stationHeldOn_ = 0;
+  }
+  std::string reason;
+  if (!session_.Open(reason)) return DbResult<StationClaim>::Fail(reason);
+  bool heldByAnother = false;
+  if (HoldStation(reason, heldByAnother)) return DbResult<StationClaim>{StationClaim::Claimed, {}};
+  if (heldByAnother) return DbResult<StationClaim>{StationClaim::HeldByAnother, reason};
+  return DbResult<StationClaim>::Fail(reason);
+}
+
 bool PgCodeStore::Begin(std::string& reason, const char* begin) {
-  if (!Ready(reason)) return false;
-  if (session_.Exec(begin, {}, reason)) return true;
-  // A connection that died while idle (the server restarted between two chips) fails on the first statement;
-  // that statement did nothing, so one more try on a new connection is safe.
+  if (Ready(reason) && session_.Exec(begin, {}, reason)) return true;
+  // A connection that died while idle (the server restarted between two chips) fails on the first statement: the
+  // schema check, the station's name taken again, or BEGIN. None did anything that outlives the connection, so one
+  // more try on a new connection is safe.
   return session_.LostConnection() && Ready(reason) && session_.Exec(begin, {}, reason).has_value();
 }
 

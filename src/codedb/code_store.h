@@ -26,6 +26,12 @@ struct RangeSetup {
   CodeRange range;         // as the database now holds it
 };
 
+// What a station found when it took its name on the database.
+enum class StationClaim {
+  Claimed,        // this object holds the name now
+  HeldByAnother,  // a running process (another connection) holds it
+};
+
 class PgCodeStore {
  public:
   explicit PgCodeStore(DbConnection connection) : session_(std::move(connection)) {}
@@ -38,6 +44,12 @@ class PgCodeStore {
   // (min, max, record address) keeps it, its next code moved up to range.next if that lies beyond (never down); a
   // different range is refused.
   DbResult<RangeSetup> Initialise(const CodeRange& range);
+
+  // A station's start: takes `station` on this database for as long as this object's connection lives, and takes it
+  // again on each new connection after a lost one (a reconnect that finds the name taken meanwhile refuses every
+  // later call). A process that dies loses its connection and with it the name, so a name held means a live
+  // namesake: its reserved codes are in use, and only a claimed name's left-over codes may be marked interrupted.
+  [[nodiscard]] DbResult<StationClaim> ClaimStation(const std::string& station);
 
   // Takes a code for one chip and records `holder` as holding it. Refused, with the reason, when another station
   // holds the range longer than the session's lock_timeout (a station gone silent inside its reservation).
@@ -69,6 +81,9 @@ class PgCodeStore {
  private:
   // Opens the connection and checks, once, that the schema is the one this program knows.
   bool Ready(std::string& reason);
+  // Takes the claimed station's name on the current connection unless that connection holds it already. False with
+  // the reason; `heldByAnother` tells a live namesake apart from a server that failed.
+  bool HoldStation(std::string& reason, bool& heldByAnother);
   // BEGIN, once more on a fresh connection when the old one turned out dead: nothing was sent on it yet.
   bool Begin(std::string& reason, const char* begin = "BEGIN");
   bool Commit(std::string& reason);
@@ -81,6 +96,8 @@ class PgCodeStore {
   std::mutex mutex_;
   PgSession session_;
   bool schemaChecked_ = false;
+  std::string station_;              // the claimed station name; "" before ClaimStation
+  std::uint64_t stationHeldOn_ = 0;  // the connection (PgSession::ConnectionsOpened) holding it; 0: none
 };
 
 }  // namespace quillon

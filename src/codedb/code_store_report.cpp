@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/printable_text.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -25,7 +26,8 @@ std::string FormatCodeStoreStatus(const std::string& server, const CodeStoreStat
   for (const StationStateCount& count : status.counts) byStation[count.station][count.state] += count.count;
   text += StrFormat("stations: %zu\n", byStation.size());
   for (const auto& [station, counts] : byStation) {
-    text += "  " + station + ":";
+    // A name is whatever a station called itself: escaped, so that it cannot forge a line or work the terminal.
+    text += "  " + PrintableText(station) + ":";
     const char* separator = " ";
     for (CodeState state : kStates) {
       const auto found = counts.find(state);

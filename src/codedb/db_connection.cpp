@@ -1,11 +1,13 @@
 #include "codedb/db_connection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "platform/file_privacy.h"
 #include "platform/paths.h"
 
 namespace quillon {
@@ -88,7 +90,9 @@ std::vector<std::string_view> QueryParameters(std::string_view query) {
 struct KeywordEntry {
   std::string_view text;
   std::string_view key;
-  std::string value;
+  std::string value;           // as libpq reads it: quotes and backslashes taken off
+  std::string_view valueText;  // as written
+  bool hasEquals = false;
 };
 
 std::vector<KeywordEntry> KeywordEntries(std::string_view conninfo) {
@@ -105,8 +109,12 @@ std::vector<KeywordEntry> KeywordEntries(std::string_view conninfo) {
     KeywordEntry entry;
     entry.key = conninfo.substr(start, i - start);
     skipBlanks();
-    if (i < conninfo.size() && conninfo[i] == '=') ++i;
+    if (i < conninfo.size() && conninfo[i] == '=') {
+      ++i;
+      entry.hasEquals = true;
+    }
     skipBlanks();
+    const std::size_t valueStart = i;
     if (i < conninfo.size() && conninfo[i] == '\'') {
       for (++i; i < conninfo.size() && conninfo[i] != '\''; ++i) {
         if (conninfo[i] == '\\' && i + 1 < conninfo.size()) ++i;
@@ -120,9 +128,122 @@ std::vector<KeywordEntry> KeywordEntries(std::string_view conninfo) {
       }
     }
     entry.text = conninfo.substr(start, i - start);
+    entry.valueText = conninfo.substr(valueStart, i - valueStart);
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+// The keys of a connection string whose values are no secret and tell a person which server is meant. Every other
+// key's value may be a password: a misspelt "pasword" or an upper-case "PASSWORD" still carries one, and libpq,
+// which does not know the key, does not take the value for a password either.
+bool IsPlainKey(std::string_view key) {
+  constexpr std::string_view kPlainKeys[] = {"host",
+                                             "hostaddr",
+                                             "port",
+                                             "dbname",
+                                             "user",
+                                             "application_name",
+                                             "fallback_application_name",
+                                             "connect_timeout",
+                                             "client_encoding",
+                                             "options",
+                                             "sslmode",
+                                             "sslrootcert",
+                                             "sslcert",
+                                             "sslkey",
+                                             "sslcrl",
+                                             "passfile",
+                                             "service",
+                                             "target_session_attrs",
+                                             "keepalives",
+                                             "keepalives_idle",
+                                             "keepalives_interval",
+                                             "keepalives_count",
+                                             "tcp_user_timeout",
+                                             "gssencmode",
+                                             "channel_binding",
+                                             "require_auth",
+                                             "load_balance_hosts"};
+  for (std::string_view plain : kPlainKeys) {
+    if (key == plain) return true;
+  }
+  return false;
+}
+
+std::string_view WithoutOuterBlanks(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+// A secret as written and as libpq decodes it; either may be echoed back.
+void AddSecret(std::vector<std::string>& secrets, std::string_view secret) {
+  if (secret.empty()) return;
+  secrets.emplace_back(secret);
+  std::string decoded = PercentDecoded(secret);
+  if (!decoded.empty() && decoded != secret) secrets.push_back(std::move(decoded));
+}
+
+// The password of "user:password@" in a URL or in a word that looks like one: after the first ':' behind the
+// last '/' before the '@' (a scheme whose "//" is missing or mistyped still leaves "scheme:/user:password@").
+void AddUserInfoSecret(std::vector<std::string>& secrets, std::string_view beforeAt) {
+  const std::size_t slash = beforeAt.rfind('/');
+  const std::string_view userInfo = slash == std::string_view::npos ? beforeAt : beforeAt.substr(slash + 1);
+  const std::size_t colon = userInfo.find(':');
+  if (colon != std::string_view::npos) AddSecret(secrets, userInfo.substr(colon + 1));
+}
+
+// Every piece of a connection string that may be a password, read the way a person may have meant it rather than
+// only the way libpq reads it: a URL with blanks before it, an upper-case or mistyped scheme, a key=value string
+// with a misspelt key or a missing "=". Whatever libpq makes of the string, these pieces are what its messages and
+// ours could show.
+std::vector<std::string> SecretsIn(std::string_view connection) {
+  std::vector<std::string> secrets;
+  const std::string_view text = WithoutOuterBlanks(connection);
+  const std::size_t separator = text.find("://");
+  if (separator != std::string_view::npos &&
+      text.substr(0, separator).find_first_of(" \t=") == std::string_view::npos) {
+    const std::string_view rest = text.substr(separator + 3);
+    const std::size_t queryStart = rest.find('?');
+    const std::string_view authority = rest.substr(0, queryStart);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) {
+      const std::string_view userInfo = authority.substr(0, at);
+      const std::size_t colon = userInfo.find(':');
+      if (colon != std::string_view::npos) AddSecret(secrets, userInfo.substr(colon + 1));
+    }
+    if (queryStart != std::string_view::npos) {
+      for (std::string_view parameter : QueryParameters(rest.substr(queryStart + 1))) {
+        const std::size_t equals = parameter.find('=');
+        if (equals == std::string_view::npos) {
+          AddSecret(secrets, parameter);
+        } else if (!IsPlainKey(PercentDecoded(parameter.substr(0, equals)))) {
+          AddSecret(secrets, parameter.substr(equals + 1));
+        }
+      }
+    }
+    return secrets;
+  }
+  for (const KeywordEntry& entry : KeywordEntries(text)) {
+    if (entry.hasEquals) {
+      if (IsPlainKey(entry.key)) continue;
+      AddSecret(secrets, entry.value);
+      AddSecret(secrets, entry.valueText);
+      continue;
+    }
+    // libpq refuses a word without "=" and echoes it: "password:secret", "password secret", a URL without "//".
+    const std::size_t at = entry.text.rfind('@');
+    if (at != std::string_view::npos) {
+      AddUserInfoSecret(secrets, entry.text.substr(0, at));
+      continue;
+    }
+    // The key itself may be "password:secret"; a bare known key ("password secret") is no secret, its value is.
+    if (!IsPlainKey(entry.key) && !IsPasswordKey(entry.key)) AddSecret(secrets, entry.key);
+    AddSecret(secrets, entry.text);
+    AddSecret(secrets, entry.value);
+  }
+  return secrets;
 }
 
 void ReplaceAll(std::string& text, std::string_view secret) {
@@ -180,22 +301,31 @@ std::optional<std::string> PasswordInUrl(std::string_view url) {
   return std::nullopt;
 }
 
-std::string DbConnection::DisplayName() const { return UrlWithoutPassword(url_); }
+std::string DbConnection::DisplayName() const { return Scrub(UrlWithoutPassword(url_)); }
 
 std::string DbConnection::Scrub(std::string_view text) const {
+  std::vector<std::string> secrets = SecretsIn(url_);
+  if (password_) secrets.push_back(*password_);
+  // The longest first, so that a secret holding a shorter one is blanked whole.
+  std::sort(secrets.begin(), secrets.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   std::string out(text);
-  if (password_) ReplaceAll(out, *password_);
-  if (const auto inUrl = PasswordInUrl(url_)) ReplaceAll(out, *inUrl);
-  if (IsUrl(url_)) {
-    // The encoded spelling, as the URL holds it.
-    const UrlParts parts = SplitUrl(url_);
-    const std::size_t colon = parts.userInfo.find(':');
-    if (parts.hasUserInfo && colon != std::string_view::npos) ReplaceAll(out, parts.userInfo.substr(colon + 1));
-  }
+  for (const std::string& secret : secrets) ReplaceAll(out, secret);
   return out;
 }
 
+bool MayHoldPassword(std::string_view connection) { return !SecretsIn(connection).empty(); }
+
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
+  std::string unreadable;
+  if (SharedWithOthers(PathFromUtf8(path), unreadable)) {
+    error = unreadable.empty()
+                ? "the password file " + path +
+                      " may be read or written by its group or others; make it the owner's only (chmod 600 " + path +
+                      ")"
+                : "cannot read the password file " + path + ": " + unreadable;
+    return false;
+  }
   std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) {
     error = "cannot read the password file " + path + ": " + std::strerror(errno);

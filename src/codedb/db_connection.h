@@ -27,9 +27,11 @@ class DbConnection {
   const std::optional<std::string>& Password() const { return password_; }
   bool Empty() const { return url_.empty(); }
 
-  // The URL with any password taken out, for logs, windows and reports.
+  // The URL with any password taken out, for logs, windows and reports (Scrub applied to it as well).
   std::string DisplayName() const;
-  // `text` (a server's or libpq's message) with every occurrence of a password this object knows blanked out.
+  // `text` (a server's or libpq's message, a connection string) with every occurrence of a password this object
+  // knows blanked out: the password file's, and every piece of the connection string that may be one, however the
+  // string is spelt (see MayHoldPassword). The one way a text that may hold a password is made fit to be shown.
   std::string Scrub(std::string_view text) const;
 
  private:
@@ -44,8 +46,14 @@ std::string UrlWithoutPassword(std::string_view url);
 // The password a URL carries (percent-decoded), if any.
 std::optional<std::string> PasswordInUrl(std::string_view url);
 
-// Reads the first line of a password file (its line end, CR LF or LF, taken off). False with the reason in `error`
-// (which never holds the file's contents).
+// True when a piece of `connection` may be a password: the password of a URL's "user:password@" (also with blanks
+// before the URL, an upper-case or mistyped scheme), the value of a key other than the plain ones (host, port,
+// dbname, user, ...: a misspelt "pasword" counts), a word without "=" that libpq would refuse and echo.
+[[nodiscard]] bool MayHoldPassword(std::string_view connection);
+
+// Reads the first line of a password file (its line end, CR LF or LF, taken off). Refused, as libpq refuses such a
+// .pgpass, when the group or others may read or write the file. False with the reason in `error` (which never holds
+// the file's contents).
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
 
 }  // namespace quillon

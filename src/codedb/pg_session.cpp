@@ -8,6 +8,7 @@
 
 #include "codedb/socket_wait.h"
 #include "platform/text_format.h"
+#include "platform/printable_text.h"
 
 namespace quillon {
 
@@ -92,6 +93,7 @@ bool PgSession::Open(std::string& reason) {
     return false;
   }
   PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+  ++connectionsOpened_;
   if (ApplySessionLimits(reason)) return true;
   Close();  // a session without its limits is not used
   return false;
@@ -177,7 +179,8 @@ std::optional<PgResult> PgSession::Exec(const std::string& sql, const PgParams& 
   const char* state = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
   lastState_ = state != nullptr ? state : "";
   const char* primary = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  reason = connection_.Scrub(primary != nullptr ? primary : Trimmed(PQerrorMessage(conn_)));
+  // The server's own words may carry text a station wrote (a name in a raised message): shown escaped.
+  reason = PrintableText(connection_.Scrub(primary != nullptr ? primary : Trimmed(PQerrorMessage(conn_))));
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ class PgSession {
   bool LostConnection() const { return lost_; }
   // The SQLSTATE of the last refused statement ("" when it was no refusal).
   const std::string& LastState() const { return lastState_; }
+  // How many connections have been opened so far: a change tells the owner that what it set up on the server for
+  // its session (a session lock) went with the old connection.
+  std::uint64_t ConnectionsOpened() const { return connectionsOpened_; }
   void Close();
 
  private:
@@ -87,6 +91,7 @@ class PgSession {
   std::string lastState_;
   // How long an answer may take; nothing: without a limit (statement_timeout switched off on purpose).
   std::optional<std::chrono::milliseconds> answerWait_;
+  std::uint64_t connectionsOpened_ = 0;
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include "codesource/db_code_source.h"
 
+#include "platform/printable_text.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -24,22 +25,36 @@ std::string DbCodeSource::Unavailable(const std::string& reason) const {
 
 bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
   if (!started_) {
+    // The name first: a running namesake's reserved codes are on chips being burnt now, and marking them
+    // interrupted would leave good chips without their record. A dead holder has let go of the name.
+    const DbResult<StationClaim> claim = store_.ClaimStation(station_);
+    if (!claim.Ok()) {
+      reason = Unavailable(claim.reason);
+      return false;
+    }
+    if (*claim.value == StationClaim::HeldByAnother) {
+      reason = StrFormat(
+          "站名 %s 已被另一个正在运行的程序用于数据库 %s，本站不烧录，以免两者把对方正在烧录的滚码标为中断。"
+          "请给本站另起一个名字：环境变量 QUILLON_STATION=名字，或 quillon-cli 的 --station 名字。",
+          PrintableText(station_).c_str(), ServerName().c_str());
+      return false;
+    }
     const auto left = store_.MarkInterrupted(station_);
     if (!left.Ok()) {
-      reason = left.reason;
+      reason = Unavailable(left.reason);
       return false;
     }
     started_ = true;
     for (const ReservationRow& row : *left.value) {
-      box.LogLine(
-          StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code, station_.c_str()));
+      box.LogLine(StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code,
+                            PrintableText(station_).c_str()));
     }
   }
   std::vector<Unsettled> waiting = std::move(unsettled_);
   unsettled_.clear();
   for (const Unsettled& outcome : waiting) Send(outcome, box);
   if (!unsettled_.empty()) {
-    reason = StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum);
+    reason = Unavailable(StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum));
     return false;
   }
   return true;
@@ -51,11 +66,7 @@ bool DbCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
   // range, next code and record address.
   if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
   box.RefreshRollnum();
-  std::string reason;
-  if (!StartAndSettle(box, reason)) {
-    refusal = Unavailable(reason);
-    return false;
-  }
+  if (!StartAndSettle(box, refusal)) return false;
   const DbResult<CodeRange> upcoming = store_.Upcoming();
   if (!upcoming.Ok()) {
     refusal = Unavailable(upcoming.reason);

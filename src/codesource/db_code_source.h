@@ -28,8 +28,8 @@ namespace quillon {
 
 class DbCodeSource final : public CodeSource {
  public:
-  // `station` is recorded with every code and names this station's codes at its start; two stations sharing one
-  // name would mark each other's codes interrupted.
+  // `station` is recorded with every code and names this station's codes at its start. A second running process
+  // under the same name is refused at its first chip: it would mark this one's live codes interrupted.
   DbCodeSource(DbConnection connection, std::string station);
 
   bool Refresh(RollnumEngine& box, std::string& refusal) override;
@@ -67,8 +67,9 @@ class DbCodeSource final : public CodeSource {
     ChipResult result;
   };
 
-  // The station's start, once: codes it still holds from an earlier run become interrupted. Then the outcomes
-  // the server missed are sent again. False, with the reason, when the server cannot be used now.
+  // The station's start, once: it takes its name on the database (refused while a running namesake holds it), then
+  // codes it still holds from an earlier, dead run become interrupted. Then the outcomes the server missed are sent
+  // again. False, with the refusal for the operator, when the server cannot be used now.
   bool StartAndSettle(RollnumEngine& box, std::string& reason);
   void Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state, const std::string& failedStep);
   // Tells the server; on failure keeps it for later and says so on the log of `box`, the box calling now.

@@ -18,11 +18,13 @@
 
 #include "device/box_selection.h"
 #include "emulator/emulator_transport.h"
+#include "platform/environment.h"
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/station_identity.h"
 #ifdef QUILLON_CODE_DATABASE
 #include "codesource/db_code_source.h"
+#include "rollnum/borrowed_code_source.h"
 #endif
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
@@ -152,7 +154,9 @@ void CQuillonDlg::OpenCodeSource() {
   if (!url.empty()) {
     DbConnection connection(url);
     codeSourceName_ = QStringLiteral("数据库 ") + QString::fromStdString(connection.DisplayName());
-    codes_ = std::make_unique<DbCodeSource>(std::move(connection), StationName());
+    // Named as quillon-cli names a station, so that a window beside a script can be given a name of its own.
+    const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
+    codes_ = std::make_unique<DbCodeSource>(std::move(connection), named && !named->empty() ? *named : StationName());
     // The switch still decides whether a burn stamps a code; when it does, the code comes from the database.
     bench_->Device().SetCodeSource(codes_.get(), true);
   }
@@ -374,11 +378,12 @@ void CQuillonDlg::OpenGangWindow() {
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
 #ifdef QUILLON_CODE_DATABASE
-  // A station on the code database burns its gang's codes from it too, never from the CP files.
+  // A station on the code database burns its gang's codes from it too, never from the CP files: from this window's
+  // own source, which holds the station's name on the database (a second one would be refused as a namesake).
   const std::string url = settings_.GetString(kSettingCodeDatabase, "");
   if (codes_ && !url.empty()) {
-    setup.openCodeSource = [url]() -> std::unique_ptr<CodeSource> {
-      return std::make_unique<DbCodeSource>(DbConnection(url), StationName());
+    setup.openCodeSource = [codes = codes_.get()]() -> std::unique_ptr<CodeSource> {
+      return std::make_unique<BorrowedCodeSource>(*codes);
     };
     setup.codeSourceName = codeSourceName_;
   }

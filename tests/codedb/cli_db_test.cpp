@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "codedb/code_store_fixture.h"
 #include "support/cli_runner.h"
 #include "support/cp_directory_builder.h"
+#include "support/station_files.h"
 #include "support/temp_dir.h"
 
 namespace quillon {
@@ -24,6 +26,12 @@ class CliDbTest : public testing::CodeStoreFixture {
   testing::CliRun RunWithDb(std::vector<std::string> args) {
     args.insert(args.end(), {"--db", database->Url()});
     return Run(args);
+  }
+  // A password file as its owner keeps it: readable by the owner only.
+  std::string PrivateFile(const std::string& name, const std::string& text) const {
+    const std::filesystem::path file = home.WriteFile(name, text);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    return file.string();
   }
   void ExpectNoPassword(const testing::CliRun& run) const {
     EXPECT_EQ(run.out.find(server->Password()), std::string::npos) << run.out;
@@ -120,8 +128,8 @@ TEST_F(CliDbTest, StatusCountsEveryStationsCodesByState) {
 TEST_F(CliDbTest, ThePasswordNeverShowsWhereverItComesFrom) {
   Initialise();
   const std::string bare = database->UrlWithoutPassword();
-  const std::string passwordFile = home.WriteFile("db-password", server->Password() + "\r\n").string();
-  const std::string wrongFile = home.WriteFile("wrong-password", "not-" + server->Password() + "\n").string();
+  const std::string passwordFile = PrivateFile("db-password", server->Password() + "\r\n");
+  const std::string wrongFile = PrivateFile("wrong-password", "not-" + server->Password() + "\n");
   const std::string missingHost = "postgresql://quillon:" + server->Password() + "@/x?host=" + home.Path().string();
   struct Case {
     const char* what;
@@ -154,6 +162,77 @@ TEST_F(CliDbTest, ThePasswordNeverShowsWhereverItComesFrom) {
   const testing::CliRun fromEnvironment = Run({"db", "status"});
   EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.err;
   ExpectNoPassword(fromEnvironment);
+}
+
+// Connection strings as people mistype them: whatever libpq makes of them, the password shows nowhere: not in
+// standard output (the operation log of a burn), not in standard error. "Zq7" begins every password.
+TEST_F(CliDbTest, NoMistypedConnectionStringShowsItsPassword) {
+  testing::WriteStationCpDirectory(home, "cp");
+  home.WriteFile("box/emulator.ini", "");
+  home.WriteFile("image.hex", ":100000005175696C6C6F6E2064656D6F20312E3098\r\n:00000001FF\r\n");
+  const std::string socketFolder = "host=" + home.Path().string() + " port=1";
+  const std::string forms[] = {
+      " postgresql://line:Zq7-secret@127.0.0.1:1/codes",
+      "POSTGRESQL://line:Zq7-secret@127.0.0.1:1/codes",
+      "postgresql:/line:Zq7-secret@127.0.0.1:1/codes",
+      "postgersql://line:Zq7-secret@127.0.0.1:1/codes",
+      "postgresql://line:Zq7%2Dsecret@127.0.0.1:1/codes",
+      "postgresql://line@127.0.0.1:1/codes?pasword=Zq7-secret",
+      socketFolder + " user=line pasword=Zq7-secret dbname=codes",
+      socketFolder + " PASSWORD=Zq7-secret dbname=codes",
+      socketFolder + " password:Zq7-secret dbname=codes",
+      socketFolder + " password='Zq7 \\'se cret' dbname=codes",
+      socketFolder + " password=Zq7\\ secret dbname=codes",
+  };
+  for (const std::string& form : forms) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"db", "status", "--db", form},
+        {"journal", "check", "--db", form},
+        {"--emulate", (home.Path() / "box").string(), "auto", "image.hex", "--chip", "KV5512", "--rollnum", "--cp",
+         "cp", "--db", form},
+    };
+    for (const auto& command : commands) {
+      testing::InsertBlankChip(home.Path() / "box");
+      const testing::CliRun run = Run(command);
+      EXPECT_NE(run.exitCode, 0) << form;
+      EXPECT_EQ(run.out.find("Zq7"), std::string::npos) << form << "\n" << run.out;
+      EXPECT_EQ(run.err.find("Zq7"), std::string::npos) << form << "\n" << run.err;
+    }
+  }
+}
+
+// A password on the command line stands in the process list for every user to read: said once, with the ways
+// around it; a URL from the environment or without a password is not warned of.
+TEST_F(CliDbTest, APasswordOnTheCommandLineIsWarnedOfOnce) {
+  Initialise();
+  const std::string warning = "quillon-cli: warning: the --db URL holds a password";
+  const std::string passwordFile = PrivateFile("db-password", server->Password() + "\n");
+  const testing::CliRun inUrl = Run({"db", "status", "--db", database->Url()});
+  EXPECT_EQ(inUrl.exitCode, 0) << inUrl.err;
+  const std::size_t first = inUrl.err.find(warning);
+  ASSERT_NE(first, std::string::npos) << inUrl.err;
+  EXPECT_EQ(inUrl.err.find(warning, first + 1), std::string::npos) << inUrl.err;
+  for (const char* way : {"--db-password-file", "PGPASSWORD", "QUILLON_DB"}) {
+    EXPECT_NE(inUrl.err.find(way), std::string::npos) << inUrl.err;
+  }
+  ExpectNoPassword(inUrl);
+
+  const testing::CliRun fromFile =
+      Run({"db", "status", "--db", database->UrlWithoutPassword(), "--db-password-file", passwordFile});
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.err.find(warning), std::string::npos) << fromFile.err;
+  const ScopedEnv url("QUILLON_DB", database->Url());
+  const testing::CliRun fromEnvironment = Run({"db", "status"});
+  EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.err;
+  EXPECT_EQ(fromEnvironment.err.find(warning), std::string::npos) << fromEnvironment.err;
+
+  // A password file others may read is refused, as libpq refuses such a .pgpass.
+  std::filesystem::permissions(passwordFile, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
+  const testing::CliRun shared =
+      Run({"db", "status", "--db", database->UrlWithoutPassword(), "--db-password-file", passwordFile});
+  EXPECT_EQ(shared.exitCode, 1);
+  EXPECT_NE(shared.err.find("chmod 600"), std::string::npos) << shared.err;
+  ExpectNoPassword(shared);
 }
 
 TEST_F(CliDbTest, JournalCheckAndExportReadTheDatabase) {

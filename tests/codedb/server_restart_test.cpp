@@ -108,5 +108,30 @@ TEST(ServerRestartTest, StationsRefuseWhileTheServerIsDownAndDuplicateNothingAft
   EXPECT_EQ(check.unrecorded, 0U);
 }
 
+// A restart ends every session and with it the station's hold on its name: the station takes it again on its new
+// connection, so a namesake that starts afterwards is still refused.
+TEST(ServerRestartTest, AStationTakesItsNameAgainOnItsNewConnection) {
+  const auto server = testing::PgTestServer::Own();
+  ASSERT_TRUE(server->Ready()) << server->Error();
+  testing::PgTestDatabase database(*server);
+  ASSERT_TRUE(database.Ready()) << database.Error();
+  ASSERT_TRUE(PgCodeStore(DbConnection(database.Url())).Initialise(CodeRange{0x5000, 0x5FFF, 0x5000, 0x1FF0}).Ok());
+  PgCodeStore station{DbConnection(database.Url())};
+  const auto claimed = station.ClaimStation("line-1");
+  ASSERT_TRUE(claimed.Ok()) << claimed.reason;
+  ASSERT_EQ(*claimed.value, StationClaim::Claimed);
+
+  ASSERT_TRUE(server->StopServer());
+  ASSERT_TRUE(server->StartServer());
+  const auto reserved = station.Reserve(CodeHolder{"line-1", "box-1", "", "auto", "", ""});
+  ASSERT_TRUE(reserved.Ok()) << reserved.reason;
+  ASSERT_TRUE(station.MarkPassed(reserved.value->id, ChipResult{}).Ok());
+
+  PgCodeStore namesake{DbConnection(database.Url())};
+  const auto refused = namesake.ClaimStation("line-1");
+  ASSERT_TRUE(refused.Ok()) << refused.reason;
+  EXPECT_EQ(*refused.value, StationClaim::HeldByAnother);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -41,7 +41,7 @@ std::vector<CliOption> GangOptions() {
                                  {"--cp", "DIR"},       {"--chip", "MODEL"}, {"--code-page", "NAME"},
                                  {"--force", nullptr}};
 #ifdef QUILLON_CODE_DATABASE
-  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--station", "NAME"}});
 #endif
   return options;
 }

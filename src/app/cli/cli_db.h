@@ -10,6 +10,8 @@
 #include "codedb/db_connection.h"
 #include "codesource/db_code_source.h"
 #include "platform/sleeper.h"
+#include "platform/station_identity.h"
+#include "rollnum/code_source.h"
 
 // The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
 // URL, --db-password-file FILE, QUILLON_DB_PASSWORD_FILE or libpq's own PGPASSWORD / PGPASSFILE. Whatever is printed
@@ -32,10 +34,9 @@ std::vector<CliCommand> DatabaseCommands();
 int RunDbJournalCheck(const DbConnection& connection);
 int RunDbJournalExport(const DbConnection& connection);
 
-// The variable that names this station in the database when several stations share one host (default: the host
-// name). A station marks the codes it still holds under its name interrupted when it starts.
-inline constexpr const char* kStationVariable = "QUILLON_STATION";
-
+// The station's name in the database: --station NAME, else QUILLON_STATION (kStationVariable), else the host name. A
+// station marks the codes it still holds under its name interrupted when it starts, and is refused while another
+// running process holds the name.
 // The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.
 // Nothing, with `error` set, when no URL is given or the password file cannot be read; the server is first reached
 // by the first chip.

@@ -6,6 +6,7 @@
 #include "codedb/ledger_journal.h"
 #include "production/journal_check.h"
 #include "production/journal_json.h"
+#include "platform/printable_text.h"
 
 namespace quillon::cli {
 
@@ -21,12 +22,24 @@ std::optional<CodeLedger> ReadLedger(const DbConnection& connection, const char*
   return std::move(ledger.value);
 }
 
+// The rows with every text a station wrote shown escaped (see PrintableText), for a report read on a terminal. The
+// escaping keeps distinct texts distinct, so operations still pair their lines.
+std::vector<ReservationRow> PrintableRows(std::vector<ReservationRow> rows) {
+  for (ReservationRow& row : rows) {
+    for (std::string* text : {&row.station, &row.box, &row.operation, &row.kind, &row.chipId, &row.imageMd5,
+                              &row.failedStep, &row.reservedAt}) {
+      *text = PrintableText(*text);
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 int RunDbJournalCheck(const DbConnection& connection) {
   const auto ledger = ReadLedger(connection, "check");
   if (!ledger) return kExitFailed;
-  const std::vector<JournalRecord> records = LedgerJournal(ledger->rows);
+  const std::vector<JournalRecord> records = LedgerJournal(PrintableRows(ledger->rows));
   std::printf("journal: %s: %zu reservations\n", connection.DisplayName().c_str(), ledger->rows.size());
   const CodeRangeState range = LedgerRangeState(ledger->range);
   const JournalCheck check = CheckJournal(records, range);

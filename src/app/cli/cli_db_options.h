@@ -13,10 +13,11 @@ namespace quillon::cli {
 struct DbOptions {
   std::optional<std::string> url;           // --db URL
   std::optional<std::string> passwordFile;  // --db-password-file FILE
+  std::optional<std::string> station;       // --station NAME (else QUILLON_STATION, else the host name)
   CommandArgs rest;                         // the words without these two options
 };
 
-// Takes --db and --db-password-file out of `args`. Nothing, with `error` set, when one lacks its value.
+// Takes --db, --db-password-file and --station out of `args`. Nothing, with `error` set, when one lacks its value.
 std::optional<DbOptions> TakeDbOptions(const CommandArgs& args, std::string& error);
 
 // True when the options or QUILLON_DB name a database.

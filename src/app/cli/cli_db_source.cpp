@@ -19,8 +19,8 @@ constexpr unsigned kOutcomePauseMs = 1000;
 std::unique_ptr<DbCodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error) {
   const auto connection = DbConnectionOf(options, error);
   if (!connection) return nullptr;
-  const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
-  const std::string station = named ? *named : StationName();
+  const std::optional<std::string> named = options.station ? options.station : EnvironmentVariable(kStationVariable);
+  const std::string station = named && !named->empty() ? *named : StationName();
   return std::make_unique<DbCodeSource>(*connection, station);
 }
 

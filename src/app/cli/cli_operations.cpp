@@ -99,7 +99,8 @@ std::vector<CliOption> OptionsOf(OptionSet set) {
   if (set == OptionSet::Burn) options.push_back({"--force", nullptr});
 #ifdef QUILLON_CODE_DATABASE
   // burn and auto with --rollnum: the codes come from the code database.
-  if (set == OptionSet::Burn) options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+  if (set == OptionSet::Burn)
+    options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--station", "NAME"}});
 #endif
   if (set == OptionSet::Erase) options.push_back({"--all", nullptr});
   return options;
