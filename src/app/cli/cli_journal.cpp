@@ -109,7 +109,8 @@ int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
   constexpr const char* kUsage =
       "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)\n"
       "         check --db URL [--cp DIR] [--csv FILE]...  (the database and stations' CSV journals together)";
-  // The database when --db names one, or QUILLON_DB does and no --cp is given.
+  // The database when --db names one, or QUILLON_DB does and no --cp is given (or --csv journals are, which are
+  // read only beside the database).
   const auto db = TakeDbOptions(args, error);
   if (!db) return UsageError("journal: " + error + "\n" + kUsage);
   std::vector<std::filesystem::path> csvJournals;
@@ -117,7 +118,7 @@ int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
   if (!rest) return UsageError("journal: " + error + "\n" + kUsage);
   const auto options = ReadCpOptions(*rest, CpOptionKind::WithJson, error);
   if (!options) return UsageError("journal: " + error + "\n" + kUsage);
-  if (db->url || (!options->cpDirectory && NamesDatabase(*db))) {
+  if (db->url || ((!options->cpDirectory || !csvJournals.empty()) && NamesDatabase(*db))) {
     const bool check = options->words.size() == 1 && options->words[0] == "check" && !options->json;
     const bool exportJson = options->words.size() == 1 && options->words[0] == "export" && options->json &&
                             !options->cpDirectory && csvJournals.empty();
