@@ -117,7 +117,7 @@ std::optional<std::string> DbCodeSource::JournalRefusal(RollnumEngine& box, std:
   JournalCodeIndex& journal = journals_.try_emplace(path, path).first->second;
   std::string reason;
   if (!journal.Update(reason)) {
-    return StrFormat("警告！ 不能核对本站生产记录 %s：%s；数据库 %s 预留的滚码 %08X 不写入。",
+    return StrFormat("警告！ 不能核对本站生产记录 %s：%s；数据库 %s 预留的滚码 %08X 标为失败，不写入滚码。",
                      Utf8FromPath(path).c_str(), reason.c_str(), ServerName().c_str(), code);
   }
   const std::optional<CodeUse> used = journal.UsedBy(code);

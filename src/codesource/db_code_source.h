@@ -72,7 +72,7 @@ class DbCodeSource final : public CodeSource {
   std::string Unavailable(const std::string& reason) const;
   // Why the code just reserved must not reach a chip of `box`, when its station's journal records it as used (or
   // cannot be read); nothing when the journal has no such line or the box's CP directory keeps no journal.
-  std::optional<std::string> JournalRefusal(RollnumEngine& box, std::uint32_t code);
+  [[nodiscard]] std::optional<std::string> JournalRefusal(RollnumEngine& box, std::uint32_t code);
 
   PgCodeStore store_;
   std::string station_;

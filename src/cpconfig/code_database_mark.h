@@ -33,7 +33,7 @@ std::filesystem::path CodeDatabaseMarkPath(const std::filesystem::path& cpDirect
 
 // The mark when the directory carries one. A file that exists but does not read (or names no database) still
 // marks the directory: its database is then empty, and the refusal says the file could not be read.
-std::optional<CodeDatabaseMark> ReadCodeDatabaseMark(const std::filesystem::path& cpDirectory);
+[[nodiscard]] std::optional<CodeDatabaseMark> ReadCodeDatabaseMark(const std::filesystem::path& cpDirectory);
 
 // Why no code is taken from the CP files of a marked directory: names the database, the mark and how to take the
 // range back. Without line end.

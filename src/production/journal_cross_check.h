@@ -39,7 +39,8 @@ struct CrossCheck {
 // A code clashes when places used it in different operations (the same operation is one chip written in two
 // journals: a database station's CSV line and its database row), or when a place used a code of `owner`'s range
 // that the owner will still hand out (at or above its next code, or given back there).
-CrossCheck CrossCheckJournals(const std::vector<JournalPlace>& places, const std::optional<OwnedRange>& owner);
+[[nodiscard]] CrossCheck CrossCheckJournals(const std::vector<JournalPlace>& places,
+                                            const std::optional<OwnedRange>& owner);
 
 // The report: English, one block per clash, ending with "cross-check: ok" or "cross-check: FAILED".
 std::string FormatCrossCheck(const CrossCheck& check);
