@@ -1,7 +1,9 @@
 #include "codesource/db_code_source.h"
 
 #include "platform/printable_text.h"
+#include "platform/paths.h"
 #include "platform/text_format.h"
+#include "production/journal_file.h"
 
 namespace quillon {
 
@@ -90,6 +92,16 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
     box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(), reserved.reason.c_str()));
     return std::nullopt;
   }
+  if (const std::optional<std::string> refusal = JournalRefusal(box, reserved.value->code)) {
+    box.Warn(*refusal);
+    // Given back, the code would go to the next station that asks: it stays used up.
+    RollnumRecord code;
+    code.rollnum = reserved.value->code;
+    Send(Unsettled{Held{reserved.value->id, code}, CodeState::Failed,
+                   ChipResult{claim.chipId, claim.imageMd5, {}, {}, kStepReserve}},
+         box);
+    return std::nullopt;
+  }
   CpValues& values = box.Config().values;
   values.nextRollnum = reserved.value->code;
   values.otpAddress = reserved.value->recordAddress;
@@ -105,6 +117,27 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   held_[record.rollnum] = held;
   box.LogLine(StrFormat("滚码 %08X 由数据库 %s 预留。", record.rollnum, ServerName().c_str()));
   return record;
+}
+
+std::optional<std::string> DbCodeSource::JournalRefusal(RollnumEngine& box, std::uint32_t code) {
+  // The journal is kept where the station writes it: in a CP directory with its SiteInfo folder.
+  const std::filesystem::path& directory = box.CpDirectory();
+  std::error_code error;
+  if (directory.empty() || !std::filesystem::is_directory(directory / "SiteInfo", error)) return std::nullopt;
+  const std::filesystem::path path = JournalPath(directory);
+  JournalCodeIndex& journal = journals_.try_emplace(path, path).first->second;
+  std::string reason;
+  if (!journal.Update(reason)) {
+    return StrFormat("警告！ 不能核对本站生产记录 %s：%s；数据库 %s 预留的滚码 %08X 标为失败，不写入滚码。",
+                     Utf8FromPath(path).c_str(), reason.c_str(), ServerName().c_str(), code);
+  }
+  const std::optional<CodeUse> used = journal.UsedBy(code);
+  if (!used) return std::nullopt;
+  return StrFormat(
+      "警告！ 数据库 %s 预留的滚码 %08X 已记录在本站生产记录 %s 中（%s，%s，操作 %s，%s）：数据库可能由旧备份恢复。"
+      "此滚码在数据库中标为失败，不写入滚码；请停线核对（journal check --db URL --cp DIR）。",
+      ServerName().c_str(), code, Utf8FromPath(path).c_str(), used->time.c_str(), used->station.c_str(),
+      used->operation.c_str(), used->verdict.c_str());
 }
 
 DbResult<DbDone> DbCodeSource::Record(const Unsettled& outcome) {

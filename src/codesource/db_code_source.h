@@ -8,6 +8,7 @@
 
 #include "codedb/code_store.h"
 #include "codedb/db_connection.h"
+#include "production/journal_code_index.h"
 #include "rollnum/code_source.h"
 
 // The code database as the code source of one station (every box of it shares one object and one connection).
@@ -24,6 +25,12 @@
 // interrupted, with every other code it still held. What comes of sending it again is said on the log of the box
 // asking now: the box that reserved the code runs on another thread (its log has no lock), or its Workbench has
 // been built anew since.
+//
+// The database may hand out a code a chip already carries (restored from an older backup, or pointed at the wrong
+// database): every code it reserves is looked up in this station's own production journal (SiteInfo of the box's CP
+// directory, where the station writes its lines) before anything is written. A code the journal records as used
+// is refused: it is recorded in the database as failed at its reservation, so that no station receives it again,
+// and the chip is not burnt. The journal is read whole once and then only what was appended since.
 namespace quillon {
 
 class DbCodeSource final : public CodeSource {
@@ -76,6 +83,9 @@ class DbCodeSource final : public CodeSource {
   void Send(const Unsettled& outcome, RollnumEngine& box);
   DbResult<DbDone> Record(const Unsettled& outcome);
   std::string Unavailable(const std::string& reason) const;
+  // Why the code just reserved must not reach a chip of `box`, when its station's journal records it as used (or
+  // cannot be read); nothing when the journal has no such line or the box's CP directory keeps no journal.
+  [[nodiscard]] std::optional<std::string> JournalRefusal(RollnumEngine& box, std::uint32_t code);
 
   PgCodeStore store_;
   std::string station_;
@@ -83,6 +93,7 @@ class DbCodeSource final : public CodeSource {
   bool started_ = false;
   std::map<std::uint32_t, Held> held_;  // by code: reserved, neither marked nor given back yet
   std::vector<Unsettled> unsettled_;
+  std::map<std::filesystem::path, JournalCodeIndex> journals_;  // by journal file: the boxes' CP directories
 };
 
 }  // namespace quillon

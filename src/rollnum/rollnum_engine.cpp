@@ -1,5 +1,6 @@
 #include "rollnum/rollnum_engine.h"
 
+#include "cpconfig/code_database_mark.h"
 #include "cpconfig/cp_directory.h"
 #include "platform/number_reader.h"
 #include "platform/paths.h"
@@ -215,6 +216,11 @@ void RollnumEngine::ReleaseHold() {
 }
 
 bool RollnumEngine::CanReserve(std::string& reason) const {
+  // A range moved into the code database is handed out there: a code from file 2 would land on a second chip.
+  if (const std::optional<CodeDatabaseMark> mark = ReadCodeDatabaseMark(cpDirectory_)) {
+    reason = CodeDatabaseMarkRefusal(cpDirectory_, *mark);
+    return false;
+  }
   const std::filesystem::path file2 = CpFile2Path(cpDirectory_);
   if (!config_.cpFile1Ok || !config_.cpFile2Ok || !config_.rollnumTail) {
     reason = "the CP configuration files could not be read completely";
@@ -240,6 +246,13 @@ bool RollnumEngine::CanReserve(std::string& reason) const {
 
 std::optional<RollnumRecord> RollnumEngine::ReserveRollnum() {
   const RollnumRecord record = Record();
+  // Asked again here, for callers that reserve without asking CanReserve first: the mark may also have appeared
+  // since (db init run while this station was burning).
+  if (const std::optional<CodeDatabaseMark> mark = ReadCodeDatabaseMark(cpDirectory_)) {
+    Warn(
+        StrFormat("警告！ 滚码 %08X 不写入：%s", record.rollnum, CodeDatabaseMarkRefusal(cpDirectory_, *mark).c_str()));
+    return std::nullopt;
+  }
   const std::uint32_t after = record.rollnum + 1U;
   std::string reason;
   const SaveOutcome outcome = Save(after, reason);

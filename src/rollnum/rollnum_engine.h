@@ -153,7 +153,8 @@ class RollnumEngine {
   // may be sent. Call it while holding the CP directory.
   [[nodiscard]] std::optional<RollnumRecord> ReserveRollnum();
   // Asked before anything is sent for a stamping burn: whether the reservation can be written at all (both files
-  // parsed, file 2 and its MD5 list writable, SiteInfo open for new files). False with the reason in `reason`; a
+  // parsed, file 2 and its MD5 list writable, SiteInfo open for new files, the range not moved into the code
+  // database: see cpconfig/code_database_mark.h). False with the reason in `reason`; a
   // burn then refuses, so that a directory that cannot take the code costs no chip and no code.
   bool CanReserve(std::string& reason) const;
   // Reloads sync4, sync3 and reserved for the next rollnum.

@@ -256,7 +256,7 @@ TEST_F(CliDbTest, JournalCheckAndExportReadTheDatabase) {
   EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'), 6);  // reserved and final line of each
   EXPECT_NE(exported.out.find("\"chip_id\":\"1A2B\""), std::string::npos) << exported.out;
   EXPECT_EQ(RunWithDb({"journal", "export"}).exitCode, 2);
-  EXPECT_EQ(RunWithDb({"journal", "check", "--cp", home.Path().string()}).exitCode, 2);
+  EXPECT_EQ(RunWithDb({"journal", "export", "--json", "--cp", home.Path().string()}).exitCode, 2);
 
   // A range whose next code was pulled back would hand out a code a chip carries: the check fails.
   ASSERT_EQ(database->Execute("UPDATE code_range SET next_rollnum = 4097"), "");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cpconfig/code_database_mark.h"
 #include "support/rollnum_fixture.h"
 #include "support/file_size_limit.h"
 
@@ -271,6 +272,37 @@ TEST_F(RollnumEngineTest, ReservationUsesTheCodeUpOnDiskBeforeAnythingElse) {
       << prompter.messages[0];
   EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
   EXPECT_TRUE(engine.RollnumEnabled());
+}
+
+// The window and every CP-file code source reach file 2 only through the engine: a directory whose range moved into
+// the code database gives no code, asked before the burn or at the reservation itself.
+TEST_F(RollnumEngineTest, ADirectoryMovedIntoTheCodeDatabaseGivesNoCode) {
+  MakeCpDirectory();
+  TurnOn();
+  std::string error;
+  ASSERT_TRUE(WriteCodeDatabaseMark(
+      dir.Path(), CodeDatabaseMark{"postgresql://line@db-host/codes", 0x1000, 0x1FFF, 0x1A2B, "2026-12-16 08:00:00"},
+      error))
+      << error;
+  const std::string file2 = File2Text();
+  std::string reason;
+  EXPECT_FALSE(engine.CanReserve(reason));
+  EXPECT_NE(reason.find("已移至数据库 postgresql://line@db-host/codes"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(CodeDatabaseMarkPath(dir.Path()).string()), std::string::npos) << reason;
+  prompter.messages.clear();
+  EXPECT_FALSE(StampChip());
+  ASSERT_EQ(prompter.messages.size(), 1U);
+  EXPECT_TRUE(prompter.messages[0].starts_with("警告！ 滚码 00001A2B 不写入：此 CP 目录的滚码范围已移至数据库 "))
+      << prompter.messages[0];
+  EXPECT_EQ(File2Text(), file2);
+  EXPECT_FALSE(image.IsMarked(0x1FF0));
+
+  // A mark that cannot be read still marks the directory.
+  dir.WriteFile("SiteInfo/code-database.txt", "");
+  fs::permissions(CodeDatabaseMarkPath(dir.Path()), fs::perms::none);
+  EXPECT_FALSE(engine.CanReserve(reason));
+  fs::remove(CodeDatabaseMarkPath(dir.Path()));
+  EXPECT_TRUE(engine.CanReserve(reason)) << reason;
 }
 
 TEST_F(RollnumEngineTest, TheCpDirectoryLockRefusesWhileAnotherHoldsItAndNests) {

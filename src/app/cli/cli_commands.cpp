@@ -31,7 +31,7 @@ std::vector<CliOption> CpDirectoryOptions() { return {{"--cp", "DIR"}, {"--code-
 std::vector<CliOption> JournalOptions() {
   std::vector<CliOption> options{{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}};
 #ifdef QUILLON_CODE_DATABASE
-  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}});
+  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--csv", "FILE"}});
 #endif
   return options;
 }
@@ -75,7 +75,8 @@ const std::vector<CliCommand>& AllCommands() {
         {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
          CpDirectoryOptions()},
         {"journal",
-         "journal check | export --json  [--cp DIR | --db URL]   the production journal: prove every code unique",
+         "journal check | export --json  [--cp DIR] [--db URL [--csv FILE]...]   the production journal: prove "
+         "every code unique",
          RunJournalCommand, JournalOptions()},
     };
     // The device commands come from their own table, which also tells the operation each one runs.

@@ -8,6 +8,7 @@
 #include "app/cli/cli_db_options.h"
 #include "codedb/code_store.h"
 #include "codedb/code_store_report.h"
+#include "cpconfig/code_database_mark.h"
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
@@ -111,6 +112,27 @@ int Fail(const char* what, const std::string& reason) {
   return kExitFailed;
 }
 
+// From now on the database hands out the directory's codes: the mark makes every station that would still take
+// them from CP_Config_File2.txt refuse. Run again, the mark is written again with the database's range.
+int MarkCpDirectory(CliEnvironment& env, const DbConnection& connection, const InitOptions& options,
+                    const CodeRange& range) {
+  const std::filesystem::path directory = AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory));
+  const LocalDateTime now = env.clock().Now();
+  const CodeDatabaseMark mark{
+      connection.DisplayName(), range.min, range.max, range.next,
+      StrFormat("%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute, now.second)};
+  std::string error;
+  if (!WriteCodeDatabaseMark(directory, mark, error)) {
+    return Fail("init", StrFormat("the range is in the database, but %s could not be written (%s): stations burning "
+                                  "from %s without the database would hand out its codes again; run db init again",
+                                  Utf8FromPath(CodeDatabaseMarkPath(directory)).c_str(), error.c_str(),
+                                  Utf8FromPath(directory).c_str()));
+  }
+  std::printf("CP directory: %s: marked as moved to the database (%s)\n", Utf8FromPath(directory).c_str(),
+              Utf8FromPath(CodeDatabaseMarkPath(directory)).c_str());
+  return kExitOk;
+}
+
 int RunInit(CliEnvironment& env, const DbConnection& connection, const CommandArgs& args) {
   std::string error;
   const auto options = ReadInitOptions(args, error);
@@ -142,6 +164,7 @@ int RunInit(CliEnvironment& env, const DbConnection& connection, const CommandAr
               setup.value->created     ? "set up"
               : setup.value->nextMoved ? "already set up, next moved up"
                                        : "already set up, kept");
+  if (fromCp) return MarkCpDirectory(env, connection, *options, held);
   return kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ namespace quillon::cli {
 //   Applies the schema migrations the database lacks and sets up the line's code range (hexadecimal numbers, as the
 //   CP files write them): from the options, next code = MIN; or from the CP directory's CP_Config_File2.txt (Rollnum
 //   min, Rollnum max, Next rollnum, OTP address to write rollnum). Run again it changes nothing; a database with
-//   another range refuses. Exit 1 when the server cannot be reached or refuses.
+//   another range refuses. Exit 1 when the server cannot be reached or refuses. With --cp the directory is marked
+//   (SiteInfo/code-database.txt, see cpconfig/code_database_mark.h): its CP files hand out no code any more.
 // db status
 //   Prints the range, the next code, the given-back codes waiting and each station's counts per state.
 int RunDbCommand(CliEnvironment& env, const CommandArgs& args);
@@ -31,7 +33,9 @@ int RunDbCommand(CliEnvironment& env, const CommandArgs& args);
 std::vector<CliCommand> DatabaseCommands();
 
 // journal check / journal export --json against the database (see cli_journal.h).
-int RunDbJournalCheck(const DbConnection& connection);
+// With `csvJournals` (stations' CSV journals), they and the database are also checked together: every code two of
+// them used in different operations, and every code a journal used that the database will still hand out.
+int RunDbJournalCheck(const DbConnection& connection, const std::vector<std::filesystem::path>& csvJournals);
 int RunDbJournalExport(const DbConnection& connection);
 
 // The station's name in the database: --station NAME, else QUILLON_STATION (kStationVariable), else the host name. A

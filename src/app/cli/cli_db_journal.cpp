@@ -4,7 +4,10 @@
 #include "app/cli/cli_db.h"
 #include "codedb/code_store.h"
 #include "codedb/ledger_journal.h"
+#include "platform/paths.h"
 #include "production/journal_check.h"
+#include "production/journal_cross_check.h"
+#include "production/journal_file.h"
 #include "production/journal_json.h"
 #include "platform/printable_text.h"
 
@@ -36,15 +39,32 @@ std::vector<ReservationRow> PrintableRows(std::vector<ReservationRow> rows) {
 
 }  // namespace
 
-int RunDbJournalCheck(const DbConnection& connection) {
+int RunDbJournalCheck(const DbConnection& connection, const std::vector<std::filesystem::path>& csvJournals) {
   const auto ledger = ReadLedger(connection, "check");
   if (!ledger) return kExitFailed;
-  const std::vector<JournalRecord> records = LedgerJournal(PrintableRows(ledger->rows));
+  std::vector<JournalRecord> records = LedgerJournal(PrintableRows(ledger->rows));
   std::printf("journal: %s: %zu reservations\n", connection.DisplayName().c_str(), ledger->rows.size());
   const CodeRangeState range = LedgerRangeState(ledger->range);
   const JournalCheck check = CheckJournal(records, range);
   std::fputs(FormatJournalCheck(check, range).c_str(), stdout);
-  return check.Ok() ? kExitOk : kExitFailed;
+  if (csvJournals.empty()) return check.Ok() ? kExitOk : kExitFailed;
+
+  std::vector<JournalPlace> places{{"database " + connection.DisplayName(), std::move(records)}};
+  for (const std::filesystem::path& path : csvJournals) {
+    JournalContents contents = ReadJournal(path);
+    if (!contents.opened) {
+      std::fprintf(stderr, "quillon-cli: journal check: cannot read %s: %s\n", Utf8FromPath(path).c_str(),
+                   contents.error.c_str());
+      return kExitFailed;
+    }
+    std::printf("journal: %s: %zu records\n", Utf8FromPath(path).c_str(), contents.records.size());
+    for (const std::string& problem : contents.problems) std::printf("skipped %s\n", problem.c_str());
+    places.push_back(JournalPlace{Utf8FromPath(path), std::move(contents.records)});
+  }
+  const CodeRange& owned = ledger->range;
+  const CrossCheck cross = CrossCheckJournals(places, OwnedRange{0, owned.min, owned.max, owned.next});
+  std::fputs(FormatCrossCheck(cross).c_str(), stdout);
+  return check.Ok() && cross.Ok() ? kExitOk : kExitFailed;
 }
 
 int RunDbJournalExport(const DbConnection& connection) {

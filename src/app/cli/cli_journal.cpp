@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cpconfig/code_database_mark.h"
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_seams.h"
 #include "platform/code_page.h"
@@ -34,6 +36,18 @@ std::optional<JournalContents> ReadOrReport(const std::filesystem::path& path) {
   return contents;
 }
 
+// A range moved into the code database: codes burnt since from the CP files clash with the database's, which only
+// the database and this journal read together can show.
+void PrintMovedRange(const std::filesystem::path& cpDirectory) {
+  const std::optional<CodeDatabaseMark> mark = ReadCodeDatabaseMark(cpDirectory);
+  if (!mark) return;
+  std::printf(
+      "range moved to the code database %s (%s, %s): check this journal with the database: journal check "
+      "--db URL --cp DIR\n",
+      mark->database.empty() ? "(unreadable mark)" : mark->database.c_str(), mark->movedAt.c_str(),
+      Utf8FromPath(CodeDatabaseMarkPath(cpDirectory)).c_str());
+}
+
 int RunCheck(CliEnvironment& env, const CpOptions& options) {
   const std::filesystem::path cpDirectory = CpDirectoryOf(options);
   const std::filesystem::path path = JournalPath(cpDirectory);
@@ -45,6 +59,7 @@ int RunCheck(CliEnvironment& env, const CpOptions& options) {
   env.FlushLog();
   std::printf("journal: %s: %zu records\n", Utf8FromPath(path).c_str(), contents->records.size());
   for (const std::string& problem : contents->problems) std::printf("skipped %s\n", problem.c_str());
+  PrintMovedRange(cpDirectory);
   if (!config.cpFile2Ok) {
     std::fprintf(stderr, "quillon-cli: journal check: CP_Config_File2.txt in %s cannot be read\n",
                  Utf8FromPath(cpDirectory).c_str());
@@ -66,32 +81,58 @@ int RunExport(const CpOptions& options) {
   return kExitOk;
 }
 
+#ifdef QUILLON_CODE_DATABASE
+// Takes every --csv FILE out of `args` into `journals`; the other words, or nothing with `error` set.
+std::optional<CommandArgs> TakeCsvJournals(const CommandArgs& args, std::vector<std::filesystem::path>& journals,
+                                           std::string& error) {
+  CommandArgs rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--csv") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = "--csv needs a value";
+      return std::nullopt;
+    }
+    journals.push_back(AbsoluteOrAsGiven(PathFromUtf8(args[++i])));
+  }
+  return rest;
+}
+#endif
+
 }  // namespace
 
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
   std::string error;
 #ifdef QUILLON_CODE_DATABASE
   constexpr const char* kUsage =
-      "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)";
-  // The database when --db names one, or QUILLON_DB does and no --cp is given.
+      "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]  (or --db URL instead of --cp DIR)\n"
+      "         check --db URL [--cp DIR] [--csv FILE]...  (the database and stations' CSV journals together)";
+  // The database when --db names one, or QUILLON_DB does and no --cp is given (or --csv journals are, which are
+  // read only beside the database).
   const auto db = TakeDbOptions(args, error);
   if (!db) return UsageError("journal: " + error + "\n" + kUsage);
-  const auto options = ReadCpOptions(db->rest, CpOptionKind::WithJson, error);
+  std::vector<std::filesystem::path> csvJournals;
+  const auto rest = TakeCsvJournals(db->rest, csvJournals, error);
+  if (!rest) return UsageError("journal: " + error + "\n" + kUsage);
+  const auto options = ReadCpOptions(*rest, CpOptionKind::WithJson, error);
   if (!options) return UsageError("journal: " + error + "\n" + kUsage);
-  if (db->url && options->cpDirectory) {
-    return UsageError(std::string("journal: --db and --cp exclude each other\n") + kUsage);
-  }
-  if (db->url || (!options->cpDirectory && NamesDatabase(*db))) {
+  if (db->url || ((!options->cpDirectory || !csvJournals.empty()) && NamesDatabase(*db))) {
     const bool check = options->words.size() == 1 && options->words[0] == "check" && !options->json;
-    const bool exportJson = options->words.size() == 1 && options->words[0] == "export" && options->json;
+    const bool exportJson = options->words.size() == 1 && options->words[0] == "export" && options->json &&
+                            !options->cpDirectory && csvJournals.empty();
     if ((!check && !exportJson) || options->codePage) return UsageError(kUsage);
     const auto connection = DbConnectionOf(*db, error);
     if (!connection) {
       std::fprintf(stderr, "quillon-cli: journal: %s\n", error.c_str());
       return kExitFailed;
     }
-    return check ? RunDbJournalCheck(*connection) : RunDbJournalExport(*connection);
+    // --cp beside --db names a station's journal to read with the database.
+    if (options->cpDirectory) csvJournals.insert(csvJournals.begin(), JournalPath(CpDirectoryOf(*options)));
+    return check ? RunDbJournalCheck(*connection, csvJournals) : RunDbJournalExport(*connection);
   }
+  if (!csvJournals.empty()) return UsageError(std::string("journal: --csv needs --db URL\n") + kUsage);
 #else
   constexpr const char* kUsage = "journal: check [--cp DIR] [--code-page NAME] | export --json [--cp DIR]";
   const auto options = ReadCpOptions(args, CpOptionKind::WithJson, error);
