@@ -37,7 +37,7 @@ std::optional<std::string> Optional(const std::optional<std::uint32_t>& value) {
   return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
 }
 
-// The server's SQLSTATE for a lock not granted within lock_timeout.
+// The server's SQLSTATE for a lock not granted within lock_timeout (lock_not_available).
 constexpr const char* kLockNotAvailable = "55P03";
 
 constexpr const char* kBeginSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
@@ -51,9 +51,6 @@ constexpr const char* kLockStationName =
 // How long the claim waits for the name: a station killed a moment ago still holds it until the server has seen
 // its connection close, which takes well under this; a live namesake holds it for good.
 constexpr const char* kStationLockWait = "SET LOCAL lock_timeout = '3s'";
-// The server's SQLSTATE for a lock wait that ran out (lock_not_available).
-constexpr const char* kLockNotAvailable = "55P03";
-
 std::string Hex8(std::uint64_t value) { return StrFormat("%08llX", static_cast<unsigned long long>(value)); }
 
 }  // namespace
