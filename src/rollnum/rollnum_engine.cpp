@@ -341,8 +341,7 @@ RollnumEngine::SaveOutcome RollnumEngine::Save(std::uint32_t next, std::string& 
     return SaveOutcome::NotSaved;
   }
   config_.rollnumTail = plan.newTail;
-  const bool hashUpdated = UpdateFile2HashTail(cpDirectory_, plan.nextLine, plan.previousLine, plan.keptLines,
-                                               seams_.io.prompter, seams_.io.codePage);
+  const bool hashUpdated = UpdateFile2HashLines(cpDirectory_, plan.lines, seams_.io.prompter, seams_.io.codePage);
   return hashUpdated ? SaveOutcome::Saved : SaveOutcome::SavedHashStale;
 }
 
