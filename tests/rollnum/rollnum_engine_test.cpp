@@ -195,10 +195,12 @@ TEST_F(RollnumEngineTest, LastCodeOfTheRangeExhaustsIt) {
   EXPECT_EQ(engine.NextRollnum(), 0x2000U);
   EXPECT_EQ(File2Lines()[8], "Next rollnum: 0x00002000");
   EXPECT_EQ(File2Lines()[9], "Previous updated rollnum: 0x00002000");
-  EXPECT_EQ(prompter.messages,
-            (Messages{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000",
-                      "Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}));
-  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n"));
+  // The chip took the last code: the range is used up, which the file now says and the parse accepts.
+  const std::string usedUp = "提示！ 滚码已用完 [00001000, 00001FFF]： 区间内的滚码都已烧录，滚码烧录关闭。";
+  EXPECT_EQ(prompter.messages, (Messages{usedUp}));
+  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  " + usedUp + "\r\n"));
+  EXPECT_TRUE(engine.Config().cpFile2Ok);
+  EXPECT_TRUE(engine.RangeUsedUp());
   EXPECT_FALSE(engine.RollnumEnabled());
   EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
 }
