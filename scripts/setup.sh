@@ -7,7 +7,8 @@
 #       (neither DISPLAY nor WAYLAND_DISPLAY set, --headless, CI=true, or the display of xvfb-run) the command-line
 #       demo runs instead and ends; with --screenshot FILE the window runs all the same, since it ends by itself
 #       (without any display on Qt's offscreen platform).
-#   scripts/setup.sh test   install what is missing, build, run the whole test suite, then the suite again built
+#   scripts/setup.sh test   install what is missing, build, run the whole test suite, build the two programs
+#                           without the code database (build-nodb), then the suite again built
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh), then
 #                           the tests that run boxes on threads of their own with ThreadSanitizer
 #                           (scripts/tsan-test.sh), then the Windows build and its tests under wine (as windows)
@@ -69,6 +70,13 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON
 if [ "$mode" = test ]; then
   cmake --build "$build" -j 2
   (cd "$build" && ctest -j 2 --output-on-failure)
+  # The programs as a site without PostgreSQL builds them: the code database left out changes what the batched
+  # (unity) build puts into one file, so a name two files share shows only here. Built, not tested: ccache makes
+  # it cheap after the build above.
+  nodb=${QUILLON_NODB_BUILD_DIR:-$top/build-nodb}
+  cmake -S "$top" -B "$nodb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
+        -DQUILLON_CODE_DATABASE=OFF -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCH=OFF
+  cmake --build "$nodb" -j 2
   "$top/scripts/sanitize-test.sh"
   "$top/scripts/tsan-test.sh"
   # quillon-cli.exe and its tests; the Windows window's build and checks run with setup.sh windows.

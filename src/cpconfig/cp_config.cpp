@@ -25,6 +25,11 @@ CpValues ConvertCpConfig(const CpRawValues& raw, Console& console) {
   return values;
 }
 
+bool RollnumRangeUsedUp(const CpValues& values) {
+  const bool inRange = values.rollnumMin <= values.nextRollnum && values.nextRollnum <= values.rollnumMax;
+  return !inRange && values.rollnumMin <= values.rollnumMax && values.nextRollnum == values.rollnumMax + 1U;
+}
+
 bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok,
                       Prompter& prompter) {
   if (values.mode > 3) {
@@ -68,7 +73,7 @@ bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file
         StrFormat("Warning: Rollnum range error: [%08X, %08X]\r\n", values.rollnumMin, values.rollnumMax));
     file2Ok = false;
   }
-  if (values.nextRollnum != 0xFFFFFFFFU &&
+  if (values.nextRollnum != 0xFFFFFFFFU && !RollnumRangeUsedUp(values) &&
       (values.nextRollnum < values.rollnumMin || values.nextRollnum > values.rollnumMax)) {
     prompter.ShowMessage(StrFormat("Warning: Rollnum out of range: %08X is out of [%08X, %08X]\r\n", values.nextRollnum,
                                    values.rollnumMin, values.rollnumMax));

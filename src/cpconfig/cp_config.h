@@ -49,8 +49,13 @@ struct CpConfig {
 // Converts a raw table; writes the radix line of "Next rollnum" to the console.
 CpValues ConvertCpConfig(const CpRawValues& raw, Console& console);
 
+// The state after the last code of the range went to a chip: "Next rollnum" is Rollnum max + 1 (0 after a range
+// that ends at 0xFFFFFFFF). A valid configuration that hands out no further code.
+bool RollnumRangeUsedUp(const CpValues& values);
+
 // Checks the typed values for plausibility. Every violated test shows its message box and, where it concerns a
-// file's setting, clears that file's flag; all tests run. True when both flags are true afterwards.
+// file's setting, clears that file's flag; all tests run. True when both flags are true afterwards. A used-up range
+// passes: the lot is at its end, and its journal can still be checked against the file.
 bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok, Prompter& prompter);
 
 }  // namespace quillon

@@ -131,18 +131,19 @@ std::filesystem::path SiteInfoPath(const std::filesystem::path& cpDirectory, std
   return JoinWindowsPath(JoinWindowsPath(cpDirectory, "SiteInfo"), name);
 }
 
-void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpSeams& io) {
-  std::size_t keyIndex = kCpKeyCount;
-  std::size_t keyAt = std::string_view::npos;
+std::optional<CpKey> CpKeyOfLine(std::string_view line) {
   for (std::size_t k = 0; k < kCpKeyCount; ++k) {
-    keyAt = line.find(kCpKeys[k].name);
-    if (keyAt != std::string_view::npos) {
-      keyIndex = k;
-      break;
-    }
+    if (line.find(kCpKeys[k].name) != std::string_view::npos) return static_cast<CpKey>(k);
   }
-  if (keyIndex == kCpKeyCount) return;
+  return std::nullopt;
+}
+
+void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpSeams& io) {
+  const std::optional<CpKey> found = CpKeyOfLine(line);
+  if (!found) return;
+  const std::size_t keyIndex = Index(*found);
   const char* key = kCpKeys[keyIndex].name;
+  const std::size_t keyAt = line.find(key);
 
   // The colon is looked for in the line as read (the key's position is a position in it); CR and LF characters
   // are removed from the value only.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ struct CpLineOrigin {
   std::string_view storedLine;  // the line's bytes without its line end
   bool terminated = true;
 };
+
+// The key a line holds: the first key, in table order, whose name occurs in the line; nothing when none does.
+std::optional<CpKey> CpKeyOfLine(std::string_view line);
 
 // One line (in UTF-8, without its line end) of either file: stores the value of the first key, in table order,
 // that occurs in the line. Internal to ParseCpConfig; exposed for tests.

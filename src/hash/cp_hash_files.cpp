@@ -25,6 +25,8 @@ namespace {
 
 // A code line holds 6 or 8 digits; longer lines are only looked at as far as a message quotes them.
 constexpr std::size_t kMaxCodeLineLength = 64;
+// The largest MD5 list of CP_Config_File2.txt that is read whole to be rewritten.
+constexpr std::size_t kMaxFile2HashListBytes = 1024 * 1024;
 // Messages quote at most this much of a line.
 constexpr std::size_t kCodeLineQuoteLength = 40;
 
@@ -262,9 +264,8 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
   return ok ? reader.LineNumber() : 0;
 }
 
-bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
-                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
-                         const CodePage& codePage) {
+bool UpdateFile2HashLines(const std::filesystem::path& cpDirectory, const std::vector<File2HashLine>& lines,
+                          Prompter& prompter, const CodePage& codePage) {
   const std::filesystem::path path = *CpHashFilePath(cpDirectory, CpHashEntry::File2, {});
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
@@ -273,35 +274,32 @@ bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_v
     return false;
   };
   if (!CanOpenForUpdate(path)) return fail();
-  FilePtr file = OpenFile(path, "rb");
-  if (!file) return fail();
-  // Lines are counted, not measured: a list whose lines differ in length is still cut after the right digest.
-  TextLineReader reader(file.get(), kMaxCodeLineLength, EndOfFileMark::EndsText);
-  std::string_view line;
-  while (reader.LineNumber() < keptLines && reader.Next(line)) {
-  }
-  if (reader.ReadFailed() || reader.LineNumber() < keptLines) return fail();
-  const std::uint64_t keptBytes = keptLines == 0 ? 0 : reader.PositionAfter();
-  const bool addLineEnd = keptLines > 0 && !reader.LastLineTerminated();
-
-  // The kept digests are copied piece by piece into the new file, which replaces the old one only when complete.
-  DurableFileWriter writer(path);
-  if (!writer.Open()) return fail();
-  std::rewind(file.get());
-  std::vector<char> piece(64 * 1024);
-  for (std::uint64_t copied = 0; copied < keptBytes;) {
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), keptBytes - copied));
-    if (std::fread(piece.data(), 1, wanted, file.get()) != wanted) return fail();
-    if (!writer.Write(std::string_view(piece.data(), wanted))) return fail();
-    copied += wanted;
-  }
-  // Windows replaces no file that is still open: the old list is closed before the new one takes its place.
-  file.reset();
+  // A list of a configuration file of a dozen lines; anything far larger is no such list.
+  const FileBytes old = ReadFileBytes(path);
+  if (old.status != FileReadStatus::Ok || old.bytes.size() > kMaxFile2HashListBytes) return fail();
+  const std::vector<TextLine> digests = SplitTextLines(old.bytes);
   Md5Hasher hasher(codePage);
-  const bool written = (!addLineEnd || writer.Write("\r\n")) &&
-                       writer.Write(hasher.HashText(nextLine, TextEncoding::Ansi) + "\r\n") &&
-                       writer.Write(hasher.HashText(previousLine, TextEncoding::Ansi) + "\r\n") && writer.Commit();
-  return written || fail();
+  std::string content;
+  for (const File2HashLine& line : lines) {
+    if (line.copiedFrom) {
+      if (*line.copiedFrom >= digests.size()) return fail();
+      content += digests[*line.copiedFrom].text;
+    } else {
+      content += hasher.HashText(line.text, TextEncoding::Ansi);
+    }
+    content += "\r\n";
+  }
+  return WriteFileDurably(path, content) || fail();
+}
+
+bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
+                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
+                         const CodePage& codePage) {
+  std::vector<File2HashLine> lines;
+  for (std::uint32_t line = 0; line < keptLines; ++line) lines.push_back(File2HashLine{line, {}});
+  lines.push_back(File2HashLine{std::nullopt, std::string(nextLine)});
+  lines.push_back(File2HashLine{std::nullopt, std::string(previousLine)});
+  return UpdateFile2HashLines(cpDirectory, lines, prompter, codePage);
 }
 
 }  // namespace quillon

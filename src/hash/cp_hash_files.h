@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hash/cp_hash_panel.h"
 #include "platform/seconds_clock.h"
@@ -65,6 +66,21 @@ std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeByt
 // the two new lines (given without line ends). Success, and nothing done, when there is no such hash file. Fails
 // with the message "Hash file updating fails: \n<path>" when the hash file cannot be read and rewritten or holds
 // fewer than `keptLines` lines; the hash file is then unchanged.
+// One line of CP_Config_File2.txt after a rewrite, as its hash file sees it: a line copied unchanged from the old
+// file (its old digest stays, so a line changed behind the tool's back is still caught), or a line written anew
+// (digested from `text`, without line end).
+struct File2HashLine {
+  std::optional<std::uint32_t> copiedFrom;  // the line's index in the old file
+  std::string text;
+};
+
+// After CP_Config_File2.txt was rewritten line by line: the hash file gets one digest per line of `lines`, in that
+// order. Success, and nothing done, when there is no such hash file. Fails with the message
+// "Hash file updating fails: \n<path>" when the hash file cannot be read and rewritten or holds no digest for a
+// copied line; the hash file is then unchanged.
+bool UpdateFile2HashLines(const std::filesystem::path& cpDirectory, const std::vector<File2HashLine>& lines,
+                          Prompter& prompter, const CodePage& codePage);
+
 bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
                          std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
                          const CodePage& codePage);

@@ -1,5 +1,16 @@
 #include "platform/append_file.h"
 
+namespace quillon {
+
+std::string_view LineEndBeforeAppend(char lastByte, std::string_view bytes) {
+  if (lastByte == '\n') return {};
+  const std::string_view lineEnd = bytes.ends_with("\r\n") ? "\r\n" : bytes.ends_with('\n') ? "\n" : "";
+  if (lastByte == '\r' && lineEnd == "\r\n") return "\n";
+  return lineEnd;
+}
+
+}  // namespace quillon
+
 #ifndef _WIN32
 
 #include <cerrno>
@@ -29,9 +40,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 AppendResult AppendDurably(const std::filesystem::path& path, std::string_view header, std::string_view bytes) {
   AppendResult result;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  // Open for reading too: the last byte tells whether the file ends with a complete line.
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     result.created = fd >= 0;
   }
   if (fd < 0) {
@@ -45,7 +57,17 @@ AppendResult AppendDurably(const std::filesystem::path& path, std::string_view h
     return result;
   }
   std::string text;
-  if (info.st_size == 0) text.append(header);
+  if (info.st_size == 0) {
+    text.append(header);
+  } else {
+    char lastByte = 0;
+    if (::pread(fd, &lastByte, 1, info.st_size - 1) != 1) {
+      result.error = std::strerror(errno);
+      ::close(fd);
+      return result;
+    }
+    text.append(LineEndBeforeAppend(lastByte, bytes));
+  }
   text.append(bytes);
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   if (!ok) {

@@ -25,6 +25,21 @@ void AppendUses(std::string& text, const char* title, const std::vector<CodeUse>
   }
 }
 
+// The codes from `min` up to below `next` that no line names. A code the file handed out with no line at all was
+// taken by a station that stopped (or could not write its journal) before its reservation line: a chip may carry
+// it, so each one is named, not only counted.
+std::vector<CodeSpan> UnrecordedSpans(const std::set<std::uint32_t>& seen, std::uint32_t min, std::uint64_t next) {
+  std::vector<CodeSpan> spans;
+  std::uint64_t from = min;
+  for (auto it = seen.lower_bound(min); from < next; ++it) {
+    const std::uint64_t upTo = it == seen.end() ? next : std::min<std::uint64_t>(*it, next);
+    if (upTo > from) spans.push_back(CodeSpan{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(upTo - 1)});
+    if (it == seen.end()) break;
+    from = std::uint64_t{*it} + 1;
+  }
+  return spans;
+}
+
 }  // namespace
 
 std::vector<const JournalRecord*> InterruptedReservations(const std::vector<JournalRecord>& records) {
@@ -120,6 +135,7 @@ JournalCheck CheckJournal(const std::vector<JournalRecord>& records, const CodeR
     const std::uint64_t recorded = static_cast<std::uint64_t>(
         std::count_if(firstAbove, seen.end(), [next](std::uint32_t code) { return std::uint64_t{code} < next; }));
     check.unrecorded = below - recorded;
+    check.unrecordedSpans = UnrecordedSpans(seen, file.rollnumMin, next);
   }
   return check;
 }
@@ -136,6 +152,14 @@ std::string FormatJournalCheck(const JournalCheck& check, const CodeRangeState& 
   AppendUses(text, "codes given back and left unused at the end of a gang run (skipped)", check.skipped);
   text += StrFormat("codes below Next rollnum without any record: %llu\n",
                     static_cast<unsigned long long>(check.unrecorded));
+  for (const CodeSpan& span : check.unrecordedSpans) {
+    if (span.first == span.last) {
+      text += StrFormat("  %08X\n", span.first);
+    } else {
+      text += StrFormat("  %08X-%08X (%llu codes)\n", span.first, span.last,
+                        static_cast<unsigned long long>(std::uint64_t{span.last} - span.first + 1));
+    }
+  }
   if (check.highestUsed) {
     text += StrFormat("highest code a chip may carry: %08X; Next rollnum lies beyond it: %s\n", *check.highestUsed,
                       check.fileBehind ? "NO" : "yes");

@@ -26,6 +26,13 @@ struct CodeUse {
   std::string verdict;
 };
 
+// Codes first to last, both included.
+struct CodeSpan {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  bool operator==(const CodeSpan&) const = default;
+};
+
 struct JournalCheck {
   std::size_t passedChips = 0;               // chips that passed with a code
   std::vector<std::uint32_t> duplicates;     // codes on more than one passed chip
@@ -36,6 +43,7 @@ struct JournalCheck {
   std::vector<CodeUse> givenBack;            // codes given back: their chip carries none
   std::vector<CodeUse> skipped;              // codes given back in a gang run and left unused at its end
   std::uint64_t unrecorded = 0;              // codes below "Next rollnum" with no line at all
+  std::vector<CodeSpan> unrecordedSpans;     // the same codes, as runs of consecutive codes in rising order
   std::optional<std::uint32_t> highestUsed;  // the highest code a chip may carry (given-back codes aside)
   bool fileBehind = false;                   // "Next rollnum" is not beyond every such code
 

@@ -48,6 +48,10 @@ std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3) {
   return StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", sync4, sync3);
 }
 
+std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max) {
+  return StrFormat("提示！ 滚码已用完 [%08X, %08X]： 区间内的滚码都已烧录，滚码烧录关闭。", min, max);
+}
+
 std::optional<std::string> RollnumEngine::RecordRefusal() const {
   if (NextRollnum() > RollnumMax() || NextRollnum() < RollnumMin()) {
     return RangeWarning(RollnumMin(), RollnumMax(), NextRollnum());
@@ -74,6 +78,7 @@ void RollnumEngine::ShowRollnum() {
   seams_.view.SetReservedText(StrFormat("%010X", Reserved()));
   const bool unusable =
       next > RollnumMax() || next < RollnumMin() || Sync3() == 0 || Sync4() == 0 || unsaved_.has_value();
+  if (unusable && enabled_ && RangeUsedUp()) Warn(RangeUsedUpNotice(RollnumMin(), RollnumMax()));
   if (unusable) SetEnabled(false);
 }
 
@@ -145,7 +150,8 @@ void RollnumEngine::AdvanceRollnum(const RollnumRecord& stamped) {
   seams_.grid.RefreshCells(OtpAddress(), kRollnumRecordSize);
   // The file holds the code after this chip's since the reservation.
   config_.values.nextRollnum = stamped.rollnum + 1U;
-  CheckRollnumRange();
+  // The chip that took the range's last code is no burn past the range: the refresh says the range is used up.
+  if (!RollnumRangeUsedUp(config_.values)) CheckRollnumRange();
   RefreshRollnum();
 }
 
@@ -354,8 +360,7 @@ RollnumEngine::SaveOutcome RollnumEngine::Save(std::uint32_t next, std::string& 
     return SaveOutcome::NotSaved;
   }
   config_.rollnumTail = plan.newTail;
-  const bool hashUpdated = UpdateFile2HashTail(cpDirectory_, plan.nextLine, plan.previousLine, plan.keptLines,
-                                               seams_.io.prompter, seams_.io.codePage);
+  const bool hashUpdated = UpdateFile2HashLines(cpDirectory_, plan.lines, seams_.io.prompter, seams_.io.codePage);
   return hashUpdated ? SaveOutcome::Saved : SaveOutcome::SavedHashStale;
 }
 

@@ -54,6 +54,8 @@ class RollnumEngine;
 // "警告！ RF 同步码无效 [4B, 3B]： SYNC4, SYNC3".
 std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next);
 std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3);
+// The notice when burning goes off because the range has no code left: "提示！ 滚码已用完 [MIN, MAX]：..."
+std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max);
 
 // The CP directory's lock, held while this object lives. Holds taken through one engine nest: the lock is taken
 // by the first and released with the last.
@@ -112,13 +114,15 @@ class RollnumEngine {
   // A code that could not be written to CP_Config_File2.txt yet (see above).
   std::optional<std::uint32_t> UnsavedRollnum() const { return unsaved_; }
 
+  // The last code of the range went to a chip (see RollnumRangeUsedUp): no code is left.
+  bool RangeUsedUp() const { return config_.cpFile2Ok && RollnumRangeUsedUp(config_.values); }
   // True when Rollnum min <= next rollnum <= Rollnum max; otherwise a warning line and a message box.
   bool CheckRollnumRange();
   // Why no record can be made for the next rollnum (out of range, checked first, or a sync code 0): the warning;
   // nothing when one can.
   std::optional<std::string> RecordRefusal() const;
   // Shows the state in the group; switches burning off when the code is out of range, a sync code is 0 or a code
-  // is unsaved.
+  // is unsaved. Burning that goes off because the range is used up says so (log line and message box).
   void ShowRollnum();
   // Takes the code typed in edit 1051 plus `delta` as the next rollnum (delta +1 or -1 for the spin arrows, 0 for
   // Enter); in range and with burning on, it is saved. True when it was written to the file and its hash list.

@@ -4,13 +4,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cpconfig/cp_config.h"
+#include "hash/cp_hash_files.h"
 
-// Writing the next rolling code back into CP_Config_File2.txt: everything after the "Rollnum max" line is replaced
-// by exactly two lines, "Next rollnum" and "Previous updated rollnum", both with the same value in the notation the
-// operator used. The cut is made only where the last parse saw the "Rollnum max" line and only while that line
-// still ends there in the file as it is now; otherwise the file changed since and no place to cut is known.
+// Writing the next rolling code back into CP_Config_File2.txt: the "Next rollnum" and "Previous updated rollnum"
+// lines get the new value, in the notation the operator used; every other line stays as it was, in its place, with
+// its own line end (the reader takes the lines in any order, and lines the tool does not know belong to the site).
+// A missing "Next rollnum" line is added after the "Rollnum max" line, a missing "Previous updated rollnum" line
+// after the "Next rollnum" line. The write-back is made only while the "Rollnum max" line the last parse saw still
+// ends there in the file as it is now; otherwise the file changed since and what it holds is not known.
 namespace quillon {
 
 // "<key>: 0x%08X" (radix 16), "<key>: %d" (radix 10; codes from 0x80000000 on come out negative and read back as
@@ -26,10 +30,10 @@ enum class WriteBackCheck {
 struct RollnumWriteBack {
   WriteBackCheck check = WriteBackCheck::NoTail;
   std::string content;   // the whole new file
-  std::string nextLine;  // the two new lines, without line ends
+  std::string nextLine;  // the two rolling-code lines, without line ends
   std::string previousLine;
-  std::uint32_t keptLines = 0;  // lines in front of the two new ones
-  RollnumTail newTail;          // where the "Rollnum max" line ends in the new content
+  std::vector<File2HashLine> lines;  // every line of the new content, for its MD5 list
+  RollnumTail newTail;               // where the "Rollnum max" line ends in the new content
 };
 
 // Plans the write-back of `value` against the file's current bytes.

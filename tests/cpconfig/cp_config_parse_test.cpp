@@ -145,7 +145,10 @@ TEST_F(CpParseTest, ValidationFindings) {
       {6, "2529", {}, true, true},
       {0, "4", {"Warning: Value of \"Enable OTP writing\" out of range: 4\r\n"}, false, true},
       {10, "0xFFFFFFFF", {}, true, true},
-      {10, "0x2000", {"Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}, true, false},
+      // Rollnum max + 1: the range is used up, which is the end of a lot, not a broken file.
+      {10, "0x2000", {}, true, true},
+      {10, "0x2001", {"Warning: Rollnum out of range: 00002001 is out of [00001000, 00001FFF]\r\n"}, true, false},
+      {10, "0x0FFF", {"Warning: Rollnum out of range: 00000FFF is out of [00001000, 00001FFF]\r\n"}, true, false},
   };
   for (const Case& c : cases) {
     testing::CpDirectoryBuilder variant;

@@ -290,7 +290,7 @@ TEST_F(AutoSequenceTest, LastCodeOfTheRangeIsVerifiedAndGivenBack) {
   EXPECT_FALSE(ops->AutoSequence());
   const std::string text = LogSince(mark);
   EXPECT_NE(text.find(RecordBurnt(0x1FFF)), std::string::npos) << text;
-  EXPECT_NE(text.find("警告！ 滚码超限 [00001000, 00001FFF]： 00002000"), std::string::npos);
+  EXPECT_NE(text.find("提示！ 滚码已用完 [00001000, 00001FFF]"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(Ts("校验成功！\r\n") + Ts("滚码校验失败！\r\n") + Ts("滚码自增回撤。\r\n") + "\r\n"))
       << text;
   EXPECT_EQ(engine.NextRollnum(), 0x1FFFU);

@@ -77,10 +77,10 @@ TEST_F(BurnTest, RollingCodeOutOfRangeIsRefused) {
   prompter.messages.clear();
   const std::size_t mark = log.Text().size();
   EXPECT_FALSE(ops->Burn());
-  EXPECT_EQ(LogSince(mark), std::string(kTs) + "警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n");
-  EXPECT_EQ(prompter.messages,
-            (std::vector<std::string>{"Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n",
-                                      "警告！ 滚码超限 [00001000, 00001FFF]： 00002000"}));
+  const std::string usedUp = "提示！ 滚码已用完 [00001000, 00001FFF]： 区间内的滚码都已烧录，滚码烧录关闭。";
+  EXPECT_EQ(LogSince(mark),
+            std::string(kTs) + kTs + usedUp + "\r\n" + "警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n");
+  EXPECT_EQ(prompter.messages, (std::vector<std::string>{usedUp, "警告！ 滚码超限 [00001000, 00001FFF]： 00002000"}));
   EXPECT_TRUE(box->requests.empty());
   EXPECT_EQ(FileNextRollnum(), 0x2000U);
 }

@@ -242,6 +242,32 @@ TEST(DurableAppendTest, WritesTheHeaderOnceAndCutsBackAFailedAppend) {
   EXPECT_EQ(TempDir::ReadFile(journal), before);
 }
 
+TEST(DurableAppendTest, ATornLastLineStaysALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string record;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"complete CR LF line", "h\r\n1,A1\r\n", "2,A2\r\n", "h\r\n1,A1\r\n2,A2\r\n"},
+      {"torn inside the text", "h\r\n1,A1\r\n2,A", "3,A3\r\n", "h\r\n1,A1\r\n2,A\r\n3,A3\r\n"},
+      {"torn between CR and LF", "h\r\n1,A1\r", "2,A2\r\n", "h\r\n1,A1\r\n2,A2\r\n"},
+      {"torn LF file", "h\n1,A", "2,A2\n", "h\n1,A\n2,A2\n"},
+      {"complete LF line", "h\n1,A1\n", "2,A2\n", "h\n1,A1\n2,A2\n"},
+      {"torn header only", "tim", "1,A1\r\n", "tim\r\n1,A1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const auto journal = dir.WriteFile("journal.csv", c.before);
+    const AppendResult appended = AppendDurably(journal, "time,code\r\n", c.record);
+    ASSERT_TRUE(appended.ok) << appended.error;
+    EXPECT_FALSE(appended.created);
+    EXPECT_EQ(TempDir::ReadFile(journal), c.after);
+  }
+}
+
 TEST(DurableAppendTest, ErrorsAreTheSystemsReasonInWords) {
   const TempDir dir;
   const AppendResult result = AppendDurably(dir.Path() / "no such folder" / "journal.csv", "", "1\r\n");

@@ -186,6 +186,46 @@ TEST_F(CrashConsistencyTest, GangKilledOrUnpluggedNeverPutsACodeOnTwoChips) {
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
+// Power lost while a station wrote a journal line leaves the line torn (no line end). Every record written after
+// it must still be read: each chip that passed is in the journal with its code, and the check proves the lot.
+TEST_F(CrashConsistencyTest, APowerCutInTheJournalLosesNoLaterRecord) {
+  std::mt19937 random(9);
+  std::size_t torn = 0;
+  for (int round = 0; round < 8 && !HasFatalFailure(); ++round) {
+    const fs::path box = NewBox(false);
+    const CliRun run = Cli(AutoArgs(box));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    Record(box, false, run.exitCode, "round " + std::to_string(round));
+    // The next line cut short at a random place, as a power cut leaves it: sometimes inside its line end.
+    const std::string journal = TempDir::ReadFile(JournalPath(Cp()));
+    const std::size_t lastLineStart = journal.rfind('\n', journal.size() - 2) + 1;
+    const std::string line = journal.substr(lastLineStart);
+    const std::size_t keep = 1 + random() % (line.size() - 1);
+    root.WriteFile("cp/SiteInfo/" + std::string(kJournalFileName), journal + line.substr(0, keep));
+    ++torn;
+  }
+  const JournalContents contents = ReadJournal(JournalPath(Cp()));
+  // The line written first after a torn one is the next chip's reservation: it is read like every other.
+  std::set<std::uint32_t> passed;
+  std::set<std::uint32_t> reserved;
+  for (const JournalRecord& record : contents.records) {
+    if (record.rollnum && record.Passed()) passed.insert(*record.rollnum);
+    if (record.rollnum && record.Reserved()) reserved.insert(*record.rollnum);
+  }
+  for (const Chip& chip : chips) {
+    ASSERT_TRUE(chip.code) << chip.how;
+    EXPECT_EQ(passed.count(*chip.code), 1U) << std::hex << "code " << *chip.code << " (" << chip.how << ") lost";
+    EXPECT_EQ(reserved.count(*chip.code), 1U)
+        << std::hex << "reservation of " << *chip.code << " (" << chip.how << ") lost";
+  }
+  EXPECT_LE(contents.problems.size(), torn);
+  const CliRun check = Cli({"journal", "check", "--cp", Cp().string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("passed chips with a rolling code: " + std::to_string(chips.size()) + "\n"),
+            std::string::npos)
+      << check.out;
+}
+
 TEST_F(CrashConsistencyTest, NoCodeOnTwoChipsWhateverHappens) {
   std::mt19937 random(20261215);
   for (int round = 0; round < 48 && !HasFatalFailure(); ++round) {

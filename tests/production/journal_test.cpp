@@ -110,6 +110,39 @@ TEST(JournalFileTest, TornLastLineAndStrayLinesAreSkippedAndReported) {
   EXPECT_EQ(ParseJournal(lf + lf).records.size(), 2U);
 }
 
+// Power lost while a line was written leaves it without its line end; the next record starts a line of its own
+// and is read, whatever the torn bytes were.
+TEST(JournalFileTest, ARecordAppendedAfterATornLineIsRead) {
+  const std::string head = "\xEF\xBB\xBF" + std::string(kJournalHeader) + "\r\n";
+  const std::string first = FormatJournalLine(Reserved("op-1", 0x1000));
+  const std::string torn = FormatJournalLine(Chip("op-1", 0x1000, kVerdictPassed));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t recordsBefore;  // complete records in front of the appended one
+  };
+  const std::vector<Case> cases = {
+      {"cut inside a field", head + first + torn.substr(0, 30), 1},
+      {"cut inside the quoted station", head + first + torn.substr(0, torn.find("line-3") + 3), 1},
+      {"cut before its LF", head + first + torn.substr(0, torn.size() - 1), 2},
+      {"cut inside the header", head.substr(0, 12), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::filesystem::path path = dir.WriteFile(kJournalFileName, c.bytes);
+    std::string error;
+    ASSERT_TRUE(AppendJournalRecord(path, Reserved("op-2", 0x1001), error)) << error;
+    const JournalContents contents = ReadJournal(path);
+    EXPECT_FALSE(contents.tornLastLine);
+    ASSERT_EQ(contents.records.size(), c.recordsBefore + 1);
+    EXPECT_EQ(contents.records.back().operation, "op-2");
+    EXPECT_EQ(contents.records.back().rollnum, 0x1001U);
+    const std::string bytes = testing::TempDir::ReadFile(path);
+    EXPECT_TRUE(bytes.ends_with("\r\n" + FormatJournalLine(Reserved("op-2", 0x1001)))) << bytes;
+  }
+}
+
 struct CheckCase {
   const char* name;
   std::vector<JournalRecord> records;
@@ -229,6 +262,57 @@ TEST(JournalCheckCountTest, CodesWithoutAnyLineAreCounted) {
       CheckJournal({Reserved("a", 0x1005), Chip("a", 0x1005, kVerdictPassed)}, CodeRangeState{0x1000, 0x1FFF, 0x1008});
   EXPECT_EQ(check.unrecorded, 7U);  // 1000..1007 less 1005
   EXPECT_EQ(check.passedChips, 1U);
+}
+
+// A code the file handed out whose reservation line never reached the journal (the station was killed between the
+// two writes, or the journal could not be written) may sit on a chip: the check names every such code.
+TEST(JournalCheckCountTest, CodesWithoutAnyLineAreNamed) {
+  struct Case {
+    const char* name;
+    std::vector<JournalRecord> records;
+    CodeRangeState file;
+    std::vector<CodeSpan> spans;
+    std::vector<std::string> reportLines;
+  };
+  const std::vector<Case> cases = {
+      {"none missing",
+       {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed)},
+       {0x1000, 0x1FFF, 0x1001},
+       {},
+       {"codes below Next rollnum without any record: 0\nhighest"}},
+      {"one lone code between two chips",
+       {Reserved("a", 0x1000), Chip("a", 0x1000, kVerdictPassed), Reserved("c", 0x1002),
+        Chip("c", 0x1002, kVerdictPassed)},
+       {0x1000, 0x1FFF, 0x1003},
+       {{0x1001, 0x1001}},
+       {"codes below Next rollnum without any record: 1\n  00001001\n"}},
+      {"a run at the start and one at the end",
+       {Reserved("a", 0x1005), Chip("a", 0x1005, kVerdictPassed)},
+       {0x1000, 0x1FFF, 0x1008},
+       {{0x1000, 0x1004}, {0x1006, 0x1007}},
+       {"codes below Next rollnum without any record: 7\n  00001000-00001004 (5 codes)\n"
+        "  00001006-00001007 (2 codes)\n"}},
+      {"lines outside the range name nothing",
+       {Reserved("a", 0x0FFF), Reserved("b", 0x1001), Reserved("z", 0x1005)},
+       {0x1000, 0x1FFF, 0x1003},
+       {{0x1000, 0x1000}, {0x1002, 0x1002}},
+       {"  00001000\n  00001002\n"}},
+      {"a range used up to the last 32-bit code",
+       {Reserved("a", 0xFFFFFFFE)},
+       {0xFFFFFFFD, 0xFFFFFFFF, 0},  // "Next rollnum" wrapped past the top
+       {{0xFFFFFFFD, 0xFFFFFFFD}, {0xFFFFFFFF, 0xFFFFFFFF}},
+       {"  FFFFFFFD\n  FFFFFFFF\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JournalCheck check = CheckJournal(c.records, c.file);
+    EXPECT_EQ(check.unrecordedSpans, c.spans);
+    std::uint64_t named = 0;
+    for (const CodeSpan& span : c.spans) named += std::uint64_t{span.last} - span.first + 1;
+    EXPECT_EQ(check.unrecorded, named);
+    const std::string report = FormatJournalCheck(check, c.file);
+    for (const std::string& line : c.reportLines) EXPECT_NE(report.find(line), std::string::npos) << report;
+  }
 }
 
 }  // namespace

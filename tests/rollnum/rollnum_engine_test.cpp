@@ -196,10 +196,12 @@ TEST_F(RollnumEngineTest, LastCodeOfTheRangeExhaustsIt) {
   EXPECT_EQ(engine.NextRollnum(), 0x2000U);
   EXPECT_EQ(File2Lines()[8], "Next rollnum: 0x00002000");
   EXPECT_EQ(File2Lines()[9], "Previous updated rollnum: 0x00002000");
-  EXPECT_EQ(prompter.messages,
-            (Messages{"警告！ 滚码超限 [00001000, 00001FFF]： 00002000",
-                      "Warning: Rollnum out of range: 00002000 is out of [00001000, 00001FFF]\r\n"}));
-  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  警告！ 滚码超限 [00001000, 00001FFF]： 00002000\r\n"));
+  // The chip took the last code: the range is used up, which the file now says and the parse accepts.
+  const std::string usedUp = "提示！ 滚码已用完 [00001000, 00001FFF]： 区间内的滚码都已烧录，滚码烧录关闭。";
+  EXPECT_EQ(prompter.messages, (Messages{usedUp}));
+  EXPECT_TRUE(log.Text().ends_with("2016-03-02 09:05:03:  " + usedUp + "\r\n"));
+  EXPECT_TRUE(engine.Config().cpFile2Ok);
+  EXPECT_TRUE(engine.RangeUsedUp());
   EXPECT_FALSE(engine.RollnumEnabled());
   EXPECT_EQ(settings.GetInt(kSettingEnableRollnum, -1), 0);
 }
@@ -443,10 +445,73 @@ TEST_F(RollnumSaveTest, NothingIsCutWhenTheFileChangedOnDisk) {
   }
 }
 
-TEST_F(RollnumSaveTest, AChangeAfterTheTailIsDroppedByTheCut) {
+TEST_F(RollnumSaveTest, ALineAfterTheRollingCodeLinesIsKept) {
   dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.File2() + "junk line\r\n");
+  GenerateFile2Hash();
   EXPECT_TRUE(engine.SaveNextRollnum());
-  EXPECT_EQ(File2Text(), files.File2());
+  EXPECT_EQ(File2Text(), files.File2() + "junk line\r\n");
+  EXPECT_TRUE(File2HashVerifies());
+
+  // A line added after the MD5 list was made has no digest to keep: the list cannot follow, and says so.
+  dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.File2() + "junk line\r\nanother line\r\n");
+  EXPECT_FALSE(engine.SaveNextRollnum());
+  EXPECT_EQ(File2Text(), files.File2() + "junk line\r\nanother line\r\n");
+  EXPECT_EQ(prompter.messages.back(),
+            "Hash file updating fails: \n" + (dir.Path() / "Hash" / "CP_Config_File2.md5").string());
+}
+
+// The reader takes the lines of file 2 in any order; the write-back changes the two rolling-code lines only, so
+// the next run reads the same range from a file in any order, and its MD5 list still guards every line.
+TEST_F(RollnumEngineTest, WriteBackKeepsEveryLineInItsPlace) {
+  const auto line = [this](std::size_t key) { return files.Lines(key, key); };
+  const std::string head = files.Lines(2, 7);
+  const std::string min = line(8);
+  const std::string max = line(9);
+  const std::string next = line(10);
+  const std::string previous = line(11);
+  const std::string newNext = "Next rollnum: 0x00001A2C\r\n";
+  const std::string newPrevious = "Previous updated rollnum: 0x00001A2C\r\n";
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"max before min", head + max + min + next + previous, head + max + min + newNext + newPrevious},
+      {"rolling-code lines first", next + previous + head + min + max, newNext + newPrevious + head + min + max},
+      {"min last", head + max + next + previous + min, head + max + newNext + newPrevious + min},
+      {"previous before next", head + min + max + previous + next, head + min + max + newPrevious + newNext},
+      {"unknown lines between and after", head + "; lot 42\r\n" + max + min + next + "\r\n" + previous + "end\r\n",
+       head + "; lot 42\r\n" + max + min + newNext + "\r\n" + newPrevious + "end\r\n"},
+      {"LF lines keep their line end", "; site\n" + head + max + "x\n" + min + next + previous,
+       "; site\n" + head + max + "x\n" + min + newNext + newPrevious},
+      {"no previous line", head + next + max + min, head + newNext + newPrevious + max + min},
+      {"min after max, last line without line end", head + max + next + previous + "Rollnum min: 0x00001000",
+       head + max + newNext + newPrevious + "Rollnum min: 0x00001000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (engine.RollnumEnabled()) engine.ToggleRollnumBurning();
+    MakeCpDirectory();
+    dir.WriteFile("SiteInfo/CP_Config_File2.txt", c.before);
+    GenerateFile2Hash();
+    TurnOn();
+    ASSERT_TRUE(engine.RollnumEnabled()) << prompter.messages.size();
+    ASSERT_TRUE(StampChip());
+    EXPECT_EQ(File2Text(), c.after);
+    EXPECT_TRUE(File2HashVerifies());
+    // The next run reads the file the tool wrote: the same range, the next code, no complaint.
+    prompter.messages.clear();
+    engine.ParseCpConfig();
+    EXPECT_TRUE(engine.Config().cpFile2Ok);
+    EXPECT_EQ(engine.RollnumMin(), 0x1000U);
+    EXPECT_EQ(engine.RollnumMax(), 0x1FFFU);
+    EXPECT_EQ(engine.NextRollnum(), 0x1A2CU);
+    EXPECT_TRUE(prompter.messages.empty()) << prompter.messages.front();
+    ASSERT_TRUE(StampChip());
+    EXPECT_EQ(FileNextRollnum(), 0x1A2DU);
+    EXPECT_TRUE(File2HashVerifies());
+  }
 }
 
 TEST_F(RollnumSaveTest, RollnumMaxAsLastLineWithoutLineEnd) {

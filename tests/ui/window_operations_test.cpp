@@ -253,6 +253,25 @@ TEST_F(WindowOperationsTest, RollingCodeBurningSwitchesFromTheButtonAndTheMenu) 
   EXPECT_NE(LogText().find("将缓冲区内的滚码区数据清空为 0x00。\r\n"), std::string::npos);
 }
 
+// A lot at its end: the file says Rollnum max + 1. Switching burning on says the range is used up, and burning
+// stays off, without calling the file broken.
+TEST_F(WindowOperationsTest, AUsedUpRangeIsSaidAndBurningStaysOff) {
+  CpDirectoryBuilder files;
+  files.values[7] = "0x1FF0";
+  files.values[10] = "0x00002000";
+  files.values[11] = "0x00002000";
+  files.WriteTo(cp);
+  ClickSplitButton(id::kRollnumBurning);
+  EXPECT_FALSE(window->RollnumEnabled());
+  EXPECT_EQ(Get<CSplitButton>(id::kRollnumBurning).text(), QStringLiteral(" 滚码烧录 [  ]"));
+  EXPECT_EQ(Get<QLineEdit>(id::kNextRollnum).text(), QStringLiteral("00002000"));
+  EXPECT_EQ(
+      prompter.messages,
+      (std::vector<std::string>{"提示！ 滚码已用完 [00001000, 00001FFF]： 区间内的滚码都已烧录，滚码烧录关闭。"}));
+  EXPECT_NE(LogText().find("提示！ 滚码已用完 [00001000, 00001FFF]"), std::string::npos) << LogText();
+  EXPECT_EQ(LogText().find("滚码与CP测试配置文件路径错误"), std::string::npos) << LogText();
+}
+
 TEST_F(WindowOperationsTest, SpinArrowsAndTheOkCommandApplyTheRollingCode) {
   WriteCpDirectory();
   ClickSplitButton(id::kRollnumBurning);

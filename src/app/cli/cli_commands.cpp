@@ -36,7 +36,7 @@ std::vector<CliOption> JournalOptions() {
   return options;
 }
 
-std::vector<CliOption> GangOptions() {
+std::vector<CliOption> GangCommandOptions() {
   std::vector<CliOption> options{{"--boxes", "ID,..."}, {"--all", nullptr},  {"--rollnum", nullptr},
                                  {"--cp", "DIR"},       {"--chip", "MODEL"}, {"--code-page", "NAME"},
                                  {"--force", nullptr}};
@@ -85,7 +85,7 @@ const std::vector<CliCommand>& AllCommands() {
     all.push_back(CliCommand{"gang",
                              "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
                              "on every box at once",
-                             RunGangCommand, GangOptions()});
+                             RunGangCommand, GangCommandOptions()});
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));

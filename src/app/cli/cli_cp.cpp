@@ -121,6 +121,12 @@ int RunRollnumShow(CliEnvironment& env, const CpOptions& options) {
   rollnum.FlushLog();
   rollnum.PrintGroup();
   if (rollnum.Engine().RollnumEnabled()) return kExitOk;
+  // The end of a lot is a state to show, not a fault: burning stays off and the range is told.
+  if (rollnum.Engine().RangeUsedUp()) {
+    std::printf("range used up: [%08X, %08X], Next rollnum %08X: no code left to burn\n", rollnum.Engine().RollnumMin(),
+                rollnum.Engine().RollnumMax(), rollnum.Engine().NextRollnum());
+    return kExitOk;
+  }
   std::fprintf(stderr, "quillon-cli: rollnum show: rolling-code burning cannot be on with the CP configuration in %s\n",
                Utf8FromPath(rollnum.Engine().CpDirectory()).c_str());
   return kExitFailed;

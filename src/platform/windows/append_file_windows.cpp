@@ -68,7 +68,23 @@ AppendResult AppendDurably(const std::filesystem::path& path, std::string_view h
   }
   const ULONGLONG sizeBefore = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   std::string text;
-  if (sizeBefore == 0) text.append(header);
+  if (sizeBefore == 0) {
+    text.append(header);
+  } else {
+    // The last byte tells whether the file ends with a complete line.
+    char lastByte = 0;
+    OVERLAPPED atLast{};
+    atLast.Offset = static_cast<DWORD>((sizeBefore - 1) & 0xFFFFFFFFU);
+    atLast.OffsetHigh = static_cast<DWORD>((sizeBefore - 1) >> 32);
+    DWORD read = 0;
+    const bool readOk = ::ReadFile(file, &lastByte, 1, &read, &atLast) != 0;
+    if (!readOk || read != 1) {
+      result.error = readOk ? WindowsErrorText(ERROR_READ_FAULT) : LastWindowsErrorText();
+      ::CloseHandle(file);
+      return result;
+    }
+    text.append(LineEndBeforeAppend(lastByte, bytes));
+  }
   text.append(bytes);
   DWORD error = 0;
   bool ok = AppendAll(file, text, error);
