@@ -11,12 +11,14 @@
 #                           without the code database (build-nodb), then the suite again built
 #                           with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize-test.sh), then
 #                           the tests that run boxes on threads of their own with ThreadSanitizer
-#                           (scripts/tsan-test.sh), then the Windows build and its tests under wine (as windows)
+#                           (scripts/tsan-test.sh), then the Windows build (both programs), its tests under wine,
+#                           the zip, the installer and their checks under wine (as windows)
 #   scripts/setup.sh windows
-#                           install what is missing, build quillon-cli for 64-bit Windows with MinGW-w64 in
-#                           build-windows (hidapi from Debian's source package, cached outside the repo), run the
-#                           Windows tests under wine and write dist/quillon-VERSION-windows-x64.zip
-#                           (scripts/windows/build-windows.sh)
+#                           install what is missing, build quillon-cli and the window quillon for 64-bit Windows
+#                           with MinGW-w64 in build-windows (hidapi from Debian's source package, Qt base from
+#                           ../shared/qt6-windows or built once, both cached outside the repo), run the Windows tests
+#                           under wine, write dist/quillon-VERSION-windows-x64.zip and its -setup.exe installer and
+#                           check both under wine (scripts/windows/build-windows.sh)
 set -euo pipefail
 
 mode=${1:-}
@@ -37,9 +39,11 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
 # apt-get source (hidapi), zip for the package.
 # The window for Windows: Debian's Qt host tools (moc, rcc, uic of the Qt built for Windows), xz-utils for the
-# prebuilt Qt, Xvfb (xvfb-run needs xauth) and a CJK font to check it under wine; nsis for the installer.
+# prebuilt Qt, Xvfb (xvfb-run needs xauth) and a CJK font to check it under wine; nsis for the installer. The programs'
+# icon is drawn from packaging/quillon.svg with librsvg2-bin's rsvg-convert and packed by icoutils' icotool (whose
+# wrestool the window's check reads the resources back with).
 windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip
-                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis)
+                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils)
 if [ "$mode" = test ]; then
   packages+=(lintian "${windows_packages[@]}")
 fi
@@ -79,8 +83,9 @@ if [ "$mode" = test ]; then
   cmake --build "$nodb" -j 2
   "$top/scripts/sanitize-test.sh"
   "$top/scripts/tsan-test.sh"
-  # quillon-cli.exe and its tests; the Windows window's build and checks run with setup.sh windows.
-  QUILLON_WINDOWS_WINDOW=OFF "$top/scripts/windows/build-windows.sh"
+  # quillon-cli.exe and quillon.exe in one Windows build, the Windows tests, the zip and the installer, and the checks
+  # of both under wine (the window on a virtual display burning into an emulated box).
+  "$top/scripts/windows/build-windows.sh"
   exit 0
 fi
 

@@ -36,8 +36,7 @@ else
 fi
 
 # The window: Qt base for Windows, a ready one (QUILLON_QT_WINDOWS, ../shared/qt6-windows) or built from Debian's
-# source package first (about 25 minutes, once). QUILLON_WINDOWS_WINDOW=OFF builds quillon-cli.exe alone (the test
-# command does so for now, to keep within its time).
+# source package first (about 25 minutes, once). QUILLON_WINDOWS_WINDOW=OFF builds quillon-cli.exe alone.
 with_window=${QUILLON_WINDOWS_WINDOW:-ON}
 window=(-DQUILLON_BUILD_GUI=OFF -UQUILLON_QT_WINDOWS_DIR)
 if [ "$with_window" = ON ]; then

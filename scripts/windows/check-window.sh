@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Windows zip as a line PC gets it: its file list is exactly the programs, the DLLs and plugins they load,
-# the documents and the licences; and the window, started from the unpacked zip alone under wine on a virtual
+# the documents and the licences; both programs carry their icon and version resource; and the window, started from the unpacked zip alone under wine on a virtual
 # display (Xvfb), burns an image into an emulated box with --press 1006, saves its picture with --screenshot, and
 # the emulated chip holds the image afterwards.
 #   usage: scripts/windows/check-window.sh ZIP BUILD-FOLDER
@@ -34,6 +34,36 @@ if ! diff -u "$work/expected" "$work/listed"; then
 fi
 echo "ok: $(basename "$zip") holds exactly the ${#expected[@]} files expected"
 
+# Each program's icon and version resource, as Explorer shows them in the file's properties (read with icoutils'
+# wrestool): the application icon as icon group 136, and the version strings. The fixed file version the programs
+# read their own version from is checked by the Windows tests (tests/platform/executable_version_test.cpp).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+unzip -q "$zip" -d "$work/release"
+check_resources() {
+  local program=$1 description=$2 file_name=$3
+  if ! wrestool -l "$work/release/$program" | grep -q -- '--type=14 --name=136 '; then
+    echo "FAIL: $program has no application icon (icon group 136); its resources:" >&2
+    wrestool -l "$work/release/$program" >&2 || true
+    exit 1
+  fi
+  # The string table's UTF-16 texts, one a line: each name followed by its value.
+  wrestool -x --raw --type=16 "$work/release/$program" | strings -e l |
+    awk 'previous != "" { print previous "=" $0 } { previous = $0 }' >"$work/version-strings"
+  local pair
+  for pair in "CompanyName=Brellmont" "ProductName=Quillon" "FileDescription=$description" \
+              "FileVersion=$version" "ProductVersion=$version" "InternalName=$file_name" \
+              "OriginalFilename=$file_name"; do
+    if ! grep -qxF "$pair" "$work/version-strings"; then
+      echo "FAIL: the version resource of $program lacks $pair; it holds:" >&2
+      cat "$work/version-strings" >&2
+      exit 1
+    fi
+  done
+  echo "ok: $program carries the application icon and the version resource of Quillon $version"
+}
+check_resources quillon.exe "Quillon" "Quillon.exe"
+check_resources quillon-cli.exe "Quillon command line" "quillon-cli.exe"
+
 # The window's own wine prefix, made once: a Windows that has never seen the build, and the registry the window
 # writes its settings to kept apart from the tests'.
 prefix=$build/wine-prefix-window
@@ -44,7 +74,6 @@ if [ ! -f "$prefix/system.reg" ]; then
   wineserver --wait
 fi
 
-unzip -q "$zip" -d "$work/release"
 box=$work/box
 mkdir -p "$box"
 printf 'model = KV5512\r\n' >"$box/emulator.ini"

@@ -25,17 +25,28 @@ namespace {
 // Time for the window to be laid out and painted before --screenshot takes its picture.
 constexpr int kScreenshotDelayMs = 500;
 
-// --press ID: a button of the window, or a command of its menus. False for an id that names neither.
-bool Press(ui::CQuillonDlg& window, int id) {
-  if (auto* button = qobject_cast<QAbstractButton*>(window.Control(id))) {
+// What a --press came to.
+enum class PressOutcome {
+  Done,           // the control did what was asked (or it starts no operation, such as a check box)
+  Failed,         // the operation it started failed, was refused or cancelled: the window's log says why
+  NoSuchControl,  // the id names neither a button of the window nor a command of its menus
+};
+
+// --press ID: a button of the window, or a command of its menus, pressed as the operator presses it. The operations
+// run to their end inside the press (on this thread; a message box one waits on is answered meanwhile by the
+// screenshot timer), so the window's outcome is known when it returns.
+[[nodiscard]] PressOutcome Press(ui::CQuillonDlg& window, int id) {
+  auto* button = qobject_cast<QAbstractButton*>(window.Control(id));
+  QAction* command = button == nullptr ? window.Command(id) : nullptr;
+  if (button == nullptr && command == nullptr) return PressOutcome::NoSuchControl;
+  // An outcome left by an earlier operation is not this press's.
+  (void)window.TakeOperationOutcome();
+  if (button != nullptr) {
     button->click();
-    return true;
-  }
-  if (QAction* command = window.Command(id)) {
+  } else {
     command->trigger();
-    return true;
   }
-  return false;
+  return window.TakeOperationOutcome().value_or(true) ? PressOutcome::Done : PressOutcome::Failed;
 }
 
 // Answers every modal box still open over the window (a message box an operation is waiting on) with its
@@ -121,11 +132,26 @@ int CQuillonApp::Run(const WindowArguments& arguments) {
   const std::vector<int>& presses = arguments.presses;
   bool started = false;  // the image is open and every --press was handled
   QTimer::singleShot(0, &window, [&window, &status, &started, image, presses] {
-    if (image) window.OpenImageFileAt(*image);
+    // A press after an image that did not open would work on whatever the buffer holds instead (burn an empty or
+    // stale image): none is made, and the status says the run did not do what was asked.
+    if (image && !window.OpenImageFileAt(*image)) {
+      std::fprintf(stderr, "quillon: the image given did not open (the window's log says why); no button is pressed\n");
+      status = 1;
+      started = true;
+      return;
+    }
     for (const int id : presses) {
-      if (!Press(window, id)) {
-        std::fprintf(stderr, "quillon: --press %d: no such button or command\n", id);
-        status = 2;
+      switch (Press(window, id)) {
+        case PressOutcome::Done:
+          break;
+        case PressOutcome::Failed:
+          std::fprintf(stderr, "quillon: --press %d: the operation did not succeed (the window's log says why)\n", id);
+          if (status == 0) status = 1;
+          break;
+        case PressOutcome::NoSuchControl:
+          std::fprintf(stderr, "quillon: --press %d: no such button or command\n", id);
+          status = 2;
+          break;
       }
     }
     started = true;

@@ -31,8 +31,8 @@ std::string WindowHelpText() {
          "  -h, --help         this text\n"
          "  -v, --version      the program's version\n\n"
          "Without a display, --screenshot draws the window offscreen.\n"
-         "exit status: 0; 1 without a display, or when the emulated programmer's folder or the picture is unusable;\n"
-         "2 for a usage error\n";
+         "exit status: 0; 1 without a display, when the emulated programmer's folder or the picture is unusable, or\n"
+         "when IMAGE did not open or an operation pressed with --press did not succeed; 2 for a usage error\n";
 }
 
 WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {

@@ -1,7 +1,7 @@
-#include "build_version.h"
 #include "device/command_operations.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
+#include "platform/executable_version.h"
 #include "platform/text_format.h"
 
 namespace quillon {
@@ -72,8 +72,7 @@ bool DeviceOperations::ReadChipId() {
 
 bool DeviceOperations::ShowVersions() {
   seams_.log.AppendTimestamp();
-  seams_.log.Append(
-      0, StrFormat("上位机软件版本信息：%d.%d.%d.%d\r\n", kVersionMajor, kVersionMinor, kVersionPatch, kVersionTweak));
+  seams_.log.Append(0, StrFormat("上位机软件版本信息：%s\r\n", OwnExecutableVersionText().c_str()));
   seams_.log.AppendTimestamp();
   std::string firmware;
   if (!GetFirmwareVersion(seams_.device, firmware)) {

@@ -131,33 +131,38 @@ class CQuillonDlg final : public QDialog {
   // True while an operation started from the window runs (its input is dropped, the wait cursor shows).
   bool OperationRunning() const { return guard_->Busy(); }
 
-  // What the controls start; each runs one operation of the core to its end.
+  // What the controls start; each runs one operation of the core to its end and says whether it did what was asked
+  // (false: it failed, was refused, or its dialog was cancelled; the operator was told in the log or a message box).
   // 1004 "打开文件": the file dialog, the load, and with rolling-code burning on the refreshed rolling code.
-  void OpenImage();
+  [[nodiscard]] bool OpenImage();
   // Opens `file` as 1004 does when the dialog chose it (the program's IMAGE argument).
-  void OpenImageFileAt(const std::filesystem::path& file);
-  void SaveImage();                  // 1005 "另存文件"
-  void FindNextPattern();            // 1084 "查找", and a choice from the list of 1038 10 ms later
-  void ClearFindPattern();           // 32774 "清除查找"
-  void FillBufferWindow();           // 1085 "填充", and a choice from the list of 1031 10 ms later
-  void ClearBufferWindow();          // 32776 "清除缓冲区"
-  void ShowDataOverview();           // 1001 "数据概况"
-  void ToggleRollnumBurning();       // 1083 and 32771 "滚码烧录"
-  void ApplyRollnumEdit(int delta);  // 0 for the OK command in 1051, ±1 for the arrows of 1053
-  void SelectChipType();             // a choice in the list 1002
-  void DetectChipType();             // 1003 "芯片检测"
-  void ShowVersions();               // 1036 "版本信息"
-  void Burn();                       // 1006 "烧写"
-  void ReadBack();                   // 1007 "读取"
-  void VerifyChip();                 // 1009 "校验"
-  void EraseFlash();                 // 1008 "擦除" (1013, 1014)
-  void AutoSequence();               // 1000 "自动"
+  [[nodiscard]] bool OpenImageFileAt(const std::filesystem::path& file);
+  [[nodiscard]] bool SaveImage();                  // 1005 "另存文件"
+  [[nodiscard]] bool FindNextPattern();            // 1084 "查找", and a choice from the list of 1038 10 ms later
+  [[nodiscard]] bool ClearFindPattern();           // 32774 "清除查找"
+  [[nodiscard]] bool FillBufferWindow();           // 1085 "填充", and a choice from the list of 1031 10 ms later
+  [[nodiscard]] bool ClearBufferWindow();          // 32776 "清除缓冲区"
+  [[nodiscard]] bool ShowDataOverview();           // 1001 "数据概况"
+  [[nodiscard]] bool ToggleRollnumBurning();       // 1083 and 32771 "滚码烧录"
+  [[nodiscard]] bool ApplyRollnumEdit(int delta);  // 0 for the OK command in 1051, ±1 for the arrows of 1053
+  [[nodiscard]] bool SelectChipType();             // a choice in the list 1002
+  [[nodiscard]] bool DetectChipType();             // 1003 "芯片检测"
+  [[nodiscard]] bool ShowVersions();               // 1036 "版本信息"
+  [[nodiscard]] bool Burn();                       // 1006 "烧写"
+  [[nodiscard]] bool ReadBack();                   // 1007 "读取"
+  [[nodiscard]] bool VerifyChip();                 // 1009 "校验"
+  [[nodiscard]] bool EraseFlash();                 // 1008 "擦除" (1013, 1014)
+  [[nodiscard]] bool AutoSequence();               // 1000 "自动"
   // 1010, 1011, 1015, 1025, 1026, 1027, 1028, 1029: one command judged by its result byte.
-  void RunLabelledCommand(const LabelledCommand& command);
+  [[nodiscard]] bool RunLabelledCommand(const LabelledCommand& command);
   // 32772 "滚码烧录与CP配置文件设置" and 1043 "工具": the CP configuration dialog and the Tools dialog (their
   // dialogs are built apart and shown from here).
-  void OpenCpConfigDialog();
-  void OpenToolsDialog();
+  [[nodiscard]] bool OpenCpConfigDialog();
+  [[nodiscard]] bool OpenToolsDialog();
+  // What the last operation a control started said (as above), taken away so that the next control pressed starts
+  // without it: nothing when no operation ran since the last call (a control that starts none, a disabled one, or
+  // one pressed while another operation ran). A scripted run judges each press by it.
+  std::optional<bool> TakeOperationOutcome();
 
   // Click on 1039 (its check state has already changed): the length box's text and list in the new radix.
   void ToggleLengthRadix();
@@ -208,7 +213,7 @@ class CQuillonDlg final : public QDialog {
   bool BoxChosen();
   void CloseConsoleWindow();
   std::optional<std::filesystem::path> ChooseImageFile(ImageFileDialog kind);
-  void OpenImageWith(const FileChooser& choose);
+  [[nodiscard]] bool OpenImageWith(const FileChooser& choose);
 
   ImageBuffer& image_;
   SettingsStore& settings_;
@@ -252,7 +257,8 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<Workbench> bench_;
   QTimer findTimer_;
   QTimer fillTimer_;
-  OperationGuard* guard_ = nullptr;  // a child of the window
+  OperationGuard* guard_ = nullptr;       // a child of the window
+  std::optional<bool> operationOutcome_;  // see TakeOperationOutcome
 };
 
 // The title of the main window: "Brellmont Quillon", with the emulated programmer's folder when one is used.

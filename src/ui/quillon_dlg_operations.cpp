@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <utility>
 
 #include "platform/seconds_clock.h"
 #include "ui/cp_config_dialog.h"
@@ -27,15 +28,16 @@ void CQuillonDlg::ConnectOperations() {
   // the OK command of 1051 (RollnumEditConfirmed).
   // Every operation runs through the guard: one at a time, and nothing the operator did meanwhile is carried out
   // after it.
-  const auto guarded = [this](void (CQuillonDlg::*handler)()) {
-    return [this, handler] { guard_->Run([this, handler] { (this->*handler)(); }); };
+  // What each one says is kept for TakeOperationOutcome.
+  const auto guarded = [this](bool (CQuillonDlg::*handler)()) {
+    return [this, handler] { guard_->Run([this, handler] { operationOutcome_ = (this->*handler)(); }); };
   };
-  const auto onClick = [this, guarded](int controlId, void (CQuillonDlg::*handler)()) {
+  const auto onClick = [this, guarded](int controlId, bool (CQuillonDlg::*handler)()) {
     QWidget* control = Control(controlId);
     if (auto* button = qobject_cast<QAbstractButton*>(control))
       connect(button, &QAbstractButton::clicked, this, guarded(handler));
   };
-  const auto onCommand = [this, guarded](int commandId, void (CQuillonDlg::*handler)()) {
+  const auto onCommand = [this, guarded](int commandId, bool (CQuillonDlg::*handler)()) {
     connect(Command(commandId), &QAction::triggered, this, guarded(handler));
   };
 
@@ -55,9 +57,10 @@ void CQuillonDlg::ConnectOperations() {
   // Rolling code.
   onClick(id::kRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
   onCommand(id::kMenuRollnumBurning, &CQuillonDlg::ToggleRollnumBurning);
-  connect(this, &CQuillonDlg::RollnumEditConfirmed, this, [this] { guard_->Run([this] { ApplyRollnumEdit(0); }); });
+  connect(this, &CQuillonDlg::RollnumEditConfirmed, this,
+          [this] { guard_->Run([this] { operationOutcome_ = ApplyRollnumEdit(0); }); });
   connect(ControlAs<CSpinButton>(id::kRollnumSpin), &CSpinButton::Stepped, this,
-          [this](int delta) { guard_->Run([this, delta] { ApplyRollnumEdit(delta); }); });
+          [this](int delta) { guard_->Run([this, delta] { operationOutcome_ = ApplyRollnumEdit(delta); }); });
 
   // Chip type, detection and versions. Only the operator's choices in 1002 set the chip type; a selection the
   // detection makes runs it itself.
@@ -74,7 +77,7 @@ void CQuillonDlg::ConnectOperations() {
   for (const LabelledCommand* command : kLabelledCommands) {
     auto* button = ControlAs<QPushButton>(command->buttonId);
     connect(button, &QPushButton::clicked, this,
-            [this, command] { guard_->Run([this, command] { RunLabelledCommand(*command); }); });
+            [this, command] { guard_->Run([this, command] { operationOutcome_ = RunLabelledCommand(*command); }); });
   }
 
   // Dialogs of their own.
@@ -87,88 +90,90 @@ std::optional<std::filesystem::path> CQuillonDlg::ChooseImageFile(ImageFileDialo
   return ShowImageFileDialog(this, kind, imageFolder_);
 }
 
-void CQuillonDlg::OpenImage() {
-  OpenImageWith([this] { return ChooseImageFile(ImageFileDialog::Open); });
+std::optional<bool> CQuillonDlg::TakeOperationOutcome() { return std::exchange(operationOutcome_, std::nullopt); }
+
+bool CQuillonDlg::OpenImage() {
+  return OpenImageWith([this] { return ChooseImageFile(ImageFileDialog::Open); });
 }
 
-void CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
-  OpenImageWith([file]() -> std::optional<std::filesystem::path> {
+bool CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
+  return OpenImageWith([file]() -> std::optional<std::filesystem::path> {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     return error ? file : absolute;
   });
 }
 
-void CQuillonDlg::OpenImageWith(const FileChooser& choose) { bench_->OpenImage(choose, RollnumOnLoad::Refresh); }
-
-void CQuillonDlg::SaveImage() {
-  bench_->SaveImage([this] { return ChooseImageFile(ImageFileDialog::Save); });
+// A cancelled file dialog did not do what was asked either: a scripted press whose dialog was answered with its
+// cancelling button reports that nothing was opened or saved.
+bool CQuillonDlg::OpenImageWith(const FileChooser& choose) {
+  return bench_->OpenImage(choose, RollnumOnLoad::Refresh) == FileCommandResult::Done;
 }
 
-void CQuillonDlg::FindNextPattern() { bench_->FindNext(); }
+bool CQuillonDlg::SaveImage() {
+  return bench_->SaveImage([this] { return ChooseImageFile(ImageFileDialog::Save); }) == FileCommandResult::Done;
+}
 
-void CQuillonDlg::ClearFindPattern() { bench_->ClearFind(); }
+// A search that finds nothing has still done what was asked; only a pattern the search refused has not.
+bool CQuillonDlg::FindNextPattern() { return bench_->FindNext() != FindOutcome::Refused; }
 
-void CQuillonDlg::FillBufferWindow() { bench_->FillBuffer(); }
+bool CQuillonDlg::ClearFindPattern() {
+  bench_->ClearFind();
+  return true;
+}
 
-void CQuillonDlg::ClearBufferWindow() { bench_->ClearBuffer(); }
+bool CQuillonDlg::FillBufferWindow() { return bench_->FillBuffer(); }
 
-void CQuillonDlg::ShowDataOverview() { bench_->DataOverview(); }
+bool CQuillonDlg::ClearBufferWindow() { return bench_->ClearBuffer(); }
 
-void CQuillonDlg::ToggleRollnumBurning() {
+bool CQuillonDlg::ShowDataOverview() {
+  bench_->DataOverview();
+  return true;
+}
+
+bool CQuillonDlg::ToggleRollnumBurning() {
   bench_->Rollnum().ToggleRollnumBurning();
   UpdateMenuStates();
+  return true;
 }
 
-void CQuillonDlg::ApplyRollnumEdit(int delta) { bench_->Rollnum().ApplyRollnumEdit(delta); }
+bool CQuillonDlg::ApplyRollnumEdit(int delta) { return bench_->Rollnum().ApplyRollnumEdit(delta); }
 
-void CQuillonDlg::SelectChipType() {
-  if (BoxChosen()) bench_->Device().SelectChipType();
+// Each device operation first needs a chosen box: without one it sent nothing, which is no success.
+bool CQuillonDlg::SelectChipType() { return BoxChosen() && bench_->Device().SelectChipType(); }
+
+bool CQuillonDlg::DetectChipType() { return BoxChosen() && bench_->Device().DetectChipType(); }
+
+bool CQuillonDlg::ShowVersions() { return BoxChosen() && bench_->Device().ShowVersions(); }
+
+bool CQuillonDlg::Burn() { return BoxChosen() && bench_->Device().Burn(); }
+
+bool CQuillonDlg::ReadBack() { return BoxChosen() && bench_->Device().ReadBack(); }
+
+bool CQuillonDlg::VerifyChip() { return BoxChosen() && bench_->Device().VerifyChip(); }
+
+bool CQuillonDlg::EraseFlash() { return BoxChosen() && bench_->Device().EraseFlash(); }
+
+bool CQuillonDlg::AutoSequence() { return BoxChosen() && bench_->Device().AutoSequence(); }
+
+bool CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) {
+  return BoxChosen() && bench_->Device().RunLabelledCommand(command);
 }
 
-void CQuillonDlg::DetectChipType() {
-  if (BoxChosen()) bench_->Device().DetectChipType();
-}
-
-void CQuillonDlg::ShowVersions() {
-  if (BoxChosen()) bench_->Device().ShowVersions();
-}
-
-void CQuillonDlg::Burn() {
-  if (BoxChosen()) bench_->Device().Burn();
-}
-
-void CQuillonDlg::ReadBack() {
-  if (BoxChosen()) bench_->Device().ReadBack();
-}
-
-void CQuillonDlg::VerifyChip() {
-  if (BoxChosen()) bench_->Device().VerifyChip();
-}
-
-void CQuillonDlg::EraseFlash() {
-  if (BoxChosen()) bench_->Device().EraseFlash();
-}
-
-void CQuillonDlg::AutoSequence() {
-  if (BoxChosen()) bench_->Device().AutoSequence();
-}
-
-void CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) {
-  if (BoxChosen()) bench_->Device().RunLabelledCommand(command);
-}
-
-void CQuillonDlg::OpenCpConfigDialog() {
+// The dialogs keep what the operator confirmed in them themselves; showing them is all that is asked here.
+bool CQuillonDlg::OpenCpConfigDialog() {
   SteadySecondsClock seconds;
   CRollnumAndCPConfigDialog dialog(
       CpConfigDialogSeams{bench_->Rollnum(), settings_, *prompter_, console_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
+  return true;
 }
 
-void CQuillonDlg::OpenToolsDialog() {
+bool CQuillonDlg::OpenToolsDialog() {
   SteadySecondsClock seconds;
   CDlgTools dialog(console_, Md5ToolSeams{*prompter_, bench_->FileCodePage(), seconds}, this);
   dialog.exec();
+  return true;
 }
 
 }  // namespace quillon::ui

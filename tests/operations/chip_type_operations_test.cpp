@@ -8,6 +8,15 @@
 namespace quillon {
 namespace {
 
+// The tool's own version as the versions line shows it: on Windows the file version of the running program's
+// version resource, which a test program does not carry (the line then shows an empty text); elsewhere the version
+// the tool was built with.
+#ifdef _WIN32
+constexpr const char* kOwnVersion = "";
+#else
+constexpr const char* kOwnVersion = kVersionText;
+#endif
+
 class ChipTypeTest : public OperationsFixture {
  protected:
   // The codes sent with SetChipType, in order.
@@ -138,7 +147,7 @@ TEST_F(ChipTypeTest, FailedDetectionChangesNothing) {
 TEST_F(ChipTypeTest, VersionsOfToolAndFirmware) {
   UseBox("firmware_version = QPB 2.1.0\n");
   EXPECT_TRUE(ops->ShowVersions());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "上位机软件版本信息：" + kVersionText + "\r\n" + kTs +
+  EXPECT_EQ(log.Text(), std::string(kTs) + "上位机软件版本信息：" + kOwnVersion + "\r\n" + kTs +
                             "下位机固件版本信息：QPB 2.1.0\r\n");
   EXPECT_NE(console.text.find("QPB 2.1.0\n"), std::string::npos);
 }
@@ -158,7 +167,7 @@ TEST_F(ChipTypeTest, FirmwareTextIsReadInTheAnsiCodePage) {
 TEST_F(ChipTypeTest, FirmwareVersionFailure) {
   UseBox("deny = get-firmware-version\n");
   EXPECT_FALSE(ops->ShowVersions());
-  EXPECT_EQ(log.Text(), std::string(kTs) + "上位机软件版本信息：" + kVersionText + "\r\n" + kTs +
+  EXPECT_EQ(log.Text(), std::string(kTs) + "上位机软件版本信息：" + kOwnVersion + "\r\n" + kTs +
                             "下位机固件版本信息：获取失败！\r\n");
 }
 

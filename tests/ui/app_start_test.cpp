@@ -93,6 +93,55 @@ TEST_F(AppStartTest, OpensTheImageGivenAndPressesTheButtonsAskedForAgainstTheEmu
   EXPECT_EQ(memory.substr(0, 3), std::string("\x12\x34\x56", 3));
 }
 
+// A scripted run is judged by its exit status alone (a line's script, check-window.sh): a press whose operation the
+// box refused or did not finish must not end with 0. The chip's memory shows what each run really did.
+TEST_F(AppStartTest, TheExitStatusSaysWhenAPressedOperationFailed) {
+  struct Case {
+    const char* what;
+    std::string emulatorIni;
+    QStringList presses;
+    bool imageExists;
+    int status;
+    bool chipHoldsImage;
+  };
+  const Case cases[]{
+      {"a burn into a box that works", "", {"1006"}, true, 0, true},
+      {"a burn the box refuses", "deny = mem-write\r\n", {"1006"}, true, 1, false},
+      {"a burn into a box pulled out at once", "unplug_after = 0\r\n", {"1006"}, true, 1, false},
+      // The data reached the chip; the box fell silent before the burn was done.
+      {"a burn into a box that stops answering part-way",
+       "silent_after = 2\r\nsilent_timeout_ms = 200\r\n",
+       {"1006"},
+       true,
+       1,
+       true},
+      {"a burn and a verify of a chip that reads back wrong", "corrupt = 1\r\n", {"1006", "1009"}, true, 1, false},
+      {"a later press that works does not hide an earlier failure",
+       "deny = bist-pre-program-test\r\n",
+       {"1026", "1006"},
+       true,
+       1,
+       true},
+      {"an image that does not open burns nothing", "", {"1006"}, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quillon::testing::TempDir box;
+    if (!c.emulatorIni.empty()) box.WriteFile("emulator.ini", "model = KV5512\r\n" + c.emulatorIni);
+    const std::string image = std::string("\x12\x34\x56", 3);
+    const std::filesystem::path file =
+        c.imageExists ? home.WriteFile("sample.bin", image) : home.Path() / "no-such-image.bin";
+    QStringList arguments{"--emulate", QString::fromStdString(box.Path().string())};
+    for (const QString& id : c.presses) arguments << "--press" << id;
+    arguments << "--screenshot" << QString::fromStdString((home.Path() / "window.png").string())
+              << QString::fromStdString(file.string());
+    EXPECT_EQ(Run(arguments), c.status);
+    const std::string memory = quillon::testing::TempDir::ReadFile(box.Path() / "memory.bin");
+    ASSERT_GE(memory.size(), 3U);
+    EXPECT_EQ(memory.substr(0, 3) == image, c.chipHoldsImage);
+  }
+}
+
 TEST_F(AppStartTest, SettingsAreReadAtStartAndWrittenWhenTheyChange) {
   quillon::testing::TempDir cp;
   quillon::testing::CpDirectoryBuilder files;

@@ -59,7 +59,7 @@ TEST_F(WindowDialogsTest, CpConfigurationCommandOpensTheDialogOverTheWindowsEngi
 
 TEST_F(WindowDialogsTest, ClosingTheCpDialogWhileBurningShowsTheParsedCodeInTheWindow) {
   files.WriteTo(cp, 4);
-  window->ToggleRollnumBurning();
+  ASSERT_TRUE(window->ToggleRollnumBurning());
   ASSERT_TRUE(window->RollnumEnabled());
   ASSERT_EQ(Get<QLineEdit>(id::kNextRollnum).text(), QStringLiteral("00001A2B"));
   files.values[10] = "0x00001A30";
