@@ -9,6 +9,7 @@
 
 #include "platform/file_privacy.h"
 #include "platform/paths.h"
+#include "platform/text_format.h"
 
 namespace quillon {
 
@@ -171,12 +172,6 @@ bool IsPlainKey(std::string_view key) {
   return false;
 }
 
-std::string_view WithoutOuterBlanks(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 // A secret as written and as libpq decodes it; either may be echoed back.
 void AddSecret(std::vector<std::string>& secrets, std::string_view secret) {
   if (secret.empty()) return;
@@ -200,7 +195,7 @@ void AddUserInfoSecret(std::vector<std::string>& secrets, std::string_view befor
 // ours could show.
 std::vector<std::string> SecretsIn(std::string_view connection) {
   std::vector<std::string> secrets;
-  const std::string_view text = WithoutOuterBlanks(connection);
+  const std::string_view text = TrimChars(connection, " \t\r\n\v\f");
   const std::size_t separator = text.find("://");
   if (separator != std::string_view::npos &&
       text.substr(0, separator).find_first_of(" \t=") == std::string_view::npos) {
