@@ -292,14 +292,4 @@ bool UpdateFile2HashLines(const std::filesystem::path& cpDirectory, const std::v
   return WriteFileDurably(path, content) || fail();
 }
 
-bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
-                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
-                         const CodePage& codePage) {
-  std::vector<File2HashLine> lines;
-  for (std::uint32_t line = 0; line < keptLines; ++line) lines.push_back(File2HashLine{line, {}});
-  lines.push_back(File2HashLine{std::nullopt, std::string(nextLine)});
-  lines.push_back(File2HashLine{std::nullopt, std::string(previousLine)});
-  return UpdateFile2HashLines(cpDirectory, lines, prompter, codePage);
-}
-
 }  // namespace quillon

@@ -61,11 +61,6 @@ void VerifyCpHashes(const std::filesystem::path& cpDirectory, CpHashPanel& panel
 std::uint32_t CheckCodeListFormat(const std::filesystem::path& path, int codeBytes, TextTarget& status,
                                   const CpHashSeams& seams);
 
-// After the rolling-code lines of CP_Config_File2.txt were rewritten: keeps the first `keptLines` digests of its
-// hash file (the lines up to and including "Rollnum max"; 8 in a file the tool wrote) and appends the digests of
-// the two new lines (given without line ends). Success, and nothing done, when there is no such hash file. Fails
-// with the message "Hash file updating fails: \n<path>" when the hash file cannot be read and rewritten or holds
-// fewer than `keptLines` lines; the hash file is then unchanged.
 // One line of CP_Config_File2.txt after a rewrite, as its hash file sees it: a line copied unchanged from the old
 // file (its old digest stays, so a line changed behind the tool's back is still caught), or a line written anew
 // (digested from `text`, without line end).
@@ -80,9 +75,5 @@ struct File2HashLine {
 // copied line; the hash file is then unchanged.
 bool UpdateFile2HashLines(const std::filesystem::path& cpDirectory, const std::vector<File2HashLine>& lines,
                           Prompter& prompter, const CodePage& codePage);
-
-bool UpdateFile2HashTail(const std::filesystem::path& cpDirectory, std::string_view nextLine,
-                         std::string_view previousLine, std::uint32_t keptLines, Prompter& prompter,
-                         const CodePage& codePage);
 
 }  // namespace quillon

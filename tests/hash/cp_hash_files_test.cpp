@@ -277,9 +277,13 @@ class File2HashTailTest : public CpHashTest {
     files.values[11] = value.c_str();
     dir.WriteFile("SiteInfo/CP_Config_File2.txt", files.File2());
   }
+  // The first `kept` lines copied, then the two rolling-code lines written anew, as a write-back of the tail does.
   bool Update(const std::string& value, std::uint32_t kept = 8) {
-    return UpdateFile2HashTail(dir.Path(), "Next rollnum: " + value, "Previous updated rollnum: " + value, kept,
-                               prompter, codePage);
+    std::vector<File2HashLine> lines;
+    for (std::uint32_t line = 0; line < kept; ++line) lines.push_back(File2HashLine{line, {}});
+    lines.push_back(File2HashLine{std::nullopt, "Next rollnum: " + value});
+    lines.push_back(File2HashLine{std::nullopt, "Previous updated rollnum: " + value});
+    return UpdateFile2HashLines(dir.Path(), lines, prompter, codePage);
   }
   bool File2Verifies() {
     panel.checked = {false, false, true, false, false};
