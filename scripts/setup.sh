@@ -68,6 +68,9 @@ if [ "$mode" = windows ]; then
   exec "$top/scripts/windows/build-windows.sh"
 fi
 
+# ccache keeps compiler results; with the tree as its base folder, paths inside the tree are hashed relative to it,
+# so a fresh clone of sources built before (CI's clean clone) reuses them instead of compiling everything again.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 build=${QUILLON_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON
 
