@@ -179,7 +179,6 @@ TEST_F(GangCliTest, BoxesWithoutACodeSendNothing) {
   }
 }
 
-// The next cycle takes a code given back first, so codes stay dense across boxes.
 TEST_F(GangCliTest, EveryChipPassedAndCodesDenseAcrossBoxes) {
   for (const char* name : {"a", "b", "c", "d"}) root.WriteFile(std::string(name) + "/emulator.ini", "");
   std::vector<std::string> args = Emulate({"a", "b", "c", "d"});
@@ -190,6 +189,25 @@ TEST_F(GangCliTest, EveryChipPassedAndCodesDenseAcrossBoxes) {
   std::set<std::uint32_t> codes{CodeOnChip("a"), CodeOnChip("c"), CodeOnChip("d")};
   EXPECT_EQ(codes, (std::set<std::uint32_t>{0x1000, 0x1001, 0x1002}));
   EXPECT_EQ(CodeOnChip("b"), 0U);
+}
+
+// A code given back goes to the next chip that reserves in the same cycle, so codes stay dense across boxes. The
+// slow box answers each report after 200 ms: it reserves long after the fast box's chip gave its code back.
+TEST_F(GangCliTest, AGivenBackCodeGoesToTheNextChipThatReserves) {
+  root.WriteFile("fast/emulator.ini", "serial_number = FAST\nstuck_bits = " + testing::StuckRecordArea() + "\n");
+  root.WriteFile("slow/emulator.ini", "serial_number = SLOW\nreport_delay_us = 200000\n");
+  std::vector<std::string> args = Emulate({"fast", "slow"});
+  args.insert(args.end(), {"gang", "auto", "image.hex", "--all", "--rollnum", "--cp", "cp", "--chip", "KV5512"});
+  const CliRun run = Cli(args);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(CodeOnChip("fast"), 0U);
+  EXPECT_EQ(CodeOnChip("slow"), 0x1000U) << run.out;
+  EXPECT_NE(run.out.find("滚码 00001000 回撤后由本芯片使用。"), std::string::npos) << run.out;
+  // Only one code left the file, and the journal holds it on the slow box's chip, nothing skipped.
+  const std::string file2 = TempDir::ReadFile(root.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt");
+  EXPECT_NE(file2.find("Next rollnum: 0x00001001\r\n"), std::string::npos) << file2;
+  const CliRun check = Cli({"journal", "check", "--cp", "cp"});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 TEST_F(GangCliTest, BoxChoiceAndUsage) {

@@ -125,5 +125,33 @@ TEST(CliLotEndTest, AUsedUpRangeIsANormalState) {
   EXPECT_EQ(testing::TempDir::ReadFile(file2), before);
 }
 
+// One station, one chip after another: a chip whose record never programmed gives its code back, and the next
+// chip burnt from the directory receives it, so no code of the range is skipped.
+TEST(CliGiveBackTest, TheNextChipOfTheStationReceivesTheCodeGivenBack) {
+  testing::TempDir root;
+  testing::WriteStationCpDirectory(root, "cp");
+  const std::filesystem::path cp = root.Path() / "cp";
+  root.WriteFile("image.hex", ":100000005175696C6C6F6E2064656D6F20312E3098\r\n:00000001FF\r\n");
+  root.WriteFile("stuck/emulator.ini", "stuck_bits = " + testing::StuckRecordArea() + "\n");
+  root.WriteFile("good/emulator.ini", "");
+  const testing::CliRunOptions options{root.Path(), root.Path() / "home", std::nullopt};
+  const auto burn = [&](const std::string& box) {
+    return testing::RunCli({"auto", "image.hex", "--emulate", (root.Path() / box).string(), "--chip", "KV5512",
+                            "--rollnum", "--cp", cp.string()},
+                           options);
+  };
+  const testing::CliRun failed = burn("stuck");
+  EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+  EXPECT_NE(failed.out.find("滚码自增回撤。"), std::string::npos) << failed.out;
+  const testing::CliRun passed = burn("good");
+  EXPECT_EQ(passed.exitCode, 0) << passed.out << passed.err;
+  EXPECT_EQ(testing::CodeOnChip(root.Path() / "stuck"), 0U);
+  EXPECT_EQ(testing::CodeOnChip(root.Path() / "good"), 0x1000U);
+  const std::string file2 = testing::TempDir::ReadFile(cp / "SiteInfo" / "CP_Config_File2.txt");
+  EXPECT_NE(file2.find("Next rollnum: 0x00001001\r\n"), std::string::npos) << file2;
+  const testing::CliRun check = testing::RunCli({"journal", "check", "--cp", cp.string()}, options);
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
 }  // namespace
 }  // namespace quillon

@@ -172,7 +172,8 @@ TEST(ChipPersistence, EachConnectionOfOneTransportSeesTheSameChip) {
   // The answer was never read: closing drops it, and the next connection starts with nothing queued.
   ASSERT_TRUE(transport->Open(kProgrammerVendorId, kProgrammerProductId));
   Answer answer{};
-  EXPECT_EQ(transport->ReadTimeout(answer.data(), answer.size(), 30000), 0);
+  // A queued answer would come back at once; a short wait is enough to see that none is there.
+  EXPECT_EQ(transport->ReadTimeout(answer.data(), answer.size(), 50), 0);
   const Request read = ReadRequest(0x20, 1);
   ASSERT_EQ(transport->Write(read.data(), read.size()), 65);
   ASSERT_EQ(transport->ReadTimeout(answer.data(), answer.size(), 30000), 64);
