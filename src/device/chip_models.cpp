@@ -1,5 +1,7 @@
 #include "device/chip_models.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -17,6 +19,14 @@ const ChipModelSpec* FirstRow(Matches matches) {
 const ChipModelSpec* ChipModelOfEntry(std::string_view name) {
   if (name.empty()) return nullptr;
   return FirstRow([name](const ChipModelSpec& row) { return row.name == name; });
+}
+
+const ChipModelSpec* ChipModelNamed(std::string_view name) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return FirstRow([&](const ChipModelSpec& row) {
+    return !name.empty() && row.name.size() == name.size() &&
+           std::equal(name.begin(), name.end(), row.name.begin(), [&](char a, char b) { return upper(a) == upper(b); });
+  });
 }
 
 const ChipModelSpec* ChipModelOfDetectCode(std::uint32_t detectCode) {

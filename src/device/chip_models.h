@@ -50,6 +50,9 @@ inline constexpr std::array<ChipModelSpec, 5> kChipModels{{
 
 // The row of a list entry, compared exactly; nullptr for any other text (and the empty one).
 const ChipModelSpec* ChipModelOfEntry(std::string_view name);
+// The row a person names, in any case ("kv5512", "none"), as --chip, gang --chip and emulator.ini take it;
+// nullptr for a name no row has.
+const ChipModelSpec* ChipModelNamed(std::string_view name);
 // The row DetectChip's answer names; nullptr for a code no model answers.
 const ChipModelSpec* ChipModelOfDetectCode(std::uint32_t detectCode);
 // The first row that sends this chip type (KV5512 for 1); nullptr for a code no model has.

@@ -7,7 +7,7 @@ namespace quillon::emulator {
 ChipModel DefaultChipModel() { return ChipModelOfEntry("KV5512"); }
 
 std::optional<ChipModel> ChipModelByName(std::string_view name) {
-  const ChipModelSpec* model = ChipModelOfEntry(name);
+  const ChipModelSpec* model = ChipModelNamed(name);
   if (model == nullptr || model->memorySize == 0) return std::nullopt;
   return model;
 }

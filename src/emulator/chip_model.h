@@ -19,7 +19,7 @@ inline const ChipModelInfo& InfoOf(ChipModel model) { return *model; }
 
 // The chip in a new box's socket: a KV5512.
 ChipModel DefaultChipModel();
-// The model emulator.ini names (exactly as the table spells it); nothing for "None" and unknown names.
+// The model emulator.ini names, in any case; nothing for "None" and unknown names.
 std::optional<ChipModel> ChipModelByName(std::string_view name);
 // The names emulator.ini takes, "KV5512, KV5520, ...", for its messages.
 std::string_view SocketModelNames();

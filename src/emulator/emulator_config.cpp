@@ -53,11 +53,7 @@ bool ApplyEntry(const IniEntry& entry, EmulatorConfig& config, std::string& prob
   const std::string& key = entry.key;
   const std::string& value = entry.value;
   if (key == "model") {
-    std::string upper = value;
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    const auto model = ChipModelByName(upper);
+    const auto model = ChipModelByName(value);
     if (!model) {
       problem = "unknown model \"" + value + "\" (known: " + std::string(SocketModelNames()) + ")";
       return false;

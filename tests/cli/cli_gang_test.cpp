@@ -222,6 +222,10 @@ TEST_F(GangCliTest, BoxChoiceAndUsage) {
   EXPECT_EQ(gang({"--boxes", "EMU-a,EMU-z"}).exitCode, 1);     // one not connected
   EXPECT_EQ(gang({"--boxes", "EMU-a", "--all"}).exitCode, 2);  // both
   EXPECT_EQ(gang({"--all", "--rollnum"}).exitCode, 2);         // --rollnum without --cp
+  // Model names in any case, "None" included, as the other commands take them.
+  const CliRun none = gang({"--boxes", "EMU-a", "--chip", "none"});
+  EXPECT_EQ(none.err.find("--chip takes"), std::string::npos) << none.err;
+  EXPECT_NE(none.exitCode, 2) << none.err;
   EXPECT_EQ(CodeOnChip("a"), 0U);
 }
 

@@ -54,15 +54,6 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return parts;
 }
 
-std::optional<std::string> ChipEntryOf(const std::string& model) {
-  for (const ChipModelSpec& row : kChipModels) {
-    std::string upper = model;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == row.name) return std::string(row.name);
-  }
-  return std::nullopt;
-}
-
 std::optional<GangOptions> ReadGangOptions(const CommandArgs& args, std::string& error) {
   if (args.empty() || args[0] != "auto") {
     error = "gang runs the automatic sequence: gang auto IMAGE";
@@ -97,7 +88,8 @@ std::optional<GangOptions> ReadGangOptions(const CommandArgs& args, std::string&
         }
         options.codePage = *text;
       } else {
-        options.chip = ChipEntryOf(*text);
+        const ChipModelSpec* row = ChipModelNamed(*text);
+        if (row != nullptr) options.chip = std::string(row->name);
         if (!options.chip) {
           error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
           return std::nullopt;

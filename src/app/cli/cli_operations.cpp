@@ -125,19 +125,6 @@ struct OperationOptions {
   std::optional<std::string> word;  // IMAGE, OUT or RANGE
 };
 
-// The chip-type list's entry for MODEL, in any case; nothing when the list has no such entry.
-std::optional<std::string> ChipEntry(const std::string& model) {
-  for (const ChipModelSpec& row : kChipModels) {
-    const std::string known(row.name);
-    if (known.size() == model.size() && std::equal(known.begin(), known.end(), model.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return known;
-    }
-  }
-  return std::nullopt;
-}
-
 // The command's words; the common options (--emulate, --trace, --yes) were taken out before (cli_arguments.h).
 std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const CommandArgs& args, std::string& error) {
   OperationOptions options;
@@ -157,7 +144,8 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Com
       const auto text = value();
       if (!text) return std::nullopt;
       if (word == "--chip") {
-        options.chip = ChipEntry(*text);
+        const ChipModelSpec* row = ChipModelNamed(*text);
+        if (row != nullptr) options.chip = std::string(row->name);
         if (!options.chip) {
           error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
           return std::nullopt;
@@ -356,8 +344,8 @@ bool Run(const OperationSpec& spec, const OperationOptions& options, OperationSe
   }
 }
 
+// After the --chip line, which lists the chip models of the table.
 constexpr const char* kOptionsHelp =
-    "  --chip MODEL       select MODEL in the chip-type list first: None, KV5512, KV5520, XF8M01, FPGA_KV5512\n"
     "  --start HEX        start address (default 0000, or 0000 after opening IMAGE)\n"
     "  --length N         length in decimal (default 16384, or the size of IMAGE); --hex: N is hexadecimal\n"
     "  --skip FIRST-LAST  the verify skips this address window (hexadecimal), as with \"校验忽略\" checked\n"
@@ -376,7 +364,8 @@ constexpr const char* kOptionsHelp =
 int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& args) {
   const OperationSpec& spec = SpecOf(operation);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    std::printf("%s\n%s", Usage(spec).c_str(), kOptionsHelp);
+    std::printf("%s\n  --chip MODEL       select MODEL in the chip-type list first: %s\n%s", Usage(spec).c_str(),
+                ChipTypeEntryList().c_str(), kOptionsHelp);
     return kExitOk;
   }
   std::string error;

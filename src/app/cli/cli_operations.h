@@ -10,7 +10,7 @@
 // 0 when the operation succeeded (lastOk, or the operation's own result), 1 when it failed, 2 for a usage error.
 //
 // Options every one of them takes (after the command name):
-//   --chip MODEL       select MODEL in the chip-type list first (None, KV5512, KV5520, XF8M01, FPGA_KV5512), which
+//   --chip MODEL       select MODEL in the chip-type list first (any row of the chip model table), which
 //                      sends the chip type as the operator's selection does ("KV5520" also sets start 0000, length
 //                      128)
 //   --start HEX        the start address field (hexadecimal)
