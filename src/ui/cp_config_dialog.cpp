@@ -13,9 +13,11 @@
 #include <system_error>
 
 #include "platform/number_reader.h"
+#include "platform/paths.h"
 #include "ui/cp_hash_panel_widget.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_units.h"
+#include "ui/path_text.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/widget_text_target.h"
 
@@ -70,14 +72,6 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString PathText(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-std::filesystem::path TextPath(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
-}
-
 // Without a trailing separator ("a/b/" and "a/b" are the same folder).
 std::filesystem::path WithoutTrailingSeparator(std::filesystem::path path) {
   path = path.lexically_normal();
@@ -98,14 +92,14 @@ std::string CpDirectorySettingValue(const std::filesystem::path& chosen,
                                     const std::filesystem::path& currentDirectory) {
   const std::filesystem::path folder = WithoutTrailingSeparator(chosen);
   const std::filesystem::path current = WithoutTrailingSeparator(currentDirectory);
-  if (current.empty() || !folder.is_absolute()) return chosen.string();
+  if (current.empty() || !folder.is_absolute()) return Utf8FromPath(chosen);
   auto part = folder.begin();
   for (const std::filesystem::path& currentPart : current) {
-    if (part == folder.end() || *part != currentPart) return chosen.string();
+    if (part == folder.end() || *part != currentPart) return Utf8FromPath(chosen);
     ++part;
   }
   const std::filesystem::path relative = folder.lexically_relative(current);
-  return relative.empty() ? std::string(".") : relative.string();
+  return relative.empty() ? std::string(".") : Utf8FromPath(relative);
 }
 
 CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogSeams& seams, QWidget* parent)
@@ -337,7 +331,8 @@ void CRollnumAndCPConfigDialog::ChooseCpDirectory() {
   engine_.SetCpDirectory(folder);
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  settings_.SetString(kSettingCpConfigFilePath, error ? folder.string() : CpDirectorySettingValue(folder, current));
+  settings_.SetString(kSettingCpConfigFilePath,
+                      error ? Utf8FromPath(folder) : CpDirectorySettingValue(folder, current));
   ControlAs<QLineEdit>(cid::kCpDirectory)->setText(chosen);
 }
 

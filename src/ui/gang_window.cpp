@@ -16,6 +16,7 @@
 
 #include "device/chip_models.h"
 #include "platform/text_format.h"
+#include "ui/path_text.h"
 
 namespace quillon::ui {
 
@@ -66,7 +67,7 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
 
   auto* fields = new QHBoxLayout;
   fields->addWidget(new QLabel(QStringLiteral("文件:")));
-  image_ = new QLineEdit(QString::fromStdString(setup_.settings.image.string()));
+  image_ = new QLineEdit(PathText(setup_.settings.image));
   image_->setObjectName(QStringLiteral("gangImage"));
   // Left empty, the field stands for the image the main window holds.
   if (setup_.settings.held) image_->setPlaceholderText(QStringLiteral("主窗口的数据"));
@@ -80,7 +81,7 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
   rollnum_->setObjectName(QStringLiteral("gangRollnum"));
   rollnum_->setChecked(setup_.settings.rollnum);
   fields->addWidget(rollnum_);
-  cpDirectory_ = new QLineEdit(QString::fromStdString(setup_.settings.cpDirectory.string()));
+  cpDirectory_ = new QLineEdit(PathText(setup_.settings.cpDirectory));
   cpDirectory_->setObjectName(QStringLiteral("gangCpDirectory"));
   fields->addWidget(cpDirectory_, 1);
   layout->addLayout(fields);
@@ -183,10 +184,10 @@ bool GangWindow::Start() {
   }
   if (worker_.joinable()) worker_.join();
   GangSettings settings = setup_.settings;
-  settings.image = image_->text().toStdString();
+  settings.image = TextPath(image_->text());
   settings.chipEntry = chip_->currentText().toStdString();
   settings.rollnum = rollnum_->isChecked();
-  settings.cpDirectory = cpDirectory_->text().toStdString();
+  settings.cpDirectory = TextPath(cpDirectory_->text());
   // A chip that cannot be checked is burnt when the operator says so, as in the main window.
   settings.unchecked = UncheckedBurn::Ask;
   gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_},

@@ -19,6 +19,7 @@
 #include "platform/text_format.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_units.h"
+#include "ui/path_text.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/widget_text_target.h"
 
@@ -46,10 +47,6 @@ constexpr int kDialogHeight = 183;
 
 const char* const kFileFilter = "All Files|*.*|Hex or Bin Files|*.hex;*.bin|";
 const char* const kMd5FileFilter = "MD5 Files (*.md5)|*.md5|All Files (*.*)|*.*||";
-
-std::filesystem::path TextPath(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
-}
 
 // A file that can be read as a stream of bytes (a folder opens on some systems, but is no file).
 bool IsFolder(const std::filesystem::path& path) {
