@@ -12,6 +12,7 @@
 #include "app/window_arguments.h"
 #include "build_version.h"
 #include "platform/durable_file.h"
+#include "platform/last_resort.h"
 #include "platform/standard_output.h"
 
 namespace {
@@ -66,6 +67,8 @@ int RunWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static constexpr char kProgram[] = "quillon";
+  quillon::InstallLastResortHandler<kProgram>();
   // A save that reaches the file size limit must fail and be reported, not end the program half-way.
   quillon::IgnoreFileSizeLimitSignal();
   try {

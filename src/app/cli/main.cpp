@@ -13,6 +13,7 @@
 #include "build_version.h"
 #include "platform/command_line.h"
 #include "platform/durable_file.h"
+#include "platform/last_resort.h"
 #include "platform/standard_output.h"
 #include "platform/standard_streams.h"
 
@@ -72,6 +73,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static constexpr char kProgram[] = "quillon-cli";
+  quillon::InstallLastResortHandler<kProgram>();
   // "ANSI" text follows the locale's character set, as the operator's machine is set up.
   std::setlocale(LC_ALL, "");
   // Every byte written below is what the Linux build writes, on a Windows console, in a file or in a pipe.
