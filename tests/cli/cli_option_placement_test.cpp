@@ -71,7 +71,7 @@ TEST_F(CliOptionPlacementTest, OptionsBeforeACommandThatDoesNotTakeThemAreUsageE
     const char* error;
   };
   const Case cases[]{
-      {{"--cp", "x", "md5", "--text", "a"}, "--cp is an option of cp, rollnum, journal, burn,"},
+      {{"--cp", "x", "md5", "--text", "a"}, "--cp is an option of command, cp, rollnum, journal, burn,"},
       {{"--rollnum", "convert", "a.hex", "b.bin"}, "convert does not take it"},
       {{"--entries", "1,2", "rollnum", "show"}, "--entries is an option of cp; rollnum does not take it"},
       {{"--chip", "KV5512"}, "--chip needs a command after it"},
