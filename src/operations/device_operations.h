@@ -94,6 +94,10 @@ class DeviceOperations {
   const std::optional<ErasedBlocks>& LastErasedBlocks() const { return lastErased_; }
   // False when the last journaled operation's line could not be written to the journal (it was reported).
   bool LastJournalWritten() const { return lastJournalWritten_; }
+  // The model code the box answered to the last detection; nothing when it did not answer.
+  const std::optional<std::uint32_t>& LastDetectedModel() const { return lastDetectedModel_; }
+  // The firmware's text as the box last answered it, in its own 8-bit code page; empty until it answered.
+  const std::string& FirmwareText() const { return firmwareText_; }
 
   // Selection change of the chip-type list: sends the code of the selected entry; "KV5520" also sets the range
   // fields to "0000" and 128 (decimal) and reads the chip id. True when the box took the chip type and, for
@@ -212,6 +216,8 @@ class DeviceOperations {
   std::optional<std::uint32_t> lastAnswer_;
   std::optional<ErasedBlocks> lastErased_;
   bool lastJournalWritten_ = true;
+  std::optional<std::uint32_t> lastDetectedModel_;
+  std::string firmwareText_;
   // The code reserved from codeSource_ by the operation running, until it is marked or given back.
   std::optional<RollnumRecord> sourceCode_;
 };

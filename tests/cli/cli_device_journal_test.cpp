@@ -100,6 +100,35 @@ TEST_F(CliDeviceJournalTest, CommandIsLoggedAndJournaledAsItsButtonWithTheRawAns
   }
 }
 
+// The chip id, the detection, the chip type and the versions touch no chip's contents: logged as their buttons log
+// them, journaled nowhere, as the window journals them nowhere.
+TEST_F(CliDeviceJournalTest, IdentifyingCommandsAreLoggedButNotJournaled) {
+  struct Case {
+    const char* ini;
+    std::vector<std::string> command;
+    const char* out;
+    const char* logLine;
+  };
+  const Case cases[]{
+      {"model = KV5520\nchip_id = 0xA5C3\n", {"get-chip-id"}, "0xA5C3\n", "CHIP_ID = 0xA5C3\r\n"},
+      {"model = XF8M01\n", {"detect-chip"}, "0x81\n", "检测芯片型号成功！\r\n"},
+      {"model = XF8M01\n", {"set-chip-type", "0x81"}, "OK\n", "设定芯片型号: XF8M01 -- 成功！\r\n"},
+      {"firmware_version = QPB 2.1.0\n", {"get-firmware-version"}, "QPB 2.1.0\n", "下位机固件版本信息：QPB 2.1.0\r\n"},
+  };
+  int box = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    std::vector<std::string> args{"command"};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    args.insert(args.end(), {"--cp", cp.string()});
+    const CliRun run = Run("box" + std::to_string(++box), c.ini, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find(c.logLine), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(Journal().empty());
+}
+
 // Rolling-code burning off: the CP directory still says where the journal is.
 TEST_F(CliDeviceJournalTest, BlankCheckWithoutRollingCodeIsJournaledInTheCpDirectory) {
   const CliRun run = Run("box", "", {"blank-check", "--cp", cp.string()});

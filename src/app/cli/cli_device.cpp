@@ -9,6 +9,7 @@
 #include "app/cli/cli_boxes.h"
 #include "app/cli/cli_cp_options.h"
 #include "app/cli/cli_workbench.h"
+#include "device/chip_models.h"
 #include "device/command_operations.h"
 #include "operations/device_operations.h"
 #include "operations/labelled_commands.h"
@@ -60,16 +61,6 @@ std::optional<Runner> MakeLabelled(const CommandArgs&) {
   };
 }
 
-template <bool (*Operation)(DeviceSeams&, std::uint32_t&)>
-std::optional<Runner> MakeResultByte(const CommandArgs&) {
-  return [](DeviceRun& run, std::string& line) {
-    std::uint32_t result = 0;
-    if (!Operation(run.seams, result)) return false;
-    line = StrFormat("0x%02X", result);
-    return true;
-  };
-}
-
 // "擦除" with the erase fields set as the command says; the line is the range of blocks the box reports erased.
 Runner EraseRunner(bool all, std::string range) {
   return [all, range = std::move(range)](DeviceRun& run, std::string& line) {
@@ -94,27 +85,57 @@ std::optional<Runner> MakeEraseBlocks(const CommandArgs& args) {
 
 std::optional<Runner> MakeEraseAll(const CommandArgs&) { return EraseRunner(true, ""); }
 
+// A code of the chip model table is the chip-type list's selection, logged as the window logs it (a KV5520's also
+// reads the chip id, and fails without it, as selecting it there does). A code the table does not know has no entry
+// in that list: it goes to the box as it is, for trying out a box's firmware.
 std::optional<Runner> MakeSetChipType(const CommandArgs& args) {
   const auto code = ParseWord(args[1]);
   if (!code || *code > 0xFF) return std::nullopt;
   return [code = static_cast<std::uint8_t>(*code)](DeviceRun& run, std::string& line) {
-    if (!SetChipType(run.seams, code)) return false;
+    const ChipModelSpec* model = ChipModelOfChipType(code);
+    if (model != nullptr) {
+      run.cli.fields.SelectChipTypeEntry(std::string(model->name));
+      if (!run.Operations().SelectChipType()) return false;
+    } else if (!SetChipType(run.seams, code)) {
+      return false;
+    }
     line = "OK";
     return true;
   };
 }
 
+// The chip id, the detection and the versions are logged as their window buttons and CLI twins log them, and, as
+// there, not journaled: they touch no chip's contents.
 std::optional<Runner> MakeGetChipId(const CommandArgs&) {
   return [](DeviceRun& run, std::string& line) {
-    std::uint16_t id = 0;
-    if (!GetChipId(run.seams, id)) return false;
-    line = StrFormat("0x%04X", id);
+    DeviceOperations& operations = run.Operations();
+    if (!operations.ReadChipId()) return false;
+    line = "0x" + operations.ChipId();
     return true;
   };
 }
 
+// "芯片检测", which also selects the model detected. The script gets the model code and, as ever, success whenever
+// the box answered the detection, whatever model it named.
+std::optional<Runner> MakeDetectChip(const CommandArgs&) {
+  return [](DeviceRun& run, std::string& line) {
+    DeviceOperations& operations = run.Operations();
+    static_cast<void>(operations.DetectChipType());
+    const auto& model = operations.LastDetectedModel();
+    if (!model) return false;
+    line = StrFormat("0x%02X", *model);
+    return true;
+  };
+}
+
+// "版本信息": the firmware's text goes to the script as the box answered it, unconverted.
 std::optional<Runner> MakeGetFirmwareVersion(const CommandArgs&) {
-  return [](DeviceRun& run, std::string& line) { return GetFirmwareVersion(run.seams, line); };
+  return [](DeviceRun& run, std::string& line) {
+    DeviceOperations& operations = run.Operations();
+    if (!operations.ShowVersions()) return false;
+    line = operations.FirmwareText();
+    return true;
+  };
 }
 
 struct DeviceCommand {
@@ -136,7 +157,7 @@ constexpr DeviceCommand kDeviceCommands[]{
     {"erase-blocks", " FIRST LAST", 2, MakeEraseBlocks},
     {"erase-all", "", 0, MakeEraseAll},
     {"set-chip-type", " CODE", 1, MakeSetChipType},
-    {"detect-chip", "", 0, MakeResultByte<DetectChip>},
+    {"detect-chip", "", 0, MakeDetectChip},
     {"get-chip-id", "", 0, MakeGetChipId},
     {"get-firmware-version", "", 0, MakeGetFirmwareVersion},
 };
