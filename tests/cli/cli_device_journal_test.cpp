@@ -129,6 +129,16 @@ TEST_F(CliDeviceJournalTest, IdentifyingCommandsAreLoggedButNotJournaled) {
   EXPECT_TRUE(Journal().empty());
 }
 
+// A chip locked without its line in the journal is not called done: the script sees a failure, not the answer.
+TEST_F(CliDeviceJournalTest, ALineTheJournalDoesNotTakeFailsTheCommand) {
+  std::filesystem::create_directories(JournalPath(cp));  // a folder where the journal's file should be
+  const CliRun run = Run("box", "", {"command", "lock", "--cp", cp.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("警告！ 生产记录写入失败："), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("quillon-cli: lock failed\n"), std::string::npos) << run.err;
+}
+
 // Rolling-code burning off: the CP directory still says where the journal is.
 TEST_F(CliDeviceJournalTest, BlankCheckWithoutRollingCodeIsJournaledInTheCpDirectory) {
   const CliRun run = Run("box", "", {"blank-check", "--cp", cp.string()});
