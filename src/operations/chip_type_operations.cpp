@@ -41,7 +41,9 @@ bool DeviceOperations::SelectChipType() {
 bool DeviceOperations::DetectChipType() {
   seams_.log.AppendTimestamp();
   std::uint32_t model = 0;
-  if (!DetectChip(seams_.device, model) || model == 0) {
+  const bool answered = DetectChip(seams_.device, model);
+  lastDetectedModel_ = answered ? std::optional<std::uint32_t>(model) : std::nullopt;
+  if (!answered || model == 0) {
     seams_.log.Append(0, "检测芯片型号失败！\r\n");
     return false;
   }
@@ -75,10 +77,12 @@ bool DeviceOperations::ShowVersions() {
   seams_.log.Append(0, StrFormat("上位机软件版本信息：%s\r\n", OwnExecutableVersionText().c_str()));
   seams_.log.AppendTimestamp();
   std::string firmware;
+  firmwareText_.clear();
   if (!GetFirmwareVersion(seams_.device, firmware)) {
     seams_.log.Append(0, "下位机固件版本信息：获取失败！\r\n");
     return false;
   }
+  firmwareText_ = firmware;
   const std::string text = FirmwareTextUtf8(firmware, seams_.codePage);
   ConsolePrintf(seams_.device.console, "%s\n", text.c_str());
   seams_.log.Append(0, StrFormat("下位机固件版本信息：%s\r\n", text.c_str()));

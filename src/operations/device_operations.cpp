@@ -51,8 +51,10 @@ bool DeviceOperations::RunLabelledCommand(const LabelledCommand& command) {
 bool DeviceOperations::RunLabelled(const LabelledCommand& command) {
   seams_.log.AppendTimestamp();
   std::uint32_t result = 0;
+  const bool answered = command.operation(seams_.device, result);
+  lastAnswer_ = answered ? std::optional<std::uint32_t>(result) : std::nullopt;
   // A command the box carried out but answered with result 0 has failed (a blank check of a used chip).
-  lastOk_ = command.operation(seams_.device, result) && result != 0;
+  lastOk_ = answered && result != 0;
   AddStep(command.label, lastOk_);
   seams_.log.Append(0, StrFormat("%s%s", command.label, lastOk_ ? "成功！\r\n" : "失败！\r\n"));
   return lastOk_;
@@ -72,6 +74,7 @@ bool DeviceOperations::EraseBlocksOfFields() {
   OperationLog& log = seams_.log;
   Prompter& prompter = seams_.device.prompter;
   log.AppendTimestamp();
+  lastErased_.reset();
   std::uint32_t first = 0;
   std::uint32_t last = 0;
   bool erased = false;
@@ -110,6 +113,7 @@ bool DeviceOperations::EraseBlocksOfFields() {
     log.Append(0, "执行失败！\r\n");
     return false;
   }
+  lastErased_ = ErasedBlocks{first, last};
   log.Append(0, StrFormat("擦除块：%u - %u\r\n", first, last));
   log.AppendTimestamp();
   log.Append(0, "擦除 ... 请等待：容量 X 6.25秒/MByte\r\n");

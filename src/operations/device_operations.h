@@ -83,6 +83,21 @@ class DeviceOperations {
   const std::string& LastVerdict() const { return lastVerdict_; }
   // The ChipType code last chosen (0 until a selection was made).
   std::uint8_t ChipType() const { return chipType_; }
+  // The result byte the box answered to the last labelled command; nothing when it did not carry the command out.
+  // A script that asks for the raw answer reads it here, after the operation was logged and journaled.
+  const std::optional<std::uint32_t>& LastAnswer() const { return lastAnswer_; }
+  // The blocks the box reported erased by the last erase; nothing when it erased nothing.
+  struct ErasedBlocks {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  const std::optional<ErasedBlocks>& LastErasedBlocks() const { return lastErased_; }
+  // False when the last journaled operation's line could not be written to the journal (it was reported).
+  bool LastJournalWritten() const { return lastJournalWritten_; }
+  // The model code the box answered to the last detection; nothing when it did not answer.
+  const std::optional<std::uint32_t>& LastDetectedModel() const { return lastDetectedModel_; }
+  // The firmware's text as the box last answered it, in its own 8-bit code page; empty until it answered.
+  const std::string& FirmwareText() const { return firmwareText_; }
 
   // Selection change of the chip-type list: sends the code of the selected entry; "KV5520" also sets the range
   // fields to "0000" and 128 (decimal) and reads the chip id. True when the box took the chip type and, for
@@ -198,6 +213,11 @@ class DeviceOperations {
   std::mutex* journalLock_ = nullptr;
   std::string operationTag_;
   std::string lastVerdict_;
+  std::optional<std::uint32_t> lastAnswer_;
+  std::optional<ErasedBlocks> lastErased_;
+  bool lastJournalWritten_ = true;
+  std::optional<std::uint32_t> lastDetectedModel_;
+  std::string firmwareText_;
   // The code reserved from codeSource_ by the operation running, until it is marked or given back.
   std::optional<RollnumRecord> sourceCode_;
 };

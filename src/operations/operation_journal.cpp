@@ -99,11 +99,13 @@ bool DeviceOperations::FinishJournal(bool outer, bool ok) {
   journal_.reset();
   lastVerdict_.clear();
   lastCount_ = ChipCount::None;
+  lastJournalWritten_ = true;
   // An operation refused before anything was sent touched no chip: nothing to record.
   if (record.steps.empty()) return ok;
   const std::string verdict = VerdictOf(record.steps);
   lastVerdict_ = verdict;
   const bool written = WriteJournalLine(record, verdict, kJournalFailure);
+  lastJournalWritten_ = written;
   // The tally counts the line as the journal holds it, so that a restart counts it alike.
   record.verdict = verdict;
   record.programmer = seams_.device.transport.BoxName();

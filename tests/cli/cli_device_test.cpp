@@ -25,7 +25,9 @@ TEST(CliDeviceCommandTest, AnswerOnStandardOutput) {
   const CliRun id = RunWithBox(dir, "box", {"command", "get-chip-id"});
   EXPECT_EQ(id.exitCode, 0);
   EXPECT_EQ(id.out, "0xA5C3\n");
-  EXPECT_EQ(id.err, "");
+  // Standard error holds the operator's log alone: no message box, no trace without --trace.
+  EXPECT_TRUE(id.err.ends_with("CHIP_ID = 0xA5C3\r\n")) << id.err;
+  EXPECT_EQ(id.err.find("H2D:"), std::string::npos) << id.err;
 
   const CliRun detect = RunWithBox(dir, "box", {"--trace", "command", "detect-chip"});
   EXPECT_EQ(detect.exitCode, 0);

@@ -57,7 +57,7 @@ TEST_F(CliOptionPlacementTest, OptionsBeforeOrAfterTheCommandNameGiveTheSameRun)
     EXPECT_EQ(after.exitCode, 0) << c.after[0] << ": " << after.err;
     EXPECT_FALSE(before.out.empty()) << c.before[0];
     EXPECT_EQ(WithoutTimestamps(before.out), WithoutTimestamps(after.out)) << c.before[0];
-    EXPECT_EQ(before.err, after.err) << c.before[0];
+    EXPECT_EQ(WithoutTimestamps(before.err), WithoutTimestamps(after.err)) << c.before[0];
   }
   // --trace after the command name reached the command: the report traffic is on standard error.
   EXPECT_NE(Run({"command", "detect-chip", "--trace", "--emulate", box}).err.find("H2D: KV__CMD"), std::string::npos);
@@ -71,7 +71,7 @@ TEST_F(CliOptionPlacementTest, OptionsBeforeACommandThatDoesNotTakeThemAreUsageE
     const char* error;
   };
   const Case cases[]{
-      {{"--cp", "x", "md5", "--text", "a"}, "--cp is an option of cp, rollnum, journal, burn,"},
+      {{"--cp", "x", "md5", "--text", "a"}, "--cp is an option of command, cp, rollnum, journal, burn,"},
       {{"--rollnum", "convert", "a.hex", "b.bin"}, "convert does not take it"},
       {{"--entries", "1,2", "rollnum", "show"}, "--entries is an option of cp; rollnum does not take it"},
       {{"--chip", "KV5512"}, "--chip needs a command after it"},

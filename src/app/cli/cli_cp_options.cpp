@@ -37,8 +37,8 @@ std::optional<CpOptions> ReadCpOptions(const CommandArgs& args, CpOptionKind kin
   return options;
 }
 
-std::filesystem::path CpDirectoryOf(const CpOptions& options) {
-  if (options.cpDirectory) return AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory));
+std::filesystem::path CpDirectoryOf(const std::optional<std::string>& cpDirectoryOption) {
+  if (cpDirectoryOption) return AbsoluteOrAsGiven(PathFromUtf8(*cpDirectoryOption));
   const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
   return ResolveCpDirectoryFromSettings(*settings);
 }

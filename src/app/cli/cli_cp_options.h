@@ -26,7 +26,8 @@ enum class CpOptionKind { Plain, WithEntries, WithJson };
 std::optional<CpOptions> ReadCpOptions(const CommandArgs& args, CpOptionKind kind, std::string& error);
 
 // --cp DIR made absolute, or the operator's setting "CPConfigFilePath" resolved as the window resolves it.
-std::filesystem::path CpDirectoryOf(const CpOptions& options);
+std::filesystem::path CpDirectoryOf(const std::optional<std::string>& cpDirectoryOption);
+inline std::filesystem::path CpDirectoryOf(const CpOptions& options) { return CpDirectoryOf(options.cpDirectory); }
 
 // --code-page NAME, or the locale's.
 CodePage CodePageOf(const CpOptions& options);

@@ -11,13 +11,11 @@
 
 #include "app/cli/cli_boxes.h"
 #include "app/cli/cli_workbench.h"
-#include "cpconfig/cp_directory.h"
 #include "image/image_file_commands.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
 #include "operations/labelled_commands.h"
 #include "platform/code_page.h"
-#include "platform/settings_store.h"
 #include "platform/paths.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_engine.h"
@@ -236,19 +234,15 @@ std::string RollnumOffReason(const RollnumEngine& engine) {
 class OperationSession {
  public:
   OperationSession(CliEnvironment& env, const OperationOptions& options, HidTransport& transport)
-      : cli_(env, transport, options.codePage ? CodePage(*options.codePage) : CodePage()), bench_(cli_.Bench()) {}
+      : cli_(env, transport, options.codePage ? CodePage(*options.codePage) : CodePage()), bench_(cli_.Bench()) {
+    cli_.UseCpDirectory(options.cpDirectory);
+  }
 
-  // --rollnum: burning on, the configuration read and the record loaded. False, after saying why, when burning
-  // cannot be on.
+  // --rollnum: burning on, the configuration of the session's CP directory read and the record loaded. False,
+  // after saying why, when burning cannot be on.
   // With `codes` (the code database), every burn takes its code from there; the burn checks the source itself.
-  bool TurnRollnumOn(const OperationOptions& options, CodeSource* codes) {
+  bool TurnRollnumOn(CodeSource* codes) {
     RollnumEngine& rollnum = bench_.Rollnum();
-    if (options.cpDirectory) {
-      rollnum.SetCpDirectory(AbsoluteOrAsGiven(PathFromUtf8(*options.cpDirectory)));
-    } else {
-      const std::unique_ptr<SettingsStore> userSettings = MakeUserSettingsStore();
-      rollnum.SetCpDirectory(ResolveCpDirectoryFromSettings(*userSettings));
-    }
     rollnum.SetRollnumEnabled(true);
     if (codes != nullptr) {
       bench_.Device().SetCodeSource(codes);
@@ -350,7 +344,8 @@ constexpr const char* kOptionsHelp =
     "  --length N         length in decimal (default 16384, or the size of IMAGE); --hex: N is hexadecimal\n"
     "  --skip FIRST-LAST  the verify skips this address window (hexadecimal), as with \"校验忽略\" checked\n"
     "  --rollnum          rolling-code burning on for this run (refused, before anything is sent, when it cannot)\n"
-    "  --cp DIR           the CP directory (default: the operator's setting)\n"
+    "  --cp DIR           the CP directory (default: the operator's setting): the codes of --rollnum, and the\n"
+    "                     production journal every operation writes its line in, rolling code or not\n"
     "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
     "  --emulate DIR, --box ID, --trace, --yes   as before the command name\n"
     "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
@@ -403,7 +398,7 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   OperationSession session(env, *options, *chosen.transport);
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
-  if (options->rollnum && !session.TurnRollnumOn(*options, codes.get())) return kExitFailed;
+  if (options->rollnum && !session.TurnRollnumOn(codes.get())) return kExitFailed;
   // A script asked for this chip type: a box that did not take it must not go on to burn as another model.
   if (options->chip && !session.SelectChip(*options->chip)) {
     std::fprintf(stderr,

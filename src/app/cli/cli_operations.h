@@ -19,7 +19,9 @@
 //   --rollnum          rolling-code burning on for this run: the CP configuration of --cp DIR (or of the operator's
 //                      setting) is read and the record loaded first; when burning cannot be on, the command says why
 //                      and fails before anything is sent. The operator's stored switch is never changed.
-//   --cp DIR, --code-page NAME   the CP directory and the 8-bit code page of its files and of the firmware text
+//   --cp DIR, --code-page NAME   the CP directory and the 8-bit code page of its files and of the firmware text;
+//                      the operations journal in that directory's production journal whether --rollnum is given
+//                      or not (a folder without SiteInfo keeps none)
 //   --emulate DIR, --trace, --yes   as before the command name
 // IMAGE is opened as "打开文件" opens it, which sets the start address to 0000 and the length to the image's size
 // unless --start or --length is given; the order is: --rollnum, --chip, IMAGE, then the explicit fields.

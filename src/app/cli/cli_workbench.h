@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "app/cli/cli_environment.h"
 #include "device/hid_transport.h"
 #include "image/grid_view.h"
@@ -15,13 +18,17 @@
 
 // The Workbench of one command of quillon-cli: the window's boxes as plain fields the command sets from its
 // options, an image of its own, and a settings store of its own, so that a command never changes the operator's
-// stored rolling-code switch. The log goes to standard output once, when FlushLog is called or the object ends.
+// stored rolling-code switch. The log is written once, when FlushLog is called or the object ends: to standard
+// output, or to standard error for a command whose standard output is a raw answer that scripts read.
 namespace quillon::cli {
+
+enum class LogStream { StandardOutput, StandardError };
 
 class CliWorkbench {
  public:
   // Over `transport`, which outlives this object.
-  CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage);
+  CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage,
+               LogStream logStream = LogStream::StandardOutput);
   // For commands that never reach the box.
   CliWorkbench(CliEnvironment& env, const CodePage& codePage);
   ~CliWorkbench() { FlushLog(); }
@@ -29,6 +36,9 @@ class CliWorkbench {
   CliWorkbench& operator=(const CliWorkbench&) = delete;
 
   Workbench& Bench() { return bench_; }
+  // The CP directory of --cp DIR, or of the operator's setting without it: where --rollnum takes its codes from,
+  // and where every journaled operation writes its line, rolling code or not (a folder without SiteInfo: none).
+  void UseCpDirectory(const std::optional<std::string>& cpDirectoryOption);
   // Writes the log to standard output (done once).
   void FlushLog();
 
@@ -45,6 +55,7 @@ class CliWorkbench {
   NullProgress progress_;
   MemorySettingsStore settings_;
   Workbench bench_;
+  LogStream logStream_;
   bool flushed_ = false;
 };
 
