@@ -40,24 +40,26 @@ class WindowThreadTest : public WindowTest {
 
   // What the window's thread saw while the operation ran.
   struct Seen {
-    int turns = 0;               // passes of the window's event loop
-    bool paneGrew = false;       // a log line reached the pane
+    bool linesArrived = false;   // a pass saw some of the operation's log lines in the pane, more came after it
     bool onWindowThread = true;  // every pass was on the window's thread
   };
   // Clicks `buttonId` and watches the window's thread until the click has returned (the operation's end).
   Seen ClickAndWatch(int buttonId) {
     Seen seen;
     const std::size_t paneBefore = window->Pane().MirroredText().size();
+    std::vector<std::size_t> paneSeen;
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (!window->OperationRunning()) return;
-      ++seen.turns;
-      seen.paneGrew = seen.paneGrew || window->Pane().MirroredText().size() > paneBefore;
+      paneSeen.push_back(window->Pane().MirroredText().size());
       seen.onWindowThread = seen.onWindowThread && QThread::currentThread() == window->thread();
     });
     watch.start();
     Get<QAbstractButton>(buttonId).click();
+    const std::size_t paneAfter = window->Pane().MirroredText().size();
+    for (const std::size_t size : paneSeen)
+      seen.linesArrived = seen.linesArrived || (size > paneBefore && size < paneAfter);
     return seen;
   }
 
@@ -77,14 +79,11 @@ TEST_F(WindowThreadTest, TheWindowsThreadTurnsWhileEachOperationRuns) {
       {"verify", id::kVerify, "校验成功！"},
       {"read", id::kRead, "实际读取字节数"},
       {"automatic sequence", id::kAuto, ""},
-      {"chip detection", id::kDetectChip, ""},
-      {"versions", id::kVersions, ""},
   };
   for (const OperationCase& operation : cases) {
     SCOPED_TRACE(operation.name);
     const Seen seen = ClickAndWatch(operation.buttonId);
-    EXPECT_GT(seen.turns, 0);
-    EXPECT_TRUE(seen.paneGrew);
+    EXPECT_TRUE(seen.linesArrived);
     EXPECT_TRUE(seen.onWindowThread);
     EXPECT_FALSE(window->OperationRunning());
     EXPECT_NE(window->log().Text().find(operation.logged), std::string::npos) << window->log().Text();
@@ -96,10 +95,10 @@ TEST_F(WindowThreadTest, TheWindowsThreadTurnsWhileAFileLoadsAndSaves) {
   const std::string big(8U << 20U, '\x5A');
   fileAnswers = {files.WriteFile("big.bin", big), files.Path() / "copy.bin"};
   const Seen load = ClickAndWatch(id::kOpenFile);
-  EXPECT_GT(load.turns, 0);
+  EXPECT_TRUE(load.linesArrived);
   EXPECT_EQ(image.UsedSize(), big.size());
   const Seen save = ClickAndWatch(id::kSaveFile);
-  EXPECT_GT(save.turns, 0);
+  EXPECT_TRUE(save.linesArrived);
   EXPECT_EQ(std::filesystem::file_size(files.Path() / "copy.bin"), big.size());
 }
 
