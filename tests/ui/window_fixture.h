@@ -52,8 +52,8 @@ class WindowTest : public ::testing::Test {
       fileAnswers.pop_front();
       return answer;
     };
-    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport, &prompter,
-                                                           std::move(emulateDir),
+    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport,
+                                                           ownMessageBoxes ? nullptr : &prompter, std::move(emulateDir),
                                                            scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes});
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -118,6 +118,7 @@ class WindowTest : public ::testing::Test {
   std::deque<std::optional<std::filesystem::path>> fileAnswers;
   std::vector<ImageFileDialog> fileDialogs;
   bool scriptedFileDialogs = true;  // false: the window's own Qt file dialogs
+  bool ownMessageBoxes = false;     // true: the window's own Qt message boxes instead of `prompter`
   std::unique_ptr<CQuillonDlg> window;
 
  private:

@@ -117,20 +117,25 @@ TEST_F(WindowThreadTest, TheProgressBarIsEmptyAfterALoad) {
 }
 
 // The box an operation asks for is the window's own message box, on the window's thread, and the operation waits
-// for its answer.
+// for the operator's answer.
 TEST_F(WindowThreadTest, AMessageBoxOfAnOperationShowsOnTheWindowsThreadAndTheOperationWaitsForIt) {
+  ownMessageBoxes = true;
+  OpenWindow();
+  QString shownText;
   bool onWindowThread = false;
   bool runningWhileShown = false;
-  std::string shownText;
-  prompter.onMessage = [&](std::string_view text) {
-    shownText = text;
-    onWindowThread = QThread::currentThread() == window->thread();
+  WhenModalShows([&](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    ASSERT_NE(box, nullptr);
+    shownText = box->text();
+    onWindowThread = box->thread() == window->thread() && QThread::currentThread() == window->thread();
     runningWhileShown = window->OperationRunning();
-  };
+    box->buttons().at(0)->click();
+  });
   // Nothing to burn: the burn says so in a box.
   Get<QComboBox>(id::kLength).setEditText(QStringLiteral("0"));
-  Get<QPushButton>(id::kBurn).click();
-  EXPECT_FALSE(shownText.empty());
+  EXPECT_FALSE(window->Burn());
+  EXPECT_FALSE(shownText.isEmpty());
   EXPECT_TRUE(onWindowThread);
   EXPECT_TRUE(runningWhileShown);
   EXPECT_FALSE(window->OperationRunning());
