@@ -44,8 +44,9 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
 # wrestool the window's check reads the resources back with).
 windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip
                   qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils)
+# xdotool, x11-apps (xclock, xwd) and python3 (tests only): the check that the window paints while it burns, on Xvfb.
 if [ "$mode" = test ]; then
-  packages+=(lintian "${windows_packages[@]}")
+  packages+=(lintian xdotool x11-apps python3 "${windows_packages[@]}")
 fi
 if [ "$mode" = windows ]; then
   # What the Linux build needs stays: its quillon-cli burns beside the Windows one from one range of the code

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests that drive several programmer boxes from threads of their own with ThreadSanitizer, in a folder
 # of its own, and runs just those: the gang (in process and through quillon-cli, which is the ThreadSanitizer build
-# too), two Workbenches at once, and the stations of the code database (the throwaway PostgreSQL server that ctest
+# too), two Workbenches at once, a Workbench on a worker thread reporting to views another thread owns (as the
+# window runs its operations), and the stations of the code database (the throwaway PostgreSQL server that ctest
 # starts for them). Any report fails the run, the test program's own or a quillon-cli's it started: every report is
 # also written below the build folder, and a report there fails the run even where a test did not look at the exit
 # status of the program that printed it. The window, the benchmarks and every other test are left out to keep the
@@ -16,7 +17,7 @@ reports=$build/tsan-reports
 # The test programs (and quillon-cli, which the gang's command-line tests run) and those of their tests that use
 # threads.
 targets=(quillon-cli test_operations test_cli test_codedb)
-tests='^(WorkbenchThreadsTest|GangLogLinesTest|GangCliTest|codedb\.(DbStationsTest|DbGangTest|DbStationCliTest))\.'
+tests='^(WorkbenchThreadsTest|ThreadHandOverTest|HandedOverViewsTest|GangLogLinesTest|GangCliTest|codedb\.(DbStationsTest|DbGangTest|DbStationCliTest))\.'
 
 rm -rf "$reports"
 mkdir -p "$reports"

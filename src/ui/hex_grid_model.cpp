@@ -19,8 +19,27 @@ QString HexGridModel::CellText(int row, int column) const {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return {};
   if (column == 0) return AddressText(row);
   const auto address = static_cast<std::uint32_t>(row * 16 + column - 1);
+  if (frozen_) {
+    const std::optional<std::uint8_t> cell = (*frozen_)[address];
+    return cell ? QString::asprintf("%02X", static_cast<unsigned>(*cell)) : QString();
+  }
   if (!image_.IsMarked(address)) return {};
   return QString::asprintf("%02X", static_cast<unsigned>(image_.Data()[address]));
+}
+
+void HexGridModel::Freeze() {
+  Cells cells(kCells);
+  // Read as the live cells read (a marked cell always lies inside the buffer).
+  for (std::uint32_t address = 0; address < kCells && address < image_.Size(); ++address) {
+    if (image_.IsMarked(address)) cells[address] = image_.Data()[address];
+  }
+  frozen_ = std::move(cells);
+}
+
+void HexGridModel::Thaw() {
+  if (!frozen_) return;
+  frozen_.reset();
+  CellsChanged(0, kCells);
 }
 
 QVariant HexGridModel::data(const QModelIndex& index, int role) const {

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "image/image_buffer.h"
 
@@ -33,8 +35,19 @@ class HexGridModel final : public QAbstractTableModel {
   // Announces that the cells start … start + count − 1 changed, in one signal; cells beyond the grid are ignored.
   void CellsChanged(std::uint32_t start, std::uint32_t count);
 
+  // While an operation on another thread may change the buffer, the grid shows the cells as they were when it
+  // started (the buffer cannot be read meanwhile, and may even move when it grows); Thaw shows the buffer again,
+  // with every cell painted anew. Window thread only, with no operation running at either call.
+  void Freeze();
+  void Thaw();
+  bool Frozen() const { return frozen_.has_value(); }
+
  private:
+  // The cells of the grid as the buffer held them: the byte, or nothing for an unmarked cell.
+  using Cells = std::vector<std::optional<std::uint8_t>>;
+
   const ImageBuffer& image_;
+  std::optional<Cells> frozen_;
 };
 
 // The colours of one cell; the rules are tried from the top and the first that fits wins.

@@ -7,7 +7,8 @@
 
 // The output pane (1012): a read-only view of the operation log. It mirrors every change the log reports,
 // replacing the same tail the log replaced, scrolls to the end and paints at once, so that the operator follows an
-// operation while it runs on the user-interface thread. Line ends "\r\n" show as line breaks.
+// operation line by line (its changes reach the pane on the window's thread while the operation runs on its own).
+// Line ends "\r\n" show as line breaks.
 namespace quillon::ui {
 
 class LogPane final : public QPlainTextEdit {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace quillon::ui {
@@ -28,6 +29,30 @@ bool IsInput(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+bool IsMouse(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Within(const QWidget& widget, const QWidget* view) {
+  return view != nullptr && (&widget == view || view->isAncestorOf(&widget));
+}
+
+// A scroll bar of `view`, or a part of one.
+bool OnScrollBar(const QWidget& widget, const QWidget* view) {
+  for (const QWidget* part = &widget; part != nullptr && part != view; part = part->parentWidget()) {
+    if (qobject_cast<const QScrollBar*>(part) != nullptr) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,10 +83,22 @@ bool OperationGuard::DeferClose() {
   return true;
 }
 
+void OperationGuard::KeepReadable(QWidget& readable, QWidget& scrollable) {
+  readable_ = &readable;
+  scrollable_ = &scrollable;
+}
+
+bool OperationGuard::OnlyReads(const QWidget& target, const QEvent& event) const {
+  if (!IsMouse(event.type())) return false;
+  if (Within(target, readable_)) return true;
+  return Within(target, scrollable_) && (event.type() == QEvent::Wheel || OnScrollBar(target, scrollable_));
+}
+
 bool OperationGuard::eventFilter(QObject* watched, QEvent* event) {
   if (!busy_ || !IsInput(event->type()) || !watched->isWidgetType()) return false;
+  const auto* target = static_cast<const QWidget*>(watched);
   // Only the main window's own controls: a message box or dialog the operation shows is a window of its own.
-  return static_cast<QWidget*>(watched)->window() == &window_;
+  return target->window() == &window_ && !OnlyReads(*target, *event);
 }
 
 }  // namespace quillon::ui

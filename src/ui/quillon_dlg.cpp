@@ -112,13 +112,15 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   InitialiseControls();
   ConnectWindowHandlers();
   guard_ = new OperationGuard(*this);
+  guard_->KeepReadable(*pane_, *grid_);
   ConnectOperations();
   // Last step of the initialisation: the CP directory and the rolling-code switch from the settings; with the switch
   // on, the configuration is read and the code shown at once.
   bench_->Rollnum().StartUp();
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
-  bench_->Device().SetTallyListener(
-      [tally](const ProductionTally& counts) { tally->setText(QString::fromUtf8(ProductionTallyText(counts))); });
+  bench_->Device().SetTallyListener([tally, &calls = worker_->Calls()](const ProductionTally& counts) {
+    calls.Post([tally, text = ProductionTallyText(counts)] { tally->setText(QString::fromUtf8(text)); });
+  });
   // The shift's chips counted before this start, and codes this station reserved before a crash, show up at once.
   bench_->Device().RebuildTallyFromJournal(ShiftStartMinutes());
 }
@@ -138,7 +140,8 @@ bool CQuillonDlg::BoxChosen() {
       "警告！ 未选择烧录器：已连接 %zu 台烧录器，请先在窗口的右键菜单“烧录器”中选择一台。", boxes_->Boxes().size());
   bench_->Log().AppendTimestamp();
   bench_->Log().Append(0, warning + "\r\n");
-  prompter_->ShowMessage(warning);
+  // Asked from the operation's thread: the box shows on the window's.
+  offThread_->prompter.ShowMessage(warning);
   return false;
 }
 
@@ -312,9 +315,14 @@ void CQuillonDlg::CreateCore() {
       WindowOperationFields::Controls{*ControlAs<QCheckBox>(id::kSkipEnabled), *ControlAs<QComboBox>(id::kSkipFrom),
                                       *ControlAs<QComboBox>(id::kSkipTo), *ControlAs<QLineEdit>(id::kEraseBlocks),
                                       *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
-  bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, console_, *prompter_, *progress_, sleeper_, image_,
-                                                      *grid_, *range_, *operationFields_, *rollnumView_, *searchFill_,
-                                                      clock_, settings_, CodePage()});
+  // The operations run off the window's thread and reach every control through the worker's hand-over.
+  worker_ = std::make_unique<WindowWorker>(*this);
+  offThread_ = std::make_unique<OffThreadViews>(worker_->Calls(), *range_, *grid_, *operationFields_, *rollnumView_,
+                                                *searchFill_, *progress_, *prompter_, console_);
+  OffThreadViews& views = *offThread_;
+  bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, views.console, views.prompter, views.progress,
+                                                      sleeper_, image_, views.grid, views.range, views.fields,
+                                                      views.rollnum, views.searchFill, clock_, settings_, CodePage()});
 }
 
 void CQuillonDlg::CreateMenus() {
@@ -433,7 +441,9 @@ void CQuillonDlg::InitialiseControls() {
   fillTimer_.setSingleShot(true);
   fillTimer_.setInterval(kTimerIntervalMs);
 
-  bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) { pane_->Mirror(tailCount, text); });
+  bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) {
+    worker_->Calls().Post([this, tailCount, copy = std::string(text)] { pane_->Mirror(tailCount, copy); });
+  });
 }
 
 void CQuillonDlg::ConnectWindowHandlers() {

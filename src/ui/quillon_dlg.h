@@ -32,6 +32,7 @@
 #include "ui/image_file_dialog.h"
 #include "ui/operation_guard.h"
 #include "ui/option_dialog.h"
+#include "ui/window_worker.h"
 
 class QAction;
 class QMenu;
@@ -129,7 +130,7 @@ class CQuillonDlg final : public QDialog {
   // The device operations with what they keep between runs: lastOk and the chip-type code.
   DeviceOperations& Device() { return bench_->Device(); }
   // True while an operation started from the window runs (its input is dropped, the wait cursor shows).
-  bool OperationRunning() const { return guard_->Busy(); }
+  bool OperationRunning() const { return guard_->Busy() || worker_->Running(); }
 
   // What the controls start; each runs one operation of the core to its end and says whether it did what was asked
   // (false: it failed, was refused, or its dialog was cancelled; the operator was told in the log or a message box).
@@ -214,6 +215,9 @@ class CQuillonDlg final : public QDialog {
   void CloseConsoleWindow();
   std::optional<std::filesystem::path> ChooseImageFile(ImageFileDialog kind);
   [[nodiscard]] bool OpenImageWith(const FileChooser& choose);
+  // Runs `operation` off the window's thread (window_worker.h) with the grid showing the buffer as it was; false
+  // while another one runs.
+  [[nodiscard]] bool OffWindowThread(const std::function<bool()>& operation);
 
   ImageBuffer& image_;
   SettingsStore& settings_;
@@ -248,6 +252,9 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<WindowSearchFillView> searchFill_;
   std::unique_ptr<WindowRollnumView> rollnumView_;
   std::unique_ptr<WindowOperationFields> operationFields_;
+  // The operations' thread and the views it reports to (built before bench_, which reports to them).
+  std::unique_ptr<WindowWorker> worker_;
+  std::unique_ptr<OffThreadViews> offThread_;
   // Where the codes come from: the code database "CodeDatabase" names (outlives bench_, whose burns use it), or
   // nothing for the CP files; and how the title and the rolling-code group name it.
   std::unique_ptr<CodeSource> codes_;

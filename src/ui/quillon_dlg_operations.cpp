@@ -1,10 +1,11 @@
 // The one place where the window's controls are attached to the operations they start.
 //
-// Each control runs one operation of the core to its end on the user-interface thread, with the window's views
-// (range(), grid(), progress(), prompter(), console(), log(), image(), the find and fill boxes, the rolling-code
-// group, the skip window, erase range and chip-type list) and the core objects the window holds (the rolling-code
-// engine, the find state, the device operations with lastOk and the chip type), all of them in the window's
-// Workbench.
+// Each control runs one operation of the core to its end, with the window's views (range(), grid(), progress(),
+// prompter(), console(), log(), image(), the find and fill boxes, the rolling-code group, the skip window, erase
+// range and chip-type list) and the core objects the window holds (the rolling-code engine, the find state, the
+// device operations with lastOk and the chip type), all of them in the window's Workbench. The operations run off
+// the window's thread (OffWindowThread), so that the window stays alive while a chip, a file or the code database
+// takes its time; the dialogs of their own (CP configuration, Tools) are windows and stay on the window's thread.
 
 #include <QAction>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "platform/seconds_clock.h"
 #include "ui/cp_config_dialog.h"
+#include "ui/hex_grid_model.h"
 #include "ui/main_window_layout.h"
 #include "ui/quillon_dlg.h"
 #include "ui/spin_button.h"
@@ -106,58 +108,113 @@ bool CQuillonDlg::OpenImageFileAt(const std::filesystem::path& file) {
 
 // A cancelled file dialog did not do what was asked either: a scripted press whose dialog was answered with its
 // cancelling button reports that nothing was opened or saved.
+// The file dialog is a window: it is asked for on the window's thread. A load is no chip operation: the bar that
+// followed it goes back to 0, so that it never shows a full bar that no chip earned.
 bool CQuillonDlg::OpenImageWith(const FileChooser& choose) {
-  return bench_->OpenImage(choose, RollnumOnLoad::Refresh) == FileCommandResult::Done;
+  const bool opened = OffWindowThread([this, &choose] {
+    const FileChooser onWindowThread = [this, &choose] { return worker_->Calls().Ask(choose); };
+    return bench_->OpenImage(onWindowThread, RollnumOnLoad::Refresh) == FileCommandResult::Done;
+  });
+  progress_->SetPosition(0);
+  return opened;
 }
 
 bool CQuillonDlg::SaveImage() {
-  return bench_->SaveImage([this] { return ChooseImageFile(ImageFileDialog::Save); }) == FileCommandResult::Done;
+  return OffWindowThread([this] {
+    const FileChooser onWindowThread = [this] {
+      return worker_->Calls().Ask([this] { return ChooseImageFile(ImageFileDialog::Save); });
+    };
+    return bench_->SaveImage(onWindowThread) == FileCommandResult::Done;
+  });
 }
 
 // A search that finds nothing has still done what was asked; only a pattern the search refused has not.
-bool CQuillonDlg::FindNextPattern() { return bench_->FindNext() != FindOutcome::Refused; }
+bool CQuillonDlg::FindNextPattern() {
+  return OffWindowThread([this] { return bench_->FindNext() != FindOutcome::Refused; });
+}
 
 bool CQuillonDlg::ClearFindPattern() {
-  bench_->ClearFind();
-  return true;
+  return OffWindowThread([this] {
+    bench_->ClearFind();
+    return true;
+  });
 }
 
-bool CQuillonDlg::FillBufferWindow() { return bench_->FillBuffer(); }
+bool CQuillonDlg::FillBufferWindow() {
+  return OffWindowThread([this] { return bench_->FillBuffer(); });
+}
 
-bool CQuillonDlg::ClearBufferWindow() { return bench_->ClearBuffer(); }
+bool CQuillonDlg::ClearBufferWindow() {
+  return OffWindowThread([this] { return bench_->ClearBuffer(); });
+}
 
 bool CQuillonDlg::ShowDataOverview() {
-  bench_->DataOverview();
-  return true;
+  return OffWindowThread([this] {
+    bench_->DataOverview();
+    return true;
+  });
 }
 
+// The menu's check mark is the window's: set once the switch has turned (it may read the CP files).
 bool CQuillonDlg::ToggleRollnumBurning() {
-  bench_->Rollnum().ToggleRollnumBurning();
+  const bool toggled = OffWindowThread([this] {
+    bench_->Rollnum().ToggleRollnumBurning();
+    return true;
+  });
   UpdateMenuStates();
-  return true;
+  return toggled;
 }
 
-bool CQuillonDlg::ApplyRollnumEdit(int delta) { return bench_->Rollnum().ApplyRollnumEdit(delta); }
+bool CQuillonDlg::ApplyRollnumEdit(int delta) {
+  return OffWindowThread([this, delta] { return bench_->Rollnum().ApplyRollnumEdit(delta); });
+}
 
 // Each device operation first needs a chosen box: without one it sent nothing, which is no success.
-bool CQuillonDlg::SelectChipType() { return BoxChosen() && bench_->Device().SelectChipType(); }
+bool CQuillonDlg::SelectChipType() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().SelectChipType(); });
+}
 
-bool CQuillonDlg::DetectChipType() { return BoxChosen() && bench_->Device().DetectChipType(); }
+bool CQuillonDlg::DetectChipType() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().DetectChipType(); });
+}
 
-bool CQuillonDlg::ShowVersions() { return BoxChosen() && bench_->Device().ShowVersions(); }
+bool CQuillonDlg::ShowVersions() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().ShowVersions(); });
+}
 
-bool CQuillonDlg::Burn() { return BoxChosen() && bench_->Device().Burn(); }
+bool CQuillonDlg::Burn() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().Burn(); });
+}
 
-bool CQuillonDlg::ReadBack() { return BoxChosen() && bench_->Device().ReadBack(); }
+bool CQuillonDlg::ReadBack() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().ReadBack(); });
+}
 
-bool CQuillonDlg::VerifyChip() { return BoxChosen() && bench_->Device().VerifyChip(); }
+bool CQuillonDlg::VerifyChip() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().VerifyChip(); });
+}
 
-bool CQuillonDlg::EraseFlash() { return BoxChosen() && bench_->Device().EraseFlash(); }
+bool CQuillonDlg::EraseFlash() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().EraseFlash(); });
+}
 
-bool CQuillonDlg::AutoSequence() { return BoxChosen() && bench_->Device().AutoSequence(); }
+bool CQuillonDlg::AutoSequence() {
+  return OffWindowThread([this] { return BoxChosen() && bench_->Device().AutoSequence(); });
+}
 
 bool CQuillonDlg::RunLabelledCommand(const LabelledCommand& command) {
-  return BoxChosen() && bench_->Device().RunLabelledCommand(command);
+  return OffWindowThread([this, &command] { return BoxChosen() && bench_->Device().RunLabelledCommand(command); });
+}
+
+bool CQuillonDlg::OffWindowThread(const std::function<bool()>& operation) {
+  if (worker_->Running()) return false;
+  // An edit left open in the grid is stored before the operation may use the buffer; then the grid shows a copy
+  // until the operation has ended, and every cell anew after it.
+  grid_->EndEdit(true);
+  grid_->Model().Freeze();
+  const bool done = worker_->Run(operation);
+  grid_->Model().Thaw();
+  return done;
 }
 
 // The dialogs keep what the operator confirmed in them themselves; showing them is all that is asked here.

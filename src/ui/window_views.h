@@ -44,8 +44,8 @@ class WindowRangeFields final : public RangeFields {
   QCheckBox& lengthHex_;
 };
 
-// The operation keeps the user-interface thread busy, so the bar paints when it moves or not at all (QProgressBar
-// paints at once when a new value shows).
+// The bar of the running operation. Its values reach it on the window's thread (the operation runs off it and hands
+// them over), where it paints as the event loop turns; Repaint paints at once for a caller on the window's thread.
 class BarProgress final : public ProgressSink {
  public:
   explicit BarProgress(QProgressBar& bar) : bar_(bar) {}

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +37,11 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(transport, nullptr) << error;
     OpenWindow();
   }
-  void TearDown() override { window.reset(); }
+  void TearDown() override {
+    duringOperation_.reset();
+    modalWatch_.reset();
+    window.reset();
+  }
 
   void OpenWindow(std::optional<std::filesystem::path> emulateDir = std::nullopt) {
     window.reset();
@@ -44,12 +52,50 @@ class WindowTest : public ::testing::Test {
       fileAnswers.pop_front();
       return answer;
     };
-    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport, &prompter,
-                                                           std::move(emulateDir),
+    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport,
+                                                           ownMessageBoxes ? nullptr : &prompter, std::move(emulateDir),
                                                            scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  // The window's operations run on a thread of their own and the window's event loop goes on meanwhile. A test
+  // acts during an operation through these two, never through sleeps:
+  // Runs `action` on the window's thread: at once there; from the operation's thread (a transport's hook, say)
+  // waiting until the window's event loop has run it.
+  static void OnWindowThread(const std::function<void()>& action) {
+    if (QThread::currentThread() == qApp->thread()) {
+      action();
+    } else {
+      QMetaObject::invokeMethod(qApp, action, Qt::BlockingQueuedConnection);
+    }
+  }
+  // Runs `action` once on the window's thread as soon as the window's event loop turns while one of its
+  // operations runs (start the operation after this; a box with a report delay keeps it running long enough).
+  void WhileOperationRuns(std::function<void()> action) {
+    duringOperation_ = std::make_unique<QTimer>();
+    duringOperation_->setInterval(1);
+    QObject::connect(duringOperation_.get(), &QTimer::timeout, [this, action = std::move(action)] {
+      if (!window->OperationRunning()) return;
+      duringOperation_->stop();
+      action();
+    });
+    duringOperation_->start();
+  }
+
+  // Runs `answer` once on the window's thread with the first modal window that shows from now on (a message box or
+  // file dialog an operation asked for: it shows once the operation has come to it). Call before starting it.
+  void WhenModalShows(std::function<void(QWidget&)> answer) {
+    modalWatch_ = std::make_unique<QTimer>();
+    modalWatch_->setInterval(1);
+    QObject::connect(modalWatch_.get(), &QTimer::timeout, [this, answer = std::move(answer)] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      modalWatch_->stop();
+      answer(*modal);
+    });
+    modalWatch_->start();
   }
 
   template <class T>
@@ -72,7 +118,12 @@ class WindowTest : public ::testing::Test {
   std::deque<std::optional<std::filesystem::path>> fileAnswers;
   std::vector<ImageFileDialog> fileDialogs;
   bool scriptedFileDialogs = true;  // false: the window's own Qt file dialogs
+  bool ownMessageBoxes = false;     // true: the window's own Qt message boxes instead of `prompter`
   std::unique_ptr<CQuillonDlg> window;
+
+ private:
+  std::unique_ptr<QTimer> duringOperation_;
+  std::unique_ptr<QTimer> modalWatch_;
 };
 
 }  // namespace quillon::ui::testing

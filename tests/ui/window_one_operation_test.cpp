@@ -1,6 +1,7 @@
 // One operation at a time in the window: clicks made while an operation runs (a double click on "烧写", a click on
 // "读取" during a verify) are dropped, never carried out after it; the window shows it is busy; a close waits for
-// the operation. The clicks are posted from inside the operation, as the window system queues a real operator's.
+// the operation. The clicks are posted from inside the operation (on the window's thread, while the operation runs
+// on its own), as the window system queues a real operator's.
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,9 +74,11 @@ TEST_F(WindowOneOperationTest, PostedClickReachesAnIdleWindow) {
 TEST_F(WindowOneOperationTest, DoubleClickOnBurnBurnsOnce) {
   bool busyShown = false;
   hook->onFirstWrite = [&] {
-    busyShown = window->OperationRunning() && QApplication::overrideCursor() != nullptr &&
-                QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    PostClick(id::kBurn, 2);
+    OnWindowThread([&] {
+      busyShown = window->OperationRunning() && QApplication::overrideCursor() != nullptr &&
+                  QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      PostClick(id::kBurn, 2);
+    });
   };
   PostClick(id::kBurn);
   QCoreApplication::processEvents();
@@ -95,7 +98,7 @@ TEST_F(WindowOneOperationTest, ClickOnReadDuringAVerifyIsNotCarriedOutAfterIt) {
   const std::uint8_t edited = 0x99;
   image.Write(0, &edited, 1);
   hook->writes = 0;
-  hook->onFirstWrite = [&] { PostClick(id::kRead); };
+  hook->onFirstWrite = [&] { OnWindowThread([&] { PostClick(id::kRead); }); };
   Get<QPushButton>(id::kVerify).click();
   QCoreApplication::processEvents();
   EXPECT_EQ(image.ByteAt(0), 0x99);
@@ -105,8 +108,10 @@ TEST_F(WindowOneOperationTest, ClickOnReadDuringAVerifyIsNotCarriedOutAfterIt) {
 TEST_F(WindowOneOperationTest, CloseDuringAnOperationWaitsForIt) {
   bool visibleAfterClose = false;
   hook->onFirstWrite = [&] {
-    window->close();
-    visibleAfterClose = window->isVisible();
+    OnWindowThread([&] {
+      window->close();
+      visibleAfterClose = window->isVisible();
+    });
   };
   Get<QPushButton>(id::kBurn).click();
   EXPECT_TRUE(visibleAfterClose);

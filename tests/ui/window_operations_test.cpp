@@ -120,8 +120,8 @@ TEST_F(WindowOperationsTest, TheWindowsOwnDialogsCarryTheImageFilter) {
   QString defaultSuffix = QStringLiteral("unset");
   // Answers the next file dialog with `file`.
   const auto answerWith = [&](const std::filesystem::path& file) {
-    QTimer::singleShot(0, [&, file] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    WhenModalShows([&, file](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
       ASSERT_NE(dialog, nullptr);
       shownFilters = dialog->nameFilters();
       confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
