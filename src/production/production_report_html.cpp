@@ -12,7 +12,7 @@ namespace {
 // Nothing may be loaded: no script, style sheet, font, image, frame or form target. The page's own <style> element
 // is the one thing it uses, and inline SVG is part of the document, not a load.
 constexpr const char* kContentSecurityPolicy =
-    "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+    "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:1.5em;color:#222}"
@@ -98,7 +98,16 @@ void HourChart(Page& page, const std::vector<KeyedChipCounts>& hours) {
   page.Line(
       StrFormat("<svg id=\"chart-hours\" role=\"img\" aria-label=\"chips per hour\" width=\"%d\" height=\"%d\" "
                 "xmlns=\"http://www.w3.org/2000/svg\">",
-                std::max(width, 200), kTop + kPlot + 40));
+                std::max(width, 260), kTop + kPlot + 44));
+  // The colours' legend under the hours.
+  const char* const kinds[] = {"passed", "unverified", "failed"};
+  for (int i = 0; i < 3; ++i) {
+    const int x = kLeft + i * 84;
+    page.Line(
+        StrFormat("<rect class=\"%s\" x=\"%d\" y=\"%d\" width=\"10\" height=\"10\"></rect>"
+                  "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>",
+                  kinds[i], x, kTop + kPlot + 30, x + 14, kTop + kPlot + 39, kinds[i]));
+  }
   for (std::size_t i = 0; i < hours.size(); ++i) {
     const KeyedChipCounts& hour = hours[i];
     const int x = kLeft + static_cast<int>(i) * kColumn;

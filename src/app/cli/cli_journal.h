@@ -19,4 +19,14 @@ namespace quillon::cli {
 // journal's lines and its range as file 2 (see cli_db.h).
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
 
+// journal report --html FILE [--cp DIR | --db URL] [--since TIME]
+//   Writes the production statistics of the journal (or of the code database read as one) since TIME
+//   ("YYYY-MM-DD hh:mm:ss", or a date for its first second) as one self-contained HTML page: chips per hour, yield
+//   per station and per box, failures by step, interrupted and given-back codes. Exit 1 when the journal cannot be
+//   read or the page cannot be written.
+int RunJournalReport(CliEnvironment& env, const CommandArgs& args);
+
+// True when the words after the options are `report` (options may stand anywhere among them).
+bool IsJournalReport(const CommandArgs& args);
+
 }  // namespace quillon::cli
