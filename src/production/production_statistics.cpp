@@ -11,11 +11,12 @@ namespace quillon {
 
 namespace {
 
-void AddChips(ChipCounts& counts, ChipCount count, int step) {
+// Adds `delta` chips (-1 takes one back) to the counter of `count`.
+void AddChips(ChipCounts& counts, ChipCount count, int delta) {
   unsigned& counter = count == ChipCount::Passed   ? counts.passed
                       : count == ChipCount::Failed ? counts.failed
                                                    : counts.unverified;
-  counter = static_cast<unsigned>(static_cast<int>(counter) + step);
+  counter = static_cast<unsigned>(static_cast<int>(counter) + delta);
 }
 
 // The hour a record's chip is counted in.
@@ -63,11 +64,11 @@ class ChipCounter {
   }
 
  private:
-  void Apply(const JournalRecord& record, ChipCount count, int step) {
-    AddChips(total_, count, step);
-    AddChips(hours_[HourOf(record.time)], count, step);
-    AddChips(stations_[record.station], count, step);
-    AddChips(boxes_[{record.station, record.programmer}], count, step);
+  void Apply(const JournalRecord& record, ChipCount count, int delta) {
+    AddChips(total_, count, delta);
+    AddChips(hours_[HourOf(record.time)], count, delta);
+    AddChips(stations_[record.station], count, delta);
+    AddChips(boxes_[{record.station, record.programmer}], count, delta);
   }
 
   ChipCounts total_;
