@@ -26,7 +26,8 @@ int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
 //   read or the page cannot be written.
 int RunJournalReport(CliEnvironment& env, const CommandArgs& args);
 
-// True when the words after the options are `report` (options may stand anywhere among them).
+// True when the first word that is neither an option of `journal` nor an option's value is `report` (options may
+// stand before and after the command's words).
 bool IsJournalReport(const CommandArgs& args);
 
 }  // namespace quillon::cli
