@@ -34,6 +34,7 @@ cd "$top"
 # dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with; help2man: the manual pages,
 # made from the programs' --help. libpq-dev: the code database's client; postgresql: the server the tests run a
 # throwaway cluster of (scripts/pg-throwaway.sh, started by ctest). lintian (tests only): checks the Debian package.
+# chromium (tests only): renders the production report's page headless (ctest -L browser).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
           qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql)
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
@@ -46,7 +47,7 @@ windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x
                   qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils)
 # xdotool, x11-apps (xclock, xwd) and python3 (tests only): the check that the window paints while it burns, on Xvfb.
 if [ "$mode" = test ]; then
-  packages+=(lintian xdotool x11-apps python3 "${windows_packages[@]}")
+  packages+=(lintian xdotool x11-apps python3 chromium "${windows_packages[@]}")
 fi
 if [ "$mode" = windows ]; then
   # What the Linux build needs stays: its quillon-cli burns beside the Windows one from one range of the code

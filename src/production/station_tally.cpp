@@ -21,7 +21,8 @@ std::optional<int> Digits(std::string_view text) {
   return static_cast<int>(value);
 }
 
-// A journal time, "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
+}  // namespace
+
 std::optional<LocalDateTime> ParseJournalTime(std::string_view text) {
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
     return std::nullopt;
@@ -36,14 +37,10 @@ std::optional<LocalDateTime> ParseJournalTime(std::string_view text) {
   return LocalDateTime{*year, *month, *day, *hour, *minute, *second};
 }
 
-// The burn `verify` checks again: the same box, range, chip id and code, and the same image unless a code was
-// stamped (the burn's digest leaves the record area blank, the verify's includes the record).
 bool VerifiesBurn(const JournalRecord& verify, const JournalRecord& burn) {
   return verify.start == burn.start && verify.length == burn.length && verify.chipId == burn.chipId &&
          verify.rollnum == burn.rollnum && (burn.rollnum.has_value() || verify.imageMd5 == burn.imageMd5);
 }
-
-}  // namespace
 
 std::string ProductionTallyText(const ProductionTally& tally) {
   return StrFormat("本站：合格 %u  不合格 %u  中断 %u  未校验 %u", tally.passed, tally.failed, tally.interrupted,

@@ -31,6 +31,14 @@ struct ProductionTally {
 // "本站：合格 3  不合格 1  中断 0  未校验 2", as the window shows the tally.
 std::string ProductionTallyText(const ProductionTally& tally);
 
+// A journal time, "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
+std::optional<LocalDateTime> ParseJournalTime(std::string_view text);
+
+// True when `verify` checks again the chip of the unverified `burn` on the same box: the same range, chip id and
+// code, and the same image unless a code was stamped (the burn's digest leaves the record area blank, the verify's
+// includes the record).
+bool VerifiesBurn(const JournalRecord& verify, const JournalRecord& burn);
+
 // How one operation counts.
 enum class ChipCount { None, Passed, Failed, Unverified };
 

@@ -34,6 +34,7 @@
 #include "ui/log_pane.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box_prompter.h"
+#include "ui/production_statistics_dialog.h"
 #include "ui/readable_value_edit.h"
 #include "ui/spin_button.h"
 #include "ui/split_button.h"
@@ -346,6 +347,13 @@ void CQuillonDlg::CreateMenus() {
   about->setObjectName(IdName(id::kAbout));
   commands_[id::kAbout] = about;
   connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
+  // The shift's production from the CP directory's journal, from the moment the station's tally starts counting.
+  QAction* statistics = windowMenu_->addAction(tr("生产统计(&S)..."));
+  statistics->setObjectName(QStringLiteral("productionStatistics"));
+  connect(statistics, &QAction::triggered, this, [this] {
+    ShowProductionStatistics(this, bench_->Rollnum().CpDirectory(),
+                             ShiftBeginningAt(clock_.Now(), ShiftStartMinutes()));
+  });
   CreateBoxMenu();
 }
 

@@ -3,15 +3,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 
 #include "cpconfig/cp_config_files.h"
 #include "support/cp_directory_builder.h"
+#include "support/production_journal_sample.h"
 #include "ui/cp_config_dialog.h"
 #include "ui/main_window_layout.h"
+#include "ui/production_statistics_dialog.h"
 #include "ui/tools_dialog.h"
 #include "window_fixture.h"
 
@@ -79,6 +84,61 @@ TEST_F(WindowDialogsTest, ToolsButtonOpensTheToolsDialog) {
                                            dialog.reject();
                                          }));
   EXPECT_EQ(title, QStringLiteral("工具"));
+}
+
+// "生产统计" in the window menu: the journal's statistics of the shift in progress, which began at the setting
+// "ShiftStart" today or, before that time of day, yesterday.
+TEST_F(WindowDialogsTest, ProductionStatisticsShowTheRunningShiftFromTheJournal) {
+  quillon::testing::WriteSampleJournal(cp);
+  struct ShiftCase {
+    const char* shiftStart;
+    LocalDateTime now;
+    QString summary;
+    int hours;
+    QString firstHour;
+  };
+  const QString fromNine = QStringLiteral("芯片 5：合格 2  不合格 2  未校验 1  良率 40.0%  中断 1  退回 2");
+  const std::vector<ShiftCase> cases = {
+      // The chip of 08:59 belongs to the shift before.
+      {"09:00", {2026, 12, 15, 10, 50, 0}, fromNine, 2, QStringLiteral("2026-12-15 09:00")},
+      // Before 09:00 the shift that began yesterday still runs.
+      {"09:00", {2026, 12, 16, 8, 30, 0}, fromNine, 2, QStringLiteral("2026-12-15 09:00")},
+      {"08:00",
+       {2026, 12, 15, 10, 50, 0},
+       QStringLiteral("芯片 6：合格 3  不合格 2  未校验 1  良率 50.0%  中断 1  退回 2"),
+       3,
+       QStringLiteral("2026-12-15 08:00")},
+  };
+  for (const ShiftCase& shift : cases) {
+    settings.SetString(kSettingShiftStart, shift.shiftStart);
+    clock.now = shift.now;
+    QString summary;
+    int hours = -1;
+    QString firstHour;
+    QString station;
+    QString interruptedCode;
+    const auto open = [&] {
+      QAction* action = window->WindowMenu().findChild<QAction*>(QStringLiteral("productionStatistics"));
+      ASSERT_NE(action, nullptr);
+      EXPECT_EQ(action->text(), QStringLiteral("生产统计(&S)..."));
+      action->trigger();
+    };
+    EXPECT_TRUE(WithModalDialog<CProductionStatisticsDlg>(open, [&](CProductionStatisticsDlg& dialog) {
+      summary = dialog.findChild<QLabel*>(QStringLiteral("summary"))->text();
+      auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("hours"));
+      hours = table->rowCount();
+      firstHour = table->item(0, 0)->text();
+      station = dialog.findChild<QTableWidget*>(QStringLiteral("stations"))->item(0, 0)->text();
+      interruptedCode = dialog.findChild<QTableWidget*>(QStringLiteral("interrupted"))->item(0, 0)->text();
+      dialog.reject();
+    }));
+    // The torn last line of the journal is not counted, and the dialog says so.
+    EXPECT_EQ(summary, shift.summary + QStringLiteral("\n生产记录中有 1 行无法读取，未计入。"));
+    EXPECT_EQ(hours, shift.hours);
+    EXPECT_EQ(firstHour, shift.firstHour);
+    EXPECT_EQ(station, QStringLiteral("line-1"));
+    EXPECT_EQ(interruptedCode, QStringLiteral("00000013"));
+  }
 }
 
 }  // namespace

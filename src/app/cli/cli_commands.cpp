@@ -30,6 +30,7 @@ std::vector<CliOption> CpDirectoryOptions() { return {{"--cp", "DIR"}, {"--code-
 
 std::vector<CliOption> JournalOptions() {
   std::vector<CliOption> options{{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}};
+  options.insert(options.end(), {{"--html", "FILE"}, {"--since", "TIME"}});  // journal report
 #ifdef QUILLON_CODE_DATABASE
   options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--csv", "FILE"}});
 #endif
@@ -76,8 +77,8 @@ const std::vector<CliCommand>& AllCommands() {
         {"rollnum", "rollnum show | set TEXT | step +1|-1  [--cp DIR] [--code-page NAME]", RunRollnumCommand,
          CpDirectoryOptions()},
         {"journal",
-         "journal check | export --json  [--cp DIR] [--db URL [--csv FILE]...]   the production journal: prove "
-         "every code unique",
+         "journal check | export --json | report --html FILE [--since TIME]  [--cp DIR] [--db URL [--csv FILE]...]   "
+         "the production journal: prove every code unique, export it, or its statistics as one HTML page",
          RunJournalCommand, JournalOptions()},
     };
     // The device commands come from their own table, which also tells the operation each one runs.

@@ -104,6 +104,7 @@ std::optional<CommandArgs> TakeCsvJournals(const CommandArgs& args, std::vector<
 }  // namespace
 
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
+  if (IsJournalReport(args)) return RunJournalReport(env, args);
   std::string error;
 #ifdef QUILLON_CODE_DATABASE
   constexpr const char* kUsage =

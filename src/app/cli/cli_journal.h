@@ -19,4 +19,15 @@ namespace quillon::cli {
 // journal's lines and its range as file 2 (see cli_db.h).
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
 
+// journal report --html FILE [--cp DIR | --db URL] [--since TIME]
+//   Writes the production statistics of the journal (or of the code database read as one) since TIME
+//   ("YYYY-MM-DD hh:mm:ss", or a date for its first second) as one self-contained HTML page: chips per hour, yield
+//   per station and per box, failures by step, interrupted and given-back codes. Exit 1 when the journal cannot be
+//   read or the page cannot be written.
+int RunJournalReport(CliEnvironment& env, const CommandArgs& args);
+
+// True when the first word that is neither an option of `journal` nor an option's value is `report` (options may
+// stand before and after the command's words).
+bool IsJournalReport(const CommandArgs& args);
+
 }  // namespace quillon::cli

@@ -44,7 +44,9 @@ void PrintHelp(std::FILE* out) {
                "  quillon-cli --cp /srv/cp auto firmware.hex --chip KV5512 --rollnum\n"
                "                                                      # self tests, burn with the next rolling code,\n"
                "                                                      # verify (the code is taken back if it fails)\n"
-               "  quillon-cli journal check --cp /srv/cp              # the production journal matches the CP files\n");
+               "  quillon-cli journal check --cp /srv/cp              # the production journal matches the CP files\n"
+               "  quillon-cli journal report --html day.html --cp /srv/cp --since 2026-12-15\n"
+               "                                                      # the day's production statistics as a page\n");
 }
 
 // The command line read and its command run; the exit status.
