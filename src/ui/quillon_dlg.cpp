@@ -338,6 +338,8 @@ void CQuillonDlg::CreateMenus() {
   about->setObjectName(IdName(id::kAbout));
   commands_[id::kAbout] = about;
   connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
+  traceChipAction_ = windowMenu_->addAction(tr("芯片追溯(&T)..."));
+  traceChipAction_->setObjectName(QStringLiteral("traceChip"));
   CreateBoxMenu();
 }
 

@@ -84,13 +84,14 @@ std::optional<IdentifyRequest> ReadIdentifyRequest(const CommandArgs& args, std:
   return request;
 }
 
-// The journal's records, where they came from (for the report), or nothing after saying why they cannot be read.
+// The journal's records and where they came from (for the report).
 struct IdentifyJournal {
   std::string source;
   std::vector<JournalRecord> records;
   std::optional<std::uint16_t> recordAddress;  // the database's, which its stations burn at
 };
 
+// The CP directory's journal, or nothing after saying why it cannot be read.
 std::optional<IdentifyJournal> ReadCpJournal(const std::filesystem::path& cpDirectory) {
   const std::filesystem::path path = JournalPath(cpDirectory);
   JournalContents contents = ReadJournal(path);
@@ -104,6 +105,7 @@ std::optional<IdentifyJournal> ReadCpJournal(const std::filesystem::path& cpDire
 }
 
 #ifdef QUILLON_CODE_DATABASE
+// The database's reservations as journal lines, with its record address; nothing after saying why they cannot be read.
 std::optional<IdentifyJournal> ReadDbJournal(const DbOptions& db) {
   std::string error;
   const auto connection = DbConnectionOf(db, error);
