@@ -1,6 +1,7 @@
 // quillon-cli identify: a chip burnt by an earlier run, taken to another box as a returned chip is, is traced to
-// the operation that stamped it from the journal that run wrote; a blank chip, a chip of another station and a chip
-// that cannot be read are told apart, and tracing changes neither the chip nor the journal.
+// the operation that stamped it from the journal that run wrote; a blank chip, a chip of another station (whose code
+// this journal has only from another lot) and a chip that cannot be read are told apart, and tracing changes neither
+// the chip nor the journal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +107,18 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
       "cp-other/SiteInfo/CP_Config_File2.txt",
       std::string(testing::kStationFile2Head) + "Next rollnum: 0x00001800\r\nPrevious updated rollnum: 0x00001800\r\n");
   Burn("foreign", "cp-other");
+  // This journal knows 1800 only from another lot, whose code lists gave it other sync codes: not that chip.
+  JournalRecord otherLot;
+  otherLot.time = "2026-12-01 08:00:00";
+  otherLot.operation = "other-lot";
+  otherLot.kind = "auto";
+  otherLot.rollnum = 0x1800;
+  otherLot.sync4 = 0x11111111;
+  otherLot.sync3 = 0x222222;
+  otherLot.steps = {{kStepRecord, true}, {kStepVerify, true}, {kStepRecordVerify, true}};
+  otherLot.verdict = kVerdictPassed;
+  std::string error;
+  ASSERT_TRUE(AppendJournalRecord(JournalPath(root.Path() / "cp"), otherLot, error)) << error;
   root.WriteFile("blank/emulator.ini", "model = KV5512\n");
   root.WriteFile("locked/emulator.ini", "model = KV5512\ndeny = mem-read\n");
   root.WriteFile("no-cp/readme.txt", "not a CP directory\n");
@@ -121,11 +134,11 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
     return std::vector<std::string>{"identify", "--emulate", Box(box).string(), "--cp", (root.Path() / cp).string()};
   };
   const Case cases[] = {
-      {"another station's chip",
+      {"a chip of another station, whose code this journal has from another lot",
        identify("foreign", "cp"),
        1,
-       {"chip record at 1FF0: rolling code 00001800,",
-        "history of rolling code 00001800: 0 operations\n"
+       {"chip record at 1FF0: rolling code 00001800,", "history of rolling code 00001800: 1 operations\n",
+        "operation other-lot\n", "  sync4 11111111, sync3 222222  (other sync codes than the chip's: not this chip)\n",
         "result: no journal record matches this chip\n"},
        ""},
       {"blank chip",
