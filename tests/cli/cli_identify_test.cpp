@@ -4,6 +4,7 @@
 // the chip nor the journal.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
   std::string error;
   ASSERT_TRUE(AppendJournalRecord(JournalPath(root.Path() / "cp"), otherLot, error)) << error;
   root.WriteFile("blank/emulator.ini", "model = KV5512\n");
+  root.WriteFile("blank-flash/emulator.ini", "model = XF8M01\n");  // a flash chip's unwritten cells read FF
   root.WriteFile("locked/emulator.ini", "model = KV5512\ndeny = mem-read\n");
   root.WriteFile("no-cp/readme.txt", "not a CP directory\n");
 
@@ -146,6 +148,12 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
        1,
        {"滚码记录（地址 1FF0）：空白，芯片没有滚码。\r\n",
         "chip record at 1FF0: blank, the chip carries no rolling code\nresult: blank chip\n"},
+       ""},
+      {"blank flash chip, its model chosen",
+       {"identify", "--emulate", Box("blank-flash").string(), "--cp", (root.Path() / "cp").string(), "--chip",
+        "xf8m01"},
+       1,
+       {"滚码记录（地址 1FF0）：空白，芯片没有滚码。\r\n", "result: blank chip\n"},
        ""},
       {"chip that refuses the read", identify("locked", "cp"), 1, {}, "the chip's record at 1FF0 could not be read"},
       {"no CP configuration", identify("box1", "no-cp"), 1, {}, "cannot be read: the record address is not known"},
