@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::string_view EntryOfModelCode(std::uint32_t modelCode);
 
 // True when `entry` is an entry of the list (exactly).
 bool IsChipTypeEntry(std::string_view entry);
+
+// The entry `text` names in any case ("kv5512" names "KV5512"), as a command line takes a model; nothing when the
+// list has no such entry.
+std::optional<std::string> ChipTypeEntryNamed(std::string_view text);
 
 // The entries as one text, "None, KV5512, KV5520, XF8M01, FPGA_KV5512", for help texts and messages.
 std::string ChipTypeEntryList();

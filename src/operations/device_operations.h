@@ -11,6 +11,7 @@
 #include "device/device_seams.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
+#include "operations/chip_record_read.h"
 #include "operations/labelled_commands.h"
 #include "operations/operation_fields.h"
 #include "platform/operation_log.h"
@@ -123,6 +124,12 @@ class DeviceOperations {
   // "校验": compares the range (less the skip window when "校验忽略" is checked) and, with rolling-code burning
   // on, the record area byte for byte (the skip window never hides the record). Sets and returns lastOk.
   bool VerifyChip();
+  // "芯片追溯": reads the chip's record area at the record address of the CP directory's configuration (read from
+  // its files each time) and logs the rolling code and sync codes it holds, or that it is blank. Touches neither the
+  // image nor lastOk: tracing a returned chip must not change what the next burn does.
+  [[nodiscard]] ChipRecordRead ReadChipRecord();
+  // The same at `address`, for a record address that comes from elsewhere (the code database's range).
+  [[nodiscard]] ChipRecordRead ReadChipRecordAt(std::uint16_t address);
   // One of the labelled single commands: judged by its result byte, logged with its label. Sets and returns lastOk.
   bool RunLabelledCommand(const LabelledCommand& command);
   // "擦除": all blocks, or the blocks of the erase range field. Leaves lastOk alone; true when the box erased.

@@ -354,6 +354,8 @@ void CQuillonDlg::CreateMenus() {
     ShowProductionStatistics(this, bench_->Rollnum().CpDirectory(),
                              ShiftBeginningAt(clock_.Now(), ShiftStartMinutes()));
   });
+  traceChipAction_ = windowMenu_->addAction(tr("芯片追溯(&T)..."));
+  traceChipAction_->setObjectName(QStringLiteral("traceChip"));
   CreateBoxMenu();
 }
 

@@ -160,6 +160,9 @@ class CQuillonDlg final : public QDialog {
   // dialogs are built apart and shown from here).
   [[nodiscard]] bool OpenCpConfigDialog();
   [[nodiscard]] bool OpenToolsDialog();
+  // "芯片追溯" of the window menu: reads the chip's record and shows its production history from the journal (the
+  // code database's for a station on one). False when the chip or the journal could not be read.
+  [[nodiscard]] bool TraceChip();
   // What the last operation a control started said (as above), taken away so that the next control pressed starts
   // without it: nothing when no operation ran since the last call (a control that starts none, a disabled one, or
   // one pressed while another operation ran). A scripted run judges each press by it.
@@ -238,6 +241,7 @@ class CQuillonDlg final : public QDialog {
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> commands_;
   std::map<int, QMenu*> dropDowns_;
+  QAction* traceChipAction_ = nullptr;  // the window menu's "芯片追溯"
   // Reads "CodeDatabase": with a URL, the burns take their codes from that database (see codes_).
   void OpenCodeSource();
   // The window's title: the box in use and, when it is not the CP files, where the codes come from.

@@ -85,6 +85,8 @@ void CQuillonDlg::ConnectOperations() {
   // Dialogs of their own.
   onCommand(id::kMenuCpConfig, &CQuillonDlg::OpenCpConfigDialog);
   onClick(id::kTools, &CQuillonDlg::OpenToolsDialog);
+  // Tracing reads the chip: one operation at a time, as every other read.
+  connect(traceChipAction_, &QAction::triggered, this, guarded(&CQuillonDlg::TraceChip));
 }
 
 std::optional<std::filesystem::path> CQuillonDlg::ChooseImageFile(ImageFileDialog kind) {

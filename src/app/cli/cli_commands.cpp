@@ -5,6 +5,7 @@
 #include "app/cli/cli_gang.h"
 #include "app/cli/cli_cp.h"
 #include "app/cli/cli_hash.h"
+#include "app/cli/cli_identify.h"
 #include "app/cli/cli_image.h"
 #include "app/cli/cli_journal.h"
 #include "app/cli/cli_operations.h"
@@ -88,6 +89,11 @@ const std::vector<CliCommand>& AllCommands() {
                              "gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL]  one chip "
                              "on every box at once",
                              RunGangCommand, GangCommandOptions()});
+    // A chip back from the field: its rolling code and the journal's history of it.
+    all.push_back(CliCommand{"identify",
+                             "identify [--cp DIR | --db URL] [--chip MODEL]   read the chip's rolling code and print "
+                             "its production history",
+                             RunIdentifyCommand, IdentifyOptions()});
 #ifdef QUILLON_CODE_DATABASE
     // The code database of a line with several stations; its own file keeps the commands apart.
     for (CliCommand& command : DatabaseCommands()) all.push_back(std::move(command));
