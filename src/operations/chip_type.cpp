@@ -21,15 +21,9 @@ std::string_view EntryOfModelCode(std::uint32_t modelCode) {
 bool IsChipTypeEntry(std::string_view entry) { return ChipModelOfEntry(entry) != nullptr; }
 
 std::optional<std::string> ChipTypeEntryNamed(std::string_view text) {
-  for (const ChipModelSpec& model : kChipModels) {
-    const std::string_view name(model.name);
-    if (name.size() == text.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return std::string(name);
-    }
-  }
-  return std::nullopt;
+  const ChipModelSpec* model = ChipModelNamed(text);
+  if (model == nullptr) return std::nullopt;
+  return std::string(model->name);
 }
 
 std::string ChipTypeEntryList() {

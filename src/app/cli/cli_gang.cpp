@@ -88,8 +88,7 @@ std::optional<GangOptions> ReadGangOptions(const CommandArgs& args, std::string&
         }
         options.codePage = *text;
       } else {
-        const ChipModelSpec* row = ChipModelNamed(*text);
-        if (row != nullptr) options.chip = std::string(row->name);
+        options.chip = ChipTypeEntryNamed(*text);
         if (!options.chip) {
           error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
           return std::nullopt;

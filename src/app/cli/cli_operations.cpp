@@ -142,8 +142,7 @@ std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const Com
       const auto text = value();
       if (!text) return std::nullopt;
       if (word == "--chip") {
-        const ChipModelSpec* row = ChipModelNamed(*text);
-        if (row != nullptr) options.chip = std::string(row->name);
+        options.chip = ChipTypeEntryNamed(*text);
         if (!options.chip) {
           error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
           return std::nullopt;
