@@ -1,5 +1,6 @@
 #include "codesource/db_code_source.h"
 
+#include "codesource/db_reason_text.h"
 #include "platform/printable_text.h"
 #include "platform/paths.h"
 #include "platform/text_format.h"
@@ -22,7 +23,7 @@ DbCodeSource::DbCodeSource(DbConnection connection, std::string station)
     : store_(std::move(connection)), station_(std::move(station)) {}
 
 std::string DbCodeSource::Unavailable(const std::string& reason) const {
-  return StrFormat("数据库 %s 不可用：%s", ServerName().c_str(), reason.c_str());
+  return StrFormat("数据库 %s 不可用：%s", ServerName().c_str(), BriefDbReason(reason, ServerName()).c_str());
 }
 
 bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
@@ -54,7 +55,8 @@ bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
   }
   std::vector<Unsettled> waiting = std::move(unsettled_);
   unsettled_.clear();
-  for (const Unsettled& outcome : waiting) Send(outcome, box);
+  // What still cannot be sent is kept again, and refuses the chip just below.
+  for (const Unsettled& outcome : waiting) static_cast<void>(Send(outcome, box));
   if (!unsettled_.empty()) {
     reason = Unavailable(StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum));
     return false;
@@ -74,14 +76,21 @@ bool DbCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
     refusal = Unavailable(upcoming.reason);
     return false;
   }
-  CpValues& values = box.Config().values;
-  values.rollnumMin = upcoming.value->min;
-  values.rollnumMax = upcoming.value->max;
-  values.nextRollnum = EngineNext(*upcoming.value);
-  values.otpAddress = upcoming.value->recordAddress;
-  box.LoadSyncCodes();
+  TakeUpcoming(box, *upcoming.value);
   if (!box.RollnumEnabled()) box.SetRollnumEnabled(true);
   return true;
+}
+
+void DbCodeSource::TakeUpcoming(RollnumEngine& box, const CodeRange& upcoming) {
+  CpValues& values = box.Config().values;
+  values.rollnumMin = upcoming.min;
+  values.rollnumMax = upcoming.max;
+  values.nextRollnum = EngineNext(upcoming);
+  values.otpAddress = upcoming.recordAddress;
+  box.LoadSyncCodes();
+  // The rolling-code group shows the database's next code, not the CP file's the engine read first. Nothing is
+  // judged here: the burn judges the code it reserves.
+  box.ShowCodes();
 }
 
 std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const CodeClaim& claim) {
@@ -89,7 +98,8 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   const CodeHolder holder{station_, claim.box, claim.operation, claim.kind, claim.chipId, claim.imageMd5};
   const DbResult<CodeReservation> reserved = store_.Reserve(holder);
   if (!reserved.Ok()) {
-    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(), reserved.reason.c_str()));
+    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(),
+                       BriefDbReason(reserved.reason, ServerName()).c_str()));
     return std::nullopt;
   }
   if (const std::optional<std::string> refusal = JournalRefusal(box, reserved.value->code)) {
@@ -97,9 +107,10 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
     // Given back, the code would go to the next station that asks: it stays used up.
     RollnumRecord code;
     code.rollnum = reserved.value->code;
-    Send(Unsettled{Held{reserved.value->id, code}, CodeState::Failed,
-                   ChipResult{claim.chipId, claim.imageMd5, {}, {}, kStepReserve}},
-         box);
+    // Kept for the next chip when the server cannot be told now (said on the box's log).
+    static_cast<void>(Send(Unsettled{Held{reserved.value->id, code}, CodeState::Failed,
+                                     ChipResult{claim.chipId, claim.imageMd5, {}, {}, kStepReserve}},
+                           box));
     return std::nullopt;
   }
   CpValues& values = box.Config().values;
@@ -111,7 +122,8 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   if (record.sync4 == 0 || record.sync3 == 0) {
     // No record can be made for this code here: it goes back, for a station whose code lists hold it.
     box.Warn(SyncCodeWarning(record.sync4, record.sync3));
-    Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}}, box);
+    static_cast<void>(
+        Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}}, box));
     return std::nullopt;
   }
   held_[record.rollnum] = held;
@@ -165,13 +177,14 @@ std::vector<DbCodeSource::UnsentOutcome> DbCodeSource::SendUnsettled() {
   return unsent;
 }
 
-void DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
+bool DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
   const DbResult<DbDone> done = Record(outcome);
-  if (done.Ok()) return;
+  if (done.Ok()) return true;
   unsettled_.push_back(outcome);
   box.Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
                      outcome.held.record.rollnum, CodeStateName(outcome.state), ServerName().c_str(),
-                     done.reason.c_str()));
+                     BriefDbReason(done.reason, ServerName()).c_str()));
+  return false;
 }
 
 void DbCodeSource::Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state,
@@ -185,7 +198,11 @@ void DbCodeSource::Settle(RollnumEngine& box, const RollnumRecord& record, CodeS
   result.sync4 = record.sync4;
   result.sync3 = record.sync3;
   result.failedStep = failedStep;
-  Send(Unsettled{held, state, result}, box);
+  if (!Send(Unsettled{held, state, result}, box)) return;
+  // Between chips the group shows the code the database hands out next (other stations take codes meanwhile, and a
+  // code given back comes first again); while the server cannot answer, it keeps what it showed.
+  const DbResult<CodeRange> upcoming = store_.Upcoming();
+  if (upcoming.Ok()) TakeUpcoming(box, *upcoming.value);
 }
 
 void DbCodeSource::MarkPassed(RollnumEngine& box, const RollnumRecord& record) {

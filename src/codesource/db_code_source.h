@@ -79,8 +79,11 @@ class DbCodeSource final : public CodeSource {
   // again. False, with the refusal for the operator, when the server cannot be used now.
   bool StartAndSettle(RollnumEngine& box, std::string& reason);
   void Settle(RollnumEngine& box, const RollnumRecord& record, CodeState state, const std::string& failedStep);
-  // Tells the server; on failure keeps it for later and says so on the log of `box`, the box calling now.
-  void Send(const Unsettled& outcome, RollnumEngine& box);
+  // Tells the server; on failure keeps it for later, says so on the log of `box`, the box calling now, and returns
+  // false.
+  [[nodiscard]] bool Send(const Unsettled& outcome, RollnumEngine& box);
+  // The range and next code as the database holds them now, into the engine of `box` and onto its view.
+  void TakeUpcoming(RollnumEngine& box, const CodeRange& upcoming);
   DbResult<DbDone> Record(const Unsettled& outcome);
   std::string Unavailable(const std::string& reason) const;
   // Why the code just reserved must not reach a chip of `box`, when its station's journal records it as used (or

@@ -68,6 +68,9 @@ struct GangChipResult {
   std::string box;
   std::string chipId;                 // 4 hexadecimal digits, empty when the box did not tell it
   std::optional<std::uint32_t> code;  // the rolling code the chip carries (a code given back is not on it)
+  // The code this chip took and gave back (its record never reached the chip, or its record area reads blank): the
+  // next chip that asks receives it.
+  std::optional<std::uint32_t> givenBack;
   bool passed = false;
   std::string failedStep;  // the step that failed: "chip type", "chip id" or a journal step name
   std::uint64_t durationMs = 0;

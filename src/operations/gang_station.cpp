@@ -50,18 +50,23 @@ bool GangStation::BoxPrompter::AskOkCancelWarning(std::string_view text) {
 
 void GangStation::BoxProgress::SetPosition(int percent) {
   const GangListener* listener = station_.listener_;
-  if (listener != nullptr && listener->progress) listener->progress(station_.index_, percent);
+  const int position = chip_.Report(percent);
+  if (listener != nullptr && listener->progress) listener->progress(station_.index_, position);
 }
 
 std::optional<RollnumRecord> GangStation::BoxCodes::Reserve(RollnumEngine& box, const CodeClaim& claim) {
   std::optional<RollnumRecord> record = shared_.Reserve(box, claim);
-  if (record) onChip = record->rollnum;
+  if (record) {
+    onChip = record->rollnum;
+    givenBack.reset();
+  }
   return record;
 }
 
 void GangStation::BoxCodes::GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) {
   shared_.GiveBack(box, record, failedStep);
   onChip.reset();
+  givenBack = record.rollnum;
 }
 
 bool GangStation::Prepare(const GangSettings& settings, std::string& refusal) {
@@ -111,6 +116,8 @@ GangChipResult GangStation::RunChip(const GangSettings& settings, const GangList
   listener_ = &listener;
   const std::uint64_t start = services_.clock.MonotonicMs();
   codes_.onChip.reset();
+  codes_.givenBack.reset();
+  progress_.StartChip();
   GangChipResult result;
   result.box = label_;
   const auto fail = [&result](const char* step) {
@@ -134,6 +141,7 @@ GangChipResult GangStation::RunChip(const GangSettings& settings, const GangList
   }
   result.chipId = operations.ChipId();
   result.code = codes_.onChip;
+  result.givenBack = codes_.givenBack;
   result.durationMs = services_.clock.MonotonicMs() - start;
   if (listener.finished) listener.finished(index_, result);
   listener_ = nullptr;

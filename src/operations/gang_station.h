@@ -9,6 +9,7 @@
 #include "image/range_fields.h"
 #include "image/search_fill_view.h"
 #include "operations/gang.h"
+#include "operations/gang_chip_progress.h"
 #include "operations/operation_fields.h"
 #include "operations/workbench.h"
 #include "platform/settings_store.h"
@@ -59,9 +60,11 @@ class GangStation {
    public:
     BoxProgress(GangStation& station) : station_(station) {}
     void SetPosition(int percent) override;
+    void StartChip() { chip_.Reset(); }
 
    private:
     GangStation& station_;
+    GangChipProgress chip_;  // the listener hears the chip's position, not the single transfer's
   };
   // The shared code source, watched: which code this box's chip carries now.
   class BoxCodes final : public CodeSource {
@@ -78,6 +81,7 @@ class GangStation {
     std::vector<RollnumRecord> Outstanding() const override { return shared_.Outstanding(); }
 
     std::optional<std::uint32_t> onChip;
+    std::optional<std::uint32_t> givenBack;  // the code the chip took last and gave back
 
    private:
     CodeSource& shared_;

@@ -70,12 +70,16 @@ bool RollnumEngine::CheckRollnumRange() {
   return false;
 }
 
-void RollnumEngine::ShowRollnum() {
-  const std::uint32_t next = NextRollnum();
-  seams_.view.SetNextRollnumText(StrFormat("%08X", next));
+void RollnumEngine::ShowCodes() {
+  seams_.view.SetNextRollnumText(StrFormat("%08X", NextRollnum()));
   seams_.view.SetSync4Text(StrFormat("%08X", Sync4()));
   seams_.view.SetSync3Text(StrFormat("%06X", Sync3()));
   seams_.view.SetReservedText(StrFormat("%010X", Reserved()));
+}
+
+void RollnumEngine::ShowRollnum() {
+  const std::uint32_t next = NextRollnum();
+  ShowCodes();
   const bool unusable =
       next > RollnumMax() || next < RollnumMin() || Sync3() == 0 || Sync4() == 0 || unsaved_.has_value();
   if (unusable && enabled_ && RangeUsedUp()) Warn(RangeUsedUpNotice(RollnumMin(), RollnumMax()));

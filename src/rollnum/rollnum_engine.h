@@ -124,6 +124,9 @@ class RollnumEngine {
   // Shows the state in the group; switches burning off when the code is out of range, a sync code is 0 or a code
   // is unsaved. Burning that goes off because the range is used up says so (log line and message box).
   void ShowRollnum();
+  // Shows the next code and its sync codes in the group, and judges nothing: for a code source that decides at the
+  // next burn whether its code can be used (the code database).
+  void ShowCodes();
   // Takes the code typed in edit 1051 plus `delta` as the next rollnum (delta +1 or -1 for the spin arrows, 0 for
   // Enter); in range and with burning on, it is saved. True when it was written to the file and its hash list.
   bool ApplyRollnumEdit(std::int32_t delta);

@@ -9,8 +9,9 @@
 namespace quillon::ui {
 
 namespace {
-// Painting every line of a long report dump would slow the operation down; a few paints a second keep up.
-constexpr qint64 kPaintIntervalMs = 50;
+// Laying out, scrolling and painting every line of a long report dump would slow the operation down (it took about
+// as long as the burn itself); a few updates a second keep up with what the operator can read.
+constexpr int kShowIntervalMs = 50;
 }  // namespace
 
 ConsoleWindow::ConsoleWindow() {
@@ -25,10 +26,35 @@ ConsoleWindow::ConsoleWindow() {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   resize(720, 400);
-  sincePaint_.start();
+  // sinceShown_ stays invalid until something is shown: the first text shows at once.
+  idleFlush_.setSingleShot(true);
+  idleFlush_.setInterval(kShowIntervalMs);
+  connect(&idleFlush_, &QTimer::timeout, this, &ConsoleWindow::Flush);
 }
 
 void ConsoleWindow::AppendText(std::string_view text) {
+  held_.append(text);
+  if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kShowIntervalMs) {
+    Flush();
+    // An operation may hold the window's thread for seconds: the console is painted now, not when it returns.
+    viewport()->repaint();
+    return;
+  }
+  // What follows closely waits for the next text after the interval, or for the window's thread to be free.
+  if (!idleFlush_.isActive()) idleFlush_.start();
+}
+
+void ConsoleWindow::Flush() {
+  idleFlush_.stop();
+  sinceShown_.restart();
+  if (held_.empty()) return;
+  // Held as printed and converted once: a character or a line end split across two prints comes out whole.
+  const QString text = PaneText(held_);
+  held_.clear();
+  Show(text);
+}
+
+void ConsoleWindow::Show(const QString& text) {
   // New lines follow the end only while the operator looks at the end; reading further up, the view and the
   // selection stay where the operator put them.
   QScrollBar* bar = verticalScrollBar();
@@ -46,7 +72,7 @@ void ConsoleWindow::AppendText(std::string_view text) {
 
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(PaneText(text));
+  cursor.insertText(text);
 
   if (anchorAtEnd || positionAtEnd) {
     QTextCursor kept = textCursor();
@@ -58,10 +84,6 @@ void ConsoleWindow::AppendText(std::string_view text) {
     setTextCursor(kept);
   }
   bar->setValue(atEnd ? bar->maximum() : scrolled);
-  if (sincePaint_.elapsed() >= kPaintIntervalMs) {
-    viewport()->repaint();
-    sincePaint_.restart();
-  }
 }
 
 void WindowConsole::Print(std::string_view text) {

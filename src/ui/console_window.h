@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -20,10 +22,19 @@ class ConsoleWindow final : public QPlainTextEdit {
 
   ConsoleWindow();
 
+  // Text written while the console showed nothing for a while shows at once; text that follows closely is held
+  // and shown together with what comes after it, a few times a second (and once the window's thread is idle again),
+  // so that a burn tracing every report is not slowed down by laying out and scrolling every line on its own.
   void AppendText(std::string_view text);
+  // Shows every text held back, now.
+  void Flush();
 
  private:
-  QElapsedTimer sincePaint_;
+  void Show(const QString& text);
+
+  std::string held_;  // UTF-8 as printed, not shown yet
+  QElapsedTimer sinceShown_;
+  QTimer idleFlush_;
 };
 
 class WindowConsole final : public Console {

@@ -16,6 +16,7 @@
 
 #include "device/chip_models.h"
 #include "platform/text_format.h"
+#include "production/journal_record.h"
 #include "ui/path_text.h"
 
 namespace quillon::ui {
@@ -39,6 +40,40 @@ QString StateText(GangChipState state) {
 }
 
 }  // namespace
+
+QString GangWindow::StepName(const std::string& step) {
+  // The journal's own names (and the two checks before a chip is burnt), as the operator reads them; the journal
+  // name itself stays in the cell's tool tip for whoever compares with the journal.
+  struct Named {
+    std::string_view step;
+    const char* name;
+  };
+  static constexpr Named kNames[] = {{"chip type", QT_TR_NOOP("选择芯片型号")},
+                                     {"chip id", QT_TR_NOOP("读芯片ID")},
+                                     {kStepCheck, QT_TR_NOOP("烧写前检查")},
+                                     {kStepBurn, QT_TR_NOOP("烧写")},
+                                     {kStepReserve, QT_TR_NOOP("预留滚码")},
+                                     {kStepRecord, QT_TR_NOOP("写入滚码")},
+                                     {kStepVerify, QT_TR_NOOP("校验")},
+                                     {kStepRecordVerify, QT_TR_NOOP("滚码校验")},
+                                     {kStepGiveBack, QT_TR_NOOP("滚码回撤")},
+                                     {kStepErase, QT_TR_NOOP("擦除")},
+                                     {kStepProgrammerAnswer, QT_TR_NOOP("编程器应答")}};
+  for (const Named& named : kNames) {
+    if (named.step == step) return tr(named.name);
+  }
+  return QString::fromStdString(step);
+}
+
+QString GangWindow::CodeText(const GangChipResult& result) {
+  if (result.code) {
+    const QString code = QString::fromStdString(StrFormat("%08X", *result.code));
+    // A failed chip that may carry its code keeps it: no other chip receives it again.
+    return result.passed ? code : tr("%1（作废）").arg(code);
+  }
+  if (result.givenBack) return tr("%1（已回撤）").arg(QString::fromStdString(StrFormat("%08X", *result.givenBack)));
+  return {};
+}
 
 QColor GangWindow::ColourOf(GangChipState state) {
   switch (state) {
@@ -101,6 +136,9 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
     table_->setCellWidget(row, kBoxColumn, tick);
     for (const int column : {kStateColumn, kCodeColumn, kStepColumn})
       table_->setItem(row, column, new QTableWidgetItem);
+    // The row's highlight would paint over the status colour of the row the operator clicked to read its log.
+    QTableWidgetItem* state = table_->item(row, kStateColumn);
+    state->setFlags(state->flags() & ~Qt::ItemIsSelectable);
     auto* bar = new QProgressBar;
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -229,9 +267,10 @@ bool GangWindow::Start() {
         [this, box, result] {
           const std::size_t row = cycleBoxes_[box];
           if (result.passed) bars_[row]->setValue(100);
-          SetState(row, result.passed ? GangChipState::Passed : GangChipState::Failed,
-                   result.code ? QString::fromStdString(StrFormat("%08X", *result.code)) : QString(),
-                   QString::fromStdString(result.failedStep));
+          SetState(row, result.passed ? GangChipState::Passed : GangChipState::Failed, CodeText(result),
+                   result.passed ? QString() : StepName(result.failedStep));
+          table_->item(static_cast<int>(row), kStepColumn)
+              ->setToolTip(result.passed ? QString() : QString::fromStdString(result.failedStep));
           emit ChipCounted(result.counted);
         },
         Qt::QueuedConnection);
@@ -252,18 +291,30 @@ void GangWindow::Finish(std::vector<GangChipResult> results) {
   for (const GangChipResult& result : results) passed += result.passed ? 1 : 0;
   status_->setText(QStringLiteral("完成：合格 %1  不合格 %2").arg(passed).arg(results.size() - passed));
   emit CycleFinished();
+  if (closeWhenFinished_) {
+    closeWhenFinished_ = false;
+    close();
+  }
 }
 
 void GangWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
+    // The boxes' chips are half burnt: they end first (every box has its time-outs), then the window closes.
     event->ignore();
+    closeWhenFinished_ = true;
+    status_->setText(tr("正在等待各烧录器完成当前芯片，完成后关闭窗口。"));
     return;
   }
   QDialog::closeEvent(event);
 }
 
 void GangWindow::reject() {
-  if (!running_) QDialog::reject();
+  if (running_) {
+    // Esc may be pressed by mistake: it only says why the window stays, and leaves it open after the cycle.
+    status_->setText(tr("烧录进行中，等待各烧录器完成当前芯片后才能关闭窗口。"));
+    return;
+  }
+  QDialog::reject();
 }
 
 void GangWindow::LogPrompter::ShowMessage(std::string_view text) {

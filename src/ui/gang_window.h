@@ -67,6 +67,10 @@ class GangWindow final : public QDialog {
 
   // The colours of the status cell.
   static QColor ColourOf(GangChipState state);
+  // The failing step as the row names it: `step` is a journal step name, "chip type" or "chip id".
+  static QString StepName(const std::string& step);
+  // The code cell of a box whose chip ended: the code the chip carries, or the code it took and gave back.
+  static QString CodeText(const GangChipResult& result);
 
  signals:
   // A cycle ended; its results are in the rows.
@@ -115,7 +119,8 @@ class GangWindow final : public QDialog {
   std::vector<std::string> logs_;  // UTF-8, as the boxes' operation logs hold them
   std::thread worker_;
   bool running_ = false;
-  std::mutex questionLock_;  // guards the Question objects, closing_ and pending_
+  bool closeWhenFinished_ = false;  // the operator closed the window while the cycle ran
+  std::mutex questionLock_;         // guards the Question objects, closing_ and pending_
   std::condition_variable questionAnswered_;
   bool closing_ = false;
   std::vector<std::shared_ptr<Question>> pending_;

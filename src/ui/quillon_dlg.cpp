@@ -33,6 +33,7 @@
 #include "ui/dialog_units.h"
 #include "ui/log_pane.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_tool_tips.h"
 #include "ui/message_box_prompter.h"
 #include "ui/production_statistics_dialog.h"
 #include "ui/readable_value_edit.h"
@@ -427,6 +428,11 @@ bool CQuillonDlg::ChooseBox(std::size_t index) {
 
 void CQuillonDlg::InitialiseControls() {
   setWindowIcon(ApplicationIcon());
+  ApplyMainWindowToolTips([this](int controlId) { return Control(controlId); });
+  // Tab follows the rows as the operator reads them: the file buttons at the left of the second row come before
+  // the range fields beside them, not after the rolling-code group at the far right.
+  setTabOrder(Control(id::kTools), Control(id::kOpenFile));
+  setTabOrder(Control(id::kOpenFile), Control(id::kSaveFile));
   for (const ListEntriesSpec& list : MainWindowListEntries()) {
     auto* combo = ControlAs<QComboBox>(list.id);
     for (const char* entry : list.entries) combo->addItem(QString::fromUtf8(entry));

@@ -1,9 +1,16 @@
 #include "ui/spin_button.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace quillon::ui {
+
+namespace {
+// The arrows stand this far inside the control, so that the focus frame drawn around them is not covered.
+constexpr int kFocusMargin = 2;
+}  // namespace
 
 CSpinButton::CSpinButton(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
   setFocusPolicy(Qt::TabFocus);
@@ -30,11 +37,22 @@ void CSpinButton::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+void CSpinButton::paintEvent(QPaintEvent*) {
+  // The arrows take no focus of their own: without this frame a Tab onto the control would show nothing.
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect frame;
+  frame.initFrom(this);
+  frame.backgroundColor = palette().color(QPalette::Window);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
 void CSpinButton::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int upperHeight = height() / 2;
-  up_->setGeometry(0, 0, width(), upperHeight);
-  down_->setGeometry(0, upperHeight, width(), height() - upperHeight);
+  const QRect inside = rect().adjusted(kFocusMargin, kFocusMargin, -kFocusMargin, -kFocusMargin);
+  const int upperHeight = inside.height() / 2;
+  up_->setGeometry(inside.x(), inside.y(), inside.width(), upperHeight);
+  down_->setGeometry(inside.x(), inside.y() + upperHeight, inside.width(), inside.height() - upperHeight);
 }
 
 }  // namespace quillon::ui

@@ -5,7 +5,8 @@
 class QToolButton;
 
 // An up-down control without a buddy: two arrows that report a step of +1 or -1. The Up and Down keys step too
-// while it has the focus. It keeps no value of its own; whoever listens applies the step.
+// while it has the focus, which a focus frame around the arrows shows. It keeps no value of its own; whoever
+// listens applies the step.
 namespace quillon::ui {
 
 class CSpinButton final : public QWidget {
@@ -22,6 +23,7 @@ class CSpinButton final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

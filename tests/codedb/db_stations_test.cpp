@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/progress.h"
 #include "platform/settings_store.h"
+#include "platform/text_format.h"
 #include "production/journal_check.h"
 #include "codedb/code_store_fixture.h"
 #include "support/station_files.h"
@@ -74,6 +75,8 @@ class StationBox {
     return {passed, testing::CodeOnChip(folder_)};
   }
   const std::string& LogText() { return bench_.Log().Text(); }
+  // The rolling-code group as a window would show it.
+  const PlainRollnumView& View() const { return view_; }
 
   CollectingPrompter prompter;
 
@@ -254,6 +257,55 @@ TEST_F(DbStationsTest, UnreachableServerRefusesTheBurnAndLeavesTheChipBlank) {
   // The file's next code is untouched: nothing fell back to it.
   EXPECT_NE(TempDir::ReadFile(root.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt").find("Next rollnum: 0x00001000"),
             std::string::npos);
+}
+
+// Between chips the station's rolling-code group shows the code the database hands out next: not the CP file's
+// number, and not the code the last chip took; codes other stations took meanwhile are counted.
+TEST_F(DbStationsTest, BetweenChipsTheGroupShowsTheDatabasesNextCode) {
+  Initialise(CodeRange{0x1000, 0x1FFF, 0x1500, 0x1FF0});
+  TempDir root;
+  SystemClock clock;
+  testing::WriteStationCpDirectory(root, "cp");  // its file says 00001000
+  root.WriteFile("box/emulator.ini", "");
+  DbCodeSource source(DbConnection(database->Url()), "line-1");
+  StationBox box(root.Path() / "box", root.Path() / "cp", clock, source);
+
+  const auto [passed, code] = box.Chip();
+  ASSERT_TRUE(passed) << box.LogText();
+  EXPECT_EQ(code, 0x1500U);
+  EXPECT_EQ(box.View().nextText, "00001501");
+  EXPECT_EQ(box.View().sync4Text, StrFormat("%08X", testing::StationSync4(0x1501)));
+
+  const auto elsewhere = Station()->Reserve(testing::Holder("line-2"));
+  ASSERT_TRUE(elsewhere.Ok()) << elsewhere.reason;
+  EXPECT_EQ(elsewhere.value->code, 0x1501U);
+  const auto [passedAgain, codeAgain] = box.Chip();
+  ASSERT_TRUE(passedAgain) << box.LogText();
+  EXPECT_EQ(codeAgain, 0x1502U);
+  EXPECT_EQ(box.View().nextText, "00001503");
+}
+
+// A station whose database cannot be reached: the operator reads one short line that names the server once.
+TEST(DbStationMessageTest, AnUnreachableDatabaseIsOneShortLineNamingTheServerOnce) {
+  TempDir root;
+  SystemClock clock;
+  testing::WriteStationCpDirectory(root, "cp");
+  root.WriteFile("box/emulator.ini", "");
+  // Nothing listens on port 1: the connection is refused at once.
+  DbCodeSource source(DbConnection("postgresql://quillon:secret@127.0.0.1:1/codes"), "line-1");
+  StationBox box(root.Path() / "box", root.Path() / "cp", clock, source);
+  const auto [passed, code] = box.Chip();
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(code, 0U);
+  ASSERT_EQ(box.prompter.shown.size(), 1U) << box.LogText();
+  const std::string& shown = box.prompter.shown[0];
+  const std::string server = source.ServerName();
+  const std::size_t named = shown.find(server);
+  ASSERT_NE(named, std::string::npos) << shown;
+  EXPECT_EQ(shown.find(server, named + 1), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("127.0.0.1", named + server.size()), std::string::npos) << shown;  // nor its host again
+  EXPECT_EQ(shown.find_first_of("\r\n\t"), std::string::npos) << shown;
+  EXPECT_EQ(shown, "警告！ 滚码不能预留，不能烧写：数据库 " + server + " 不可用：连接失败（Connection refused）");
 }
 
 }  // namespace

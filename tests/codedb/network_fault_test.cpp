@@ -138,8 +138,8 @@ TEST_F(NetworkFaultTest, AStationFrozenInsideItsReservationHoldsNoOneUpAndGivesU
   const CliRun frozenEnd = EndOf(frozenRun, 60s, frozenHung);
   EXPECT_FALSE(frozenHung) << "the frozen station waited for its answer for ever";
   EXPECT_EQ(frozenEnd.exitCode, 1) << frozenEnd.out << frozenEnd.err;
-  EXPECT_NE((frozenEnd.out + frozenEnd.err).find("did not answer within 3 s; this station gave up the connection"),
-            std::string::npos)
+  // Said in a few words, the server named once.
+  EXPECT_NE((frozenEnd.out + frozenEnd.err).find("未能预留滚码，不写入滚码：无应答（3 s）"), std::string::npos)
       << frozenEnd.out << frozenEnd.err;
   EXPECT_FALSE(frozen.ChipWritten());
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -70,8 +71,7 @@ class GangWindowTest : public ::testing::Test {
     root.WriteFile("image.bin", std::string(512, '\x5A'));
     root.WriteFile("good/emulator.ini", "report_delay_us = 2000\n");
     // Not one record cell programs: the chip carries no code, which goes back.
-    root.WriteFile("stuck/emulator.ini",
-                   "report_delay_us = 2000\nstuck_bits = " + testing::StuckRecordArea() + "\n");
+    root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = " + testing::StuckRecordArea() + "\n");
     root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
     GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
     for (const char* name : {"good", "stuck", "silent"}) {
@@ -132,8 +132,11 @@ TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
   EXPECT_EQ(window->ProgressOf(0).value(), 100);
   EXPECT_EQ(window->Table().item(0, 1)->background().color(), GangWindow::ColourOf(GangChipState::Passed));
   EXPECT_EQ(window->StateOf(1), GangChipState::Failed);
-  EXPECT_EQ(window->Table().item(1, 4)->text(), QStringLiteral("record-verify"));
-  EXPECT_EQ(window->Table().item(1, 2)->text(), QString());  // the code went back
+  EXPECT_EQ(window->Table().item(1, 4)->text(), QStringLiteral("滚码校验"));
+  EXPECT_EQ(window->Table().item(1, 4)->toolTip(), QStringLiteral("record-verify"));  // as the journal names it
+  // The code went back: the chip does not carry it, and the row says which one it was.
+  const QString other = code == QStringLiteral("00001000") ? QStringLiteral("00001001") : QStringLiteral("00001000");
+  EXPECT_EQ(window->Table().item(1, 2)->text(), other + QStringLiteral("（已回撤）"));
   EXPECT_EQ(window->StateOf(2), GangChipState::Failed);
   EXPECT_FALSE(window->Table().item(2, 4)->text().isEmpty());
   EXPECT_EQ(window->Table().item(2, 1)->background().color(), GangWindow::ColourOf(GangChipState::Failed));
@@ -144,6 +147,95 @@ TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
   EXPECT_TRUE(window->LogView().toPlainText().contains(QStringLiteral("滚码自增回撤。")))
       << window->LogView().toPlainText().toStdString();
   EXPECT_FALSE(window->LogView().toPlainText().contains(QStringLiteral("滚码=0x") + code));
+}
+
+// What a failed row tells the operator, for a chip that may carry its code (a cell half-way through the image never
+// programs, so the image verify fails there with the record written) and one that does not (no record cell
+// programs): the step by name, the code used up or given back, and the bar where the box stopped, neither back at
+// the start nor full.
+TEST_F(GangWindowTest, AFailedRowTellsItsStepItsCodeAndWhereItsBoxStopped) {
+  root.WriteFile("halfway/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x100:0xFF\n");
+  window.reset();
+  GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
+  for (const char* name : {"halfway", "stuck"}) {
+    std::string error;
+    transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
+    ASSERT_NE(transports.back(), nullptr) << error;
+    setup.boxes.push_back(GangBox{name, *transports.back()});
+  }
+  setup.settings.image = root.Path() / "image.bin";
+  setup.settings.chipEntry = "KV5512";
+  setup.settings.rollnum = true;
+  setup.settings.cpDirectory = root.Path() / "cp";
+  GangWindow gang(std::move(setup));
+  gang.show();
+  QSignalSpy finished(&gang, &GangWindow::CycleFinished);
+  ASSERT_TRUE(gang.Start()) << gang.StatusText().toStdString();
+  ASSERT_TRUE(finished.wait(30000));
+
+  struct Row {
+    const char* step;
+    const char* journalStep;
+    const char* codeNote;
+    int barAbove;
+    int barBelow;
+  };
+  const Row rows[] = {
+      {"校验", "verify", "（作废）", 50, 95},                // stopped inside the image verify
+      {"滚码校验", "record-verify", "（已回撤）", 94, 100},  // stopped at the record's verify
+  };
+  QStringList codes;
+  for (std::size_t box = 0; box < 2; ++box) {
+    const Row& row = rows[box];
+    EXPECT_EQ(gang.StateOf(box), GangChipState::Failed) << box;
+    EXPECT_EQ(gang.Table().item(static_cast<int>(box), 4)->text(), QString::fromUtf8(row.step)) << box;
+    EXPECT_EQ(gang.Table().item(static_cast<int>(box), 4)->toolTip(), QString::fromUtf8(row.journalStep)) << box;
+    const QString code = gang.Table().item(static_cast<int>(box), 2)->text();
+    EXPECT_TRUE(code.endsWith(QString::fromUtf8(row.codeNote))) << box << " " << code.toStdString();
+    codes << code.left(8);
+    EXPECT_GT(gang.ProgressOf(box).value(), row.barAbove) << box;
+    EXPECT_LT(gang.ProgressOf(box).value(), row.barBelow) << box;
+  }
+  codes.sort();
+  EXPECT_EQ(codes, QStringList({QStringLiteral("00001000"), QStringLiteral("00001001")}));
+}
+
+// The row the operator clicked to read its log is highlighted; its status cell still shows the status colour.
+TEST_F(GangWindowTest, TheSelectedRowKeepsItsStatusColour) {
+  for (std::size_t box = 1; box < 3; ++box) window->SelectionOf(box).setChecked(false);
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start());
+  ASSERT_TRUE(finished.wait(30000));
+  ASSERT_EQ(window->StateOf(0), GangChipState::Passed);
+  QTableWidget& table = window->Table();
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualItemRect(table.item(0, 2)).center());
+  ASSERT_TRUE(table.item(0, 2)->isSelected());
+  const QRect state = table.visualItemRect(table.item(0, 1));
+  const QImage shown = table.viewport()->grab().toImage();
+  // Beside the caption, at the cell's right end.
+  EXPECT_EQ(shown.pixelColor(state.right() - 3, state.center().y()), GangWindow::ColourOf(GangChipState::Passed));
+}
+
+// Closing while the boxes burn: the window says why it stays and closes once every box has ended its chip; Esc
+// (perhaps pressed by mistake) only says why.
+TEST_F(GangWindowTest, ClosingDuringACycleSaysWhyItWaitsAndClosesAfterIt) {
+  QSignalSpy finished(window.get(), &GangWindow::CycleFinished);
+  ASSERT_TRUE(window->Start());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->StatusText().contains(QStringLiteral("等待"))) << window->StatusText().toStdString();
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->StatusText(), QStringLiteral("正在等待各烧录器完成当前芯片，完成后关闭窗口。"));
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_FALSE(window->isVisible());
+
+  // Esc alone leaves the window open after the cycle.
+  window->show();
+  ASSERT_TRUE(window->Start());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(GangWindowTest, UntickedBoxesStayIdleAndNoneTickedIsRefused) {
