@@ -34,8 +34,11 @@ cd "$top"
 # dpkg-dev: dpkg-shlibdeps, which the Debian package's dependencies are computed with; help2man: the manual pages,
 # made from the programs' --help. libpq-dev: the code database's client; postgresql: the server the tests run a
 # throwaway cluster of (scripts/pg-throwaway.sh, started by ctest). lintian (tests only): checks the Debian package.
+# qt6-l10n-tools: lupdate and lrelease (translations/quillon_en.ts into the window's .qm); qt6-translations-l10n: Qt's
+# own dialogs and buttons in Chinese and English, compiled into the window (cmake/Translations.cmake).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
-          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql)
+          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql
+          qt6-l10n-tools qt6-translations-l10n)
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
 # apt-get source (hidapi), zip for the package.
 # The window for Windows: Debian's Qt host tools (moc, rcc, uic of the Qt built for Windows), xz-utils for the
@@ -43,7 +46,8 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
 # icon is drawn from packaging/quillon.svg with librsvg2-bin's rsvg-convert and packed by icoutils' icotool (whose
 # wrestool the window's check reads the resources back with).
 windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip
-                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils)
+                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils
+                  qt6-l10n-tools qt6-translations-l10n)
 if [ "$mode" = test ]; then
   packages+=(lintian "${windows_packages[@]}")
 fi

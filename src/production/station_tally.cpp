@@ -5,6 +5,7 @@
 
 #include "platform/text_format.h"
 #include "production/journal_check.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -45,9 +46,9 @@ bool VerifiesBurn(const JournalRecord& verify, const JournalRecord& burn) {
 
 }  // namespace
 
-std::string ProductionTallyText(const ProductionTally& tally) {
-  return StrFormat("本站：合格 %u  不合格 %u  中断 %u  未校验 %u", tally.passed, tally.failed, tally.interrupted,
-                   tally.unverified);
+std::string ProductionTallyText(const ProductionTally& tally, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("本站：合格 %u  不合格 %u  中断 %u  未校验 %u"), tally.passed, tally.failed,
+                   tally.interrupted, tally.unverified);
 }
 
 ChipCount ChipCountOf(const JournalRecord& record) {
