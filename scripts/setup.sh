@@ -35,8 +35,11 @@ cd "$top"
 # made from the programs' --help. libpq-dev: the code database's client; postgresql: the server the tests run a
 # throwaway cluster of (scripts/pg-throwaway.sh, started by ctest). lintian (tests only): checks the Debian package.
 # chromium (tests only): renders the production report's page headless (ctest -L browser).
+# qt6-l10n-tools: lupdate and lrelease (translations/quillon_en.ts into the window's .qm); qt6-translations-l10n: Qt's
+# own dialogs and buttons in Chinese and English, compiled into the window (cmake/Translations.cmake).
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev libhidapi-dev
-          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql)
+          qt6-base-dev fonts-wqy-microhei xvfb srecord openssl coreutils dpkg-dev help2man libpq-dev postgresql
+          qt6-l10n-tools qt6-translations-l10n)
 # The cross-compiler (posix threads), wine for the tests, Google Test's source (built for Windows), dpkg-dev for
 # apt-get source (hidapi), zip for the package.
 # The window for Windows: Debian's Qt host tools (moc, rcc, uic of the Qt built for Windows), xz-utils for the
@@ -44,7 +47,8 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev 
 # icon is drawn from packaging/quillon.svg with librsvg2-bin's rsvg-convert and packed by icoutils' icotool (whose
 # wrestool the window's check reads the resources back with).
 windows_packages=(cmake ninja-build ccache libgtest-dev dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 zip
-                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils)
+                  qt6-base-dev-tools xz-utils xvfb xauth fonts-wqy-microhei nsis librsvg2-bin icoutils
+                  qt6-l10n-tools qt6-translations-l10n)
 # xdotool, x11-apps (xclock, xwd) and python3 (tests only): the check that the window paints while it burns, on Xvfb.
 if [ "$mode" = test ]; then
   packages+=(lintian xdotool x11-apps python3 chromium "${windows_packages[@]}")

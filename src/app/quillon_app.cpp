@@ -16,7 +16,10 @@
 #include "device/hidapi_transport.h"
 #include "emulator/emulator_transport.h"
 #include "ui/main_window_loop.h"
+#include "platform/environment.h"
+#include "platform/language.h"
 #include "ui/quillon_dlg.h"
+#include "ui/window_translation.h"
 
 namespace quillon {
 
@@ -121,10 +124,19 @@ int CQuillonApp::Run(const WindowArguments& arguments) {
     std::fprintf(stderr, "quillon: %s\n", error.c_str());
     return 1;
   }
+  const LanguageChoice language = ChooseLanguage(arguments.language, EnvironmentVariable(kLanguageEnvironmentVariable),
+                                                 settings_->GetString(kSettingLanguage, ""));
+  if (!language.error.empty()) {
+    std::fprintf(stderr, "quillon: %s\n", language.error.c_str());
+    return 2;
+  }
+  // Installed before the first widget exists: every caption is translated as it is made.
+  const ui::WindowTranslation translation(language.language);
   std::optional<std::filesystem::path> emulateDir;
   if (arguments.emulateDirs.size() == 1) emulateDir = arguments.emulateDirs.front();
 
-  ui::MainWindowSeams seams{image_, *settings_, clock_, sleeper_, *boxes, nullptr, emulateDir, {}, boxes.get()};
+  ui::MainWindowSeams seams{image_,  *settings_, clock_, sleeper_,    *boxes,
+                            nullptr, emulateDir, {},     boxes.get(), language.language};
   ui::CQuillonDlg window(seams);
 
   int status = 0;

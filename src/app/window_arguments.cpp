@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "platform/language.h"
+
 namespace quillon {
 
 namespace {
@@ -17,7 +19,8 @@ const char* const kQtSwitches[]{"reverse", "widgetcount", "nograb", "dograb", "s
 }  // namespace
 
 std::string WindowHelpText() {
-  return "usage: quillon [--emulate DIR]... [--box ID] [--press ID]... [--screenshot FILE] [IMAGE]\n"
+  return "usage: quillon [--emulate DIR]... [--box ID] [--press ID]... [--screenshot FILE] [--lang zh|en]\n"
+         "              [IMAGE]\n"
          "       quillon --version\n\n"
          "Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer.\n\n"
          "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one);\n"
@@ -27,6 +30,8 @@ std::string WindowHelpText() {
          "  --press ID         once the window is shown, press the button or menu command with control id ID\n"
          "                     (repeatable, in order; --press 1006 burns, --press 1009 verifies)\n"
          "  --screenshot FILE  show the window, save a picture of it to FILE (PNG) and end\n"
+         "  --lang zh|en       the language of the captions, messages and log lines (default: QUILLON_LANG, then\n"
+         "                     the setting Language, then zh); files written are never translated\n"
          "  IMAGE              an image file (Intel HEX, binary, HEXBIN) opened at start\n"
          "  -h, --help         this text\n"
          "  -v, --version      the program's version\n\n"
@@ -45,7 +50,8 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
   const QCommandLineOption box(QStringLiteral("box"), QString(), QStringLiteral("ID"));
   const QCommandLineOption press(QStringLiteral("press"), QString(), QStringLiteral("ID"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
-  for (const auto& option : {help, version, emulate, box, press, screenshot}) parser.addOption(option);
+  const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("LANG"));
+  for (const auto& option : {help, version, emulate, box, press, screenshot, lang}) parser.addOption(option);
   for (const char* name : kQtValueOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
   }
@@ -84,6 +90,13 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     line.arguments.emulateDirs.emplace_back(folder.toStdU16String());
   }
   if (parser.isSet(box)) line.arguments.box = parser.value(box).toStdString();
+  if (parser.isSet(lang)) {
+    const std::string name = parser.value(lang).toStdString();
+    if (!ParseLanguage(name)) {
+      return usageError(QStringLiteral("--lang takes zh or en, not '%1'").arg(parser.value(lang)));
+    }
+    line.arguments.language = name;
+  }
   if (parser.isSet(screenshot)) {
     if (parser.value(screenshot).isEmpty())
       return usageError(QStringLiteral("--screenshot needs a file, not an empty word"));

@@ -15,6 +15,7 @@
 //   --press ID         once the window is shown, presses the button or menu command with this id (repeatable, in
 //                      order; for demonstrations and screenshots)
 //   --screenshot FILE  shows the window, saves a picture of it as PNG and ends (documentation and checks)
+//   --lang zh|en       the language of the captions, messages and log lines (files are never translated)
 //   IMAGE              an image file opened at start, as "打开文件" opens it
 // Qt's own options (-platform NAME, -style NAME, ...) are accepted and left to the application object.
 namespace quillon {
@@ -25,6 +26,8 @@ struct WindowArguments {
   std::vector<int> presses;
   std::optional<QString> screenshot;
   std::optional<std::filesystem::path> image;
+  // --lang zh|en, checked when read; nothing: QUILLON_LANG, then the setting "Language", then Chinese.
+  std::optional<std::string> language;
 };
 
 struct WindowCommandLine {

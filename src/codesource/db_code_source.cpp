@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/text_format.h"
 #include "production/journal_file.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -22,8 +23,8 @@ std::uint32_t EngineNext(const CodeRange& range) {
 DbCodeSource::DbCodeSource(DbConnection connection, std::string station)
     : store_(std::move(connection)), station_(std::move(station)) {}
 
-std::string DbCodeSource::Unavailable(const std::string& reason) const {
-  return StrFormat("数据库 %s 不可用：%s", ServerName().c_str(), BriefDbReason(reason, ServerName()).c_str());
+std::string DbCodeSource::Unavailable(const std::string& reason, const TextCatalog& texts) const {
+  return StrFormat(texts.Tr("数据库 %s 不可用：%s"), ServerName().c_str(), BriefDbReason(reason, ServerName(), texts).c_str());
 }
 
 bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
@@ -32,24 +33,25 @@ bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
     // interrupted would leave good chips without their record. A dead holder has let go of the name.
     const DbResult<StationClaim> claim = store_.ClaimStation(station_);
     if (!claim.Ok()) {
-      reason = Unavailable(claim.reason);
+      reason = Unavailable(claim.reason, box.Texts());
       return false;
     }
     if (*claim.value == StationClaim::HeldByAnother) {
       reason = StrFormat(
-          "站名 %s 已被另一个正在运行的程序用于数据库 %s，本站不烧录，以免两者把对方正在烧录的滚码标为中断。"
-          "请给本站另起一个名字：环境变量 QUILLON_STATION=名字，或 quillon-cli 的 --station 名字。",
+          box.Texts().Tr(
+              "站名 %s 已被另一个正在运行的程序用于数据库 %s，本站不烧录，以免两者把对方正在烧录的滚码标为中断。"
+              "请给本站另起一个名字：环境变量 QUILLON_STATION=名字，或 quillon-cli 的 --station 名字。"),
           PrintableText(station_).c_str(), ServerName().c_str());
       return false;
     }
     const auto left = store_.MarkInterrupted(station_);
     if (!left.Ok()) {
-      reason = Unavailable(left.reason);
+      reason = Unavailable(left.reason, box.Texts());
       return false;
     }
     started_ = true;
     for (const ReservationRow& row : *left.value) {
-      box.LogLine(StrFormat("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。", row.code,
+      box.LogLine(StrFormat(box.Texts().Tr("滚码 %08X 由本站（%s）上次运行预留而未结束，数据库中标为中断。"), row.code,
                             PrintableText(station_).c_str()));
     }
   }
@@ -58,7 +60,8 @@ bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {
   // What still cannot be sent is kept again, and refuses the chip just below.
   for (const Unsettled& outcome : waiting) static_cast<void>(Send(outcome, box));
   if (!unsettled_.empty()) {
-    reason = Unavailable(StrFormat("滚码 %08X 的结果仍未能写入", unsettled_.front().held.record.rollnum));
+    reason = Unavailable(
+        StrFormat(box.Texts().Tr("滚码 %08X 的结果仍未能写入"), unsettled_.front().held.record.rollnum), box.Texts());
     return false;
   }
   return true;
@@ -73,7 +76,7 @@ bool DbCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
   if (!StartAndSettle(box, refusal)) return false;
   const DbResult<CodeRange> upcoming = store_.Upcoming();
   if (!upcoming.Ok()) {
-    refusal = Unavailable(upcoming.reason);
+    refusal = Unavailable(upcoming.reason, box.Texts());
     return false;
   }
   TakeUpcoming(box, *upcoming.value);
@@ -98,8 +101,8 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   const CodeHolder holder{station_, claim.box, claim.operation, claim.kind, claim.chipId, claim.imageMd5};
   const DbResult<CodeReservation> reserved = store_.Reserve(holder);
   if (!reserved.Ok()) {
-    box.Warn(StrFormat("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s", ServerName().c_str(),
-                       BriefDbReason(reserved.reason, ServerName()).c_str()));
+    box.Warn(StrFormat(box.Texts().Tr("警告！ 数据库 %s 未能预留滚码，不写入滚码：%s"), ServerName().c_str(),
+                       BriefDbReason(reserved.reason, ServerName(), box.Texts()).c_str()));
     return std::nullopt;
   }
   if (const std::optional<std::string> refusal = JournalRefusal(box, reserved.value->code)) {
@@ -121,13 +124,13 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
   const Held held{reserved.value->id, record};
   if (record.sync4 == 0 || record.sync3 == 0) {
     // No record can be made for this code here: it goes back, for a station whose code lists hold it.
-    box.Warn(SyncCodeWarning(record.sync4, record.sync3));
+    box.Warn(SyncCodeWarning(record.sync4, record.sync3, box.Texts()));
     static_cast<void>(
         Send(Unsettled{held, CodeState::GivenBack, ChipResult{claim.chipId, claim.imageMd5, {}, {}, "reserve"}}, box));
     return std::nullopt;
   }
   held_[record.rollnum] = held;
-  box.LogLine(StrFormat("滚码 %08X 由数据库 %s 预留。", record.rollnum, ServerName().c_str()));
+  box.LogLine(StrFormat(box.Texts().Tr("滚码 %08X 由数据库 %s 预留。"), record.rollnum, ServerName().c_str()));
   return record;
 }
 
@@ -140,14 +143,16 @@ std::optional<std::string> DbCodeSource::JournalRefusal(RollnumEngine& box, std:
   JournalCodeIndex& journal = journals_.try_emplace(path, path).first->second;
   std::string reason;
   if (!journal.Update(reason)) {
-    return StrFormat("警告！ 不能核对本站生产记录 %s：%s；数据库 %s 预留的滚码 %08X 标为失败，不写入滚码。",
-                     Utf8FromPath(path).c_str(), reason.c_str(), ServerName().c_str(), code);
+    return StrFormat(
+        box.Texts().Tr("警告！ 不能核对本站生产记录 %s：%s；数据库 %s 预留的滚码 %08X 标为失败，不写入滚码。"),
+        Utf8FromPath(path).c_str(), reason.c_str(), ServerName().c_str(), code);
   }
   const std::optional<CodeUse> used = journal.UsedBy(code);
   if (!used) return std::nullopt;
   return StrFormat(
-      "警告！ 数据库 %s 预留的滚码 %08X 已记录在本站生产记录 %s 中（%s，%s，操作 %s，%s）：数据库可能由旧备份恢复。"
-      "此滚码在数据库中标为失败，不写入滚码；请停线核对（journal check --db URL --cp DIR）。",
+      box.Texts().Tr(
+          "警告！ 数据库 %s 预留的滚码 %08X 已记录在本站生产记录 %s 中（%s，%s，操作 %s，%s）：数据库可能由旧备份恢复。"
+          "此滚码在数据库中标为失败，不写入滚码；请停线核对（journal check --db URL --cp DIR）。"),
       ServerName().c_str(), code, Utf8FromPath(path).c_str(), used->time.c_str(), used->station.c_str(),
       used->operation.c_str(), used->verdict.c_str());
 }
@@ -181,9 +186,9 @@ bool DbCodeSource::Send(const Unsettled& outcome, RollnumEngine& box) {
   const DbResult<DbDone> done = Record(outcome);
   if (done.Ok()) return true;
   unsettled_.push_back(outcome);
-  box.Warn(StrFormat("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。",
+  box.Warn(StrFormat(box.Texts().Tr("警告！ 滚码 %08X 的结果（%s）未能写入数据库 %s：%s；下一颗芯片前再写。"),
                      outcome.held.record.rollnum, CodeStateName(outcome.state), ServerName().c_str(),
-                     BriefDbReason(done.reason, ServerName()).c_str()));
+                     BriefDbReason(done.reason, ServerName(), box.Texts()).c_str()));
   return false;
 }
 

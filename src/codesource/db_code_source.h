@@ -10,6 +10,7 @@
 #include "codedb/db_connection.h"
 #include "production/journal_code_index.h"
 #include "rollnum/code_source.h"
+#include "platform/text_catalog.h"
 
 // The code database as the code source of one station (every box of it shares one object and one connection).
 // The range, the next code and the record address come from the database; the sync codes of a code still come from
@@ -85,7 +86,7 @@ class DbCodeSource final : public CodeSource {
   // The range and next code as the database holds them now, into the engine of `box` and onto its view.
   void TakeUpcoming(RollnumEngine& box, const CodeRange& upcoming);
   DbResult<DbDone> Record(const Unsettled& outcome);
-  std::string Unavailable(const std::string& reason) const;
+  std::string Unavailable(const std::string& reason, const TextCatalog& texts) const;
   // Why the code just reserved must not reach a chip of `box`, when its station's journal records it as used (or
   // cannot be read); nothing when the journal has no such line or the box's CP directory keeps no journal.
   [[nodiscard]] std::optional<std::string> JournalRefusal(RollnumEngine& box, std::uint32_t code);

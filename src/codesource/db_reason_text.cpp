@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/text_format.h"
+
 namespace quillon {
 
 namespace {
@@ -23,7 +25,7 @@ std::string_view ConnectionCause(std::string_view detail) {
 
 }  // namespace
 
-std::string BriefDbReason(std::string_view reason, std::string_view server) {
+std::string BriefDbReason(std::string_view reason, std::string_view server, const TextCatalog& texts) {
   const std::string_view line = FirstLine(reason);
   // The session's own openings (pg_session.cpp), each naming the server: said in a few words instead.
   struct Opening {
@@ -32,17 +34,18 @@ std::string BriefDbReason(std::string_view reason, std::string_view server) {
     const char* said;
   };
   const std::array<Opening, 3> openings{
-      Opening{"cannot reach the code database ", ": ", "连接失败"},
-      Opening{"the connection to the code database ", " was lost: ", "连接中断"},
+      Opening{"cannot reach the code database ", ": ", QUILLON_TEXT("连接失败")},
+      Opening{"the connection to the code database ", " was lost: ", QUILLON_TEXT("连接中断")},
       // "N s; this station gave up the connection": the time is what is left to say.
-      Opening{"the code database ", " did not answer within ", "无应答"},
+      Opening{"the code database ", " did not answer within ", QUILLON_TEXT("无应答")},
   };
   for (const Opening& opening : openings) {
     const std::string head = opening.before + std::string(server) + opening.after;
     if (!line.starts_with(head)) continue;
     const std::string_view rest = line.substr(head.size());
     const std::string_view cause = ConnectionCause(rest.substr(0, rest.find(';')));
-    return cause.empty() ? std::string(opening.said) : opening.said + ("（" + std::string(cause) + "）");
+    const char* said = texts.Tr(opening.said);
+    return cause.empty() ? std::string(said) : StrFormat(texts.Tr("%s（%s）"), said, std::string(cause).c_str());
   }
   return std::string(line);
 }

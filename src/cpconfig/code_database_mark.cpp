@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -77,11 +78,12 @@ std::optional<CodeDatabaseMark> ReadCodeDatabaseMark(const std::filesystem::path
   return mark;
 }
 
-std::string CodeDatabaseMarkRefusal(const std::filesystem::path& cpDirectory, const CodeDatabaseMark& mark) {
-  const std::string database = mark.database.empty() ? std::string("（标记文件不可读）") : mark.database;
+std::string CodeDatabaseMarkRefusal(const std::filesystem::path& cpDirectory, const CodeDatabaseMark& mark,
+                                    const TextCatalog& texts) {
+  const std::string database = mark.database.empty() ? std::string(texts.Tr("（标记文件不可读）")) : mark.database;
   return StrFormat(
-      "此 CP 目录的滚码范围已移至数据库 %s（%s），CP_Config_File2.txt 不再发放滚码：请用该数据库烧录"
-      "（--db 或设置 CodeDatabase）；收回范围的方法见该文件",
+      texts.Tr("此 CP 目录的滚码范围已移至数据库 %s（%s），CP_Config_File2.txt 不再发放滚码：请用该数据库烧录"
+               "（--db 或设置 CodeDatabase）；收回范围的方法见该文件"),
       database.c_str(), Utf8FromPath(CodeDatabaseMarkPath(cpDirectory)).c_str());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_catalog.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -37,6 +39,7 @@ std::filesystem::path CodeDatabaseMarkPath(const std::filesystem::path& cpDirect
 
 // Why no code is taken from the CP files of a marked directory: names the database, the mark and how to take the
 // range back. Without line end.
-std::string CodeDatabaseMarkRefusal(const std::filesystem::path& cpDirectory, const CodeDatabaseMark& mark);
+std::string CodeDatabaseMarkRefusal(const std::filesystem::path& cpDirectory, const CodeDatabaseMark& mark,
+                                    const TextCatalog& texts);
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "platform/text_catalog.h"
 
 // The seams every device operation works through: the programmer box, the console trace, message boxes,
 // the progress bar and the verify's pause. The caller owns all five; the struct only refers to them.
@@ -16,6 +17,7 @@ struct DeviceSeams {
   Prompter& prompter;
   ProgressSink& progress;
   Sleeper& sleeper;
+  TextCatalog texts{};  // the language of the box's refusals ("拒绝执行！")
 };
 
 }  // namespace quillon

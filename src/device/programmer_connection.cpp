@@ -28,14 +28,14 @@ bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result
       return true;
     case ExchangeStatus::Denied:
       seams.console.Print("Command is Denied!\n");
-      seams.prompter.ShowMessage("拒绝执行！");
+      seams.prompter.ShowMessage(seams.texts.Tr("拒绝执行！"));
       return false;
     case ExchangeStatus::Failed:
     case ExchangeStatus::NoAnswer:
       break;
   }
   seams.console.Print("Command fails.\n");
-  seams.prompter.ShowMessage("执行失败！");
+  seams.prompter.ShowMessage(seams.texts.Tr("执行失败！"));
   return false;
 }
 

@@ -10,12 +10,13 @@
 #include "image/hex_pattern.h"
 #include "platform/number_reader.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr char kNotHexPattern[] = "请输入十六进制数，以空格分隔。";
+constexpr char kNotHexPattern[] = QUILLON_TEXT("请输入十六进制数，以空格分隔。");
 
 bool IsPatternText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -104,12 +105,12 @@ FindOutcome FindNext(const BufferCommandSeams& seams, FindState& state) {
   const std::string text = seams.view.FindText();
   if (text.empty()) return FindOutcome::Nothing;
   if (!IsPatternText(text)) {
-    seams.prompter.ShowMessage(kNotHexPattern);
+    seams.prompter.ShowMessage(seams.log.Texts().Tr(kNotHexPattern));
     return FindOutcome::Refused;
   }
   const HexPattern pattern = GetHexBytes(text);
   if (pattern.status != HexPatternStatus::Ok) {
-    seams.prompter.ShowMessage(PatternRefusal(pattern.status));
+    seams.prompter.ShowMessage(seams.log.Texts().Tr(PatternRefusal(pattern.status)));
     return FindOutcome::Refused;
   }
   seams.view.AddFindEntry(text);
@@ -178,8 +179,8 @@ void DataOverview(const BufferCommandSeams& seams) {
   const float ratio =
       used == 0 ? 0.0F : static_cast<float>(ones) * 100.0F / static_cast<float>(std::uint64_t{used} * 8);
   seams.log.AppendTimestamp();
-  seams.log.Appendf(0, "数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n", static_cast<unsigned long long>(ones),
-                    static_cast<double>(ratio));
+  seams.log.Appendf(0, seams.log.Texts().Tr("数据概况： num_of_ones = %llu, ratio = %.2f%%\r\n"),
+                    static_cast<unsigned long long>(ones), static_cast<double>(ratio));
 }
 
 }  // namespace quillon

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_catalog.h"
+
 // The main window's search and fill controls as the buffer commands see them: the find box (1038) with its list,
 // the fill value box (1031) and the check box "已用单元" (1032). The window implements this over its controls; the
 // command line and tests over plain fields.
@@ -18,7 +20,7 @@ inline constexpr char kClearFindEntry[] = "<清除查找>";
 // The find box's list at start-up, in this order (the list is not sorted).
 inline constexpr std::array<const char*, 5> kFindBoxEntries{kClearFindEntry, "00", "00 00", "FF", "FF FF"};
 // Shown in the find box while it is empty.
-inline constexpr char kFindCueText[] = "例如：02 E8";
+inline constexpr char kFindCueText[] = QUILLON_TEXT("例如：02 E8");
 // The fill value box's list at start-up (the list is sorted).
 inline constexpr std::array<const char*, 2> kFillBoxEntries{"00", "FF"};
 

@@ -6,6 +6,7 @@
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -22,14 +23,14 @@ AutoPlan PlanFor(const std::string& entry) {
   const ChipModelSpec* model = ChipModelOfEntry(entry);
   switch (model == nullptr ? AutoSelfTests::None : model->autoSelfTests) {
     case AutoSelfTests::All:
-      return {"自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n",
+      return {QUILLON_TEXT("自动 ＝ 查空测试 + 字位线测试 + 预编程测试 + 烧写 + 校验\r\n"),
               {&kBistBlankTestCommand, &kBistWordBitLineTestCommand, &kBistPreProgramTestCommand}};
     case AutoSelfTests::BlankTest:
-      return {"自动 ＝ 查空测试 + 烧写 + 校验\r\n", {&kBistBlankTestCommand}};
+      return {QUILLON_TEXT("自动 ＝ 查空测试 + 烧写 + 校验\r\n"), {&kBistBlankTestCommand}};
     case AutoSelfTests::None:
       break;
   }
-  return {"自动 ＝ 烧写 + 校验\r\n", {}};
+  return {QUILLON_TEXT("自动 ＝ 烧写 + 校验\r\n"), {}};
 }
 
 }  // namespace
@@ -47,10 +48,11 @@ bool DeviceOperations::RangeFitsSelectedChip() {
   if (model == nullptr) return true;
   const std::optional<Range> range = ReadRange(0);
   if (!range) return false;
-  const std::optional<std::string> beyond = RangeBeyondChip(model, kBurnRangeWhat, range->start, range->count);
+  const std::optional<std::string> beyond =
+      RangeBeyondChip(model, kBurnRangeWhat, range->start, range->count, seams_.log.Texts());
   if (!beyond) return true;
   AddStep(kStepCheck, false);
-  RefuseBurn(BurnRefusedBeyondChip(*beyond));
+  RefuseBurn(BurnRefusedBeyondChip(*beyond, seams_.log.Texts()));
   return false;
 }
 
@@ -64,7 +66,7 @@ bool DeviceOperations::AutoSequence() {
   log.AppendTimestamp();
   lastOk_ = true;
   const AutoPlan plan = PlanFor(seams_.fields.ChipTypeEntry());
-  log.Append(0, plan.announcement);
+  log.Append(0, log.Texts().Tr(plan.announcement));
   // A range the selected chip cannot hold is refused before the self tests, which are of no use for a burn that
   // cannot be done (the burn's own check refuses it all the same, and tells a chip of unknown size).
   if (!RangeFitsSelectedChip()) lastOk_ = false;
@@ -85,7 +87,7 @@ bool DeviceOperations::AutoSequence() {
       // The chip may carry the code (a verify that lost its box proves nothing about the chip): the code stays
       // used up, so that no other chip receives it again.
       log.AppendTimestamp();
-      log.Append(0, StrFormat("滚码 %08X 可能已在芯片上，不回撤（作废）。\r\n", stamped->rollnum));
+      log.Append(0, StrFormat(log.Texts().Tr("滚码 %08X 可能已在芯片上，不回撤（作废）。\r\n"), stamped->rollnum));
     } else if (!lastOk_ && stamped) {
       RollnumEngine& rollnum = seams_.rollnum;
       // Switched off, the engine's refresh would offer to clear the record area; the code given back is usable
@@ -99,7 +101,7 @@ bool DeviceOperations::AutoSequence() {
       } else if (codeSource_ != nullptr) {
         // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
         log.AppendTimestamp();
-        log.Append(0, "滚码自增回撤。\r\n");
+        log.Append(0, log.Texts().Tr("滚码自增回撤。\r\n"));
         codeSource_->GiveBack(rollnum, *stamped, kStepVerify);
         sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {

@@ -6,6 +6,7 @@
 #include "operations/range_digest.h"
 #include "operations/writability_check.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -79,7 +80,7 @@ void DeviceOperations::GiveBackUnsentCode() {
     return;
   }
   seams_.log.AppendTimestamp();
-  seams_.log.Append(0, StrFormat("滚码 %08X 未写入芯片，回撤。\r\n", sourceCode_->rollnum));
+  seams_.log.Append(0, StrFormat(seams_.log.Texts().Tr("滚码 %08X 未写入芯片，回撤。\r\n"), sourceCode_->rollnum));
   codeSource_->GiveBack(seams_.rollnum, *sourceCode_, kStepBurn);
   sourceCode_.reset();
 }
@@ -94,12 +95,13 @@ void DeviceOperations::ReportBrokenWrite(const BlockWrite& write) {
   // The bytes written count only what the box surely committed; what it acknowledged is in the chip all the same.
   if (!write.boxLost && write.acknowledged == 0) return;
   if (write.boxLost) AddStep(kStepProgrammerAnswer, false);
-  const std::string lost = write.boxLost ? "编程器无应答（已拔出或不再回答），" : "";
+  const TextCatalog& texts = seams_.log.Texts();
+  const std::string lost = write.boxLost ? texts.Tr("编程器无应答（已拔出或不再回答），") : "";
   const std::string written =
       write.acknowledged == 0
-          ? std::string("编程器未确认任何字节。")
-          : StrFormat("编程器已确认 %u 字节，芯片已部分写入，不能再当空白芯片使用。", write.acknowledged);
-  const std::string warning = "警告！ " + lost + "写入中断：" + written;
+          ? std::string(texts.Tr("编程器未确认任何字节。"))
+          : StrFormat(texts.Tr("编程器已确认 %u 字节，芯片已部分写入，不能再当空白芯片使用。"), write.acknowledged);
+  const std::string warning = texts.Tr("警告！ ") + lost + texts.Tr("写入中断：") + written;
   seams_.log.AppendTimestamp();
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
@@ -118,12 +120,13 @@ bool DeviceOperations::Burn() {
 
 bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, std::optional<RollnumRecord>& stamped) {
   OperationLog& log = seams_.log;
+  const TextCatalog& texts = log.Texts();
   RollnumEngine& rollnum = seams_.rollnum;
   log.AppendTimestamp();
 
   const bool stamping = (codeSource_ != nullptr && !sourceFollowsSwitch_) || rollnum.RollnumEnabled();
   if (seams_.image.UsedSize() == 0) {
-    RefuseBurn("警告！ 缓冲区空，不能烧写。");
+    RefuseBurn(texts.Tr("警告！ 缓冲区空，不能烧写。"));
     return false;
   }
   std::string reason;
@@ -131,7 +134,7 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
     // The source is shared with other boxes (and, through a database, other stations): it decides under its own
     // lock for each reservation; the CP directory is not held for the whole chip.
     if (!codeSource_->Refresh(rollnum, reason)) {
-      RefuseBurn(StrFormat("警告！ 滚码不能预留，不能烧写：%s", reason.c_str()));
+      RefuseBurn(StrFormat(texts.Tr("警告！ 滚码不能预留，不能烧写：%s"), reason.c_str()));
       return false;
     }
   } else if (stamping) {
@@ -151,8 +154,8 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   if (stamping && (!rollnum.RollnumEnabled() || (codeSource_ == nullptr && !rollnum.CanReserve(reason)))) {
     // Burning went off in the refresh (the configuration is unusable), or the code could not be used up: a chip
     // burnt now would carry no code, or a code the file does not know is taken.
-    if (reason.empty()) reason = "滚码烧录已关闭";
-    RefuseBurn(StrFormat("警告！ 滚码不能预留，不能烧写：%s", reason.c_str()));
+    if (reason.empty()) reason = texts.Tr("滚码烧录已关闭");
+    RefuseBurn(StrFormat(texts.Tr("警告！ 滚码不能预留，不能烧写：%s"), reason.c_str()));
     return false;
   }
   const std::optional<Range> range = ReadRange(0);
@@ -201,12 +204,13 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
     }
   }
 
-  log.Append(0, StrFormat("需要写入字节数：%u\r\n", range->count));
+  log.Append(0, StrFormat(texts.Tr("需要写入字节数：%u\r\n"), range->count));
   const BlockWrite image = WriteBlockReporting(seams_.device, copy, range->start, range->count);
   lastOk_ = image.written == range->count && range->count != 0;
   AddStep(kStepBurn, lastOk_);
   log.AppendTimestamp();
-  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", image.written, lastOk_ ? "成功！" : "失败！"));
+  log.Append(0, StrFormat(texts.Tr("实际写入字节数：%u，%s\r\n"), image.written,
+                          texts.Tr(lastOk_ ? QUILLON_TEXT("成功！") : QUILLON_TEXT("失败！"))));
   if (!lastOk_) ReportBrokenWrite(image);
   if (!lastOk_ && sourceCode_) GiveBackUnsentCode();
   if (!stamping || !lastOk_) return false;
@@ -226,15 +230,16 @@ bool DeviceOperations::BurnStampingRecord(std::optional<CpDirectoryHold>& hold, 
   const RollnumRecordBytes bytes = record->Bytes();
   copy.Write(address, bytes.data(), kRollnumRecordSize);
   log.AppendTimestamp();
-  log.Append(0, StrFormat("需要写入字节数：%u\r\n", kRollnumRecordSize));
+  log.Append(0, StrFormat(texts.Tr("需要写入字节数：%u\r\n"), kRollnumRecordSize));
   log.AppendTimestamp();
-  log.Append(0, StrFormat("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", record->rollnum, record->sync4,
-                          record->sync3));
+  log.Append(0, StrFormat(texts.Tr("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n"), record->rollnum,
+                          record->sync4, record->sync3));
   const BlockWrite recordWrite = WriteBlockReporting(seams_.device, copy, address, kRollnumRecordSize);
   lastOk_ = recordWrite.written == kRollnumRecordSize;
   AddStep(kStepRecord, lastOk_);
   log.AppendTimestamp();
-  log.Append(0, StrFormat("实际写入字节数：%u，%s\r\n", recordWrite.written, lastOk_ ? "成功！" : "失败！"));
+  log.Append(0, StrFormat(texts.Tr("实际写入字节数：%u，%s\r\n"), recordWrite.written,
+                          texts.Tr(lastOk_ ? QUILLON_TEXT("成功！") : QUILLON_TEXT("失败！"))));
   if (!lastOk_) {
     ReportBrokenWrite(recordWrite);
     return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_catalog.h"
 #include "device/chip_models.h"
 
 // The selected chip model's memory against the ranges the operations send. The box serves no more memory than the
@@ -23,12 +24,12 @@ const ChipModelSpec* SizedModel(std::uint8_t chipType, std::string_view entry);
 // from `start` do not all lie inside the model's memory; nothing when they do, when `count` is 0 or when `model` is
 // nullptr (a size that is not known cannot be checked here).
 std::optional<std::string> RangeBeyondChip(const ChipModelSpec* model, std::string_view what, std::uint32_t start,
-                                           std::uint32_t count);
+                                           std::uint32_t count, const TextCatalog& texts);
 
 // The warning that refuses a burn for that reason: "警告！ <beyond>，不烧写。".
-std::string BurnRefusedBeyondChip(std::string_view beyond);
+std::string BurnRefusedBeyondChip(std::string_view beyond, const TextCatalog& texts);
 
 // What the burn's range is called in those warnings.
-inline constexpr const char* kBurnRangeWhat = "烧写范围";
+inline constexpr const char* kBurnRangeWhat = QUILLON_TEXT("烧写范围");
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include "operations/erase_range.h"
 #include "operations/field_reading.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -19,8 +20,10 @@ std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t t
   // A range that runs past the last 32-bit address would wrap to address 0 on the wire and program the bottom of
   // the chip with bytes meant for the top.
   if (*count != 0 && std::uint64_t{*start} + *count > 0x100000000ULL) {
-    const std::string warning = StrFormat("警告！ “%s” + “%s”超出 32 位地址：%s + %s", kFieldStartAddress, kFieldLength,
-                                          startText.c_str(), lengthText.c_str());
+    const TextCatalog& texts = seams_.log.Texts();
+    const std::string warning =
+        StrFormat(texts.Tr("警告！ “%s” + “%s”超出 32 位地址：%s + %s"), texts.Tr(kFieldStartAddress),
+                  texts.Tr(kFieldLength), startText.c_str(), lengthText.c_str());
     seams_.log.Append(tailCount, warning + "\r\n");
     seams_.device.prompter.ShowMessage(warning);
     return std::nullopt;
@@ -56,7 +59,10 @@ bool DeviceOperations::RunLabelled(const LabelledCommand& command) {
   // A command the box carried out but answered with result 0 has failed (a blank check of a used chip).
   lastOk_ = answered && result != 0;
   AddStep(command.label, lastOk_);
-  seams_.log.Append(0, StrFormat("%s%s", command.label, lastOk_ ? "成功！\r\n" : "失败！\r\n"));
+  // The journal keeps the Chinese label (files are never translated); the log shows it in the operator's language.
+  const TextCatalog& texts = seams_.log.Texts();
+  seams_.log.Append(0, StrFormat("%s%s", texts.Tr(command.label),
+                                 texts.Tr(lastOk_ ? QUILLON_TEXT("成功！\r\n") : QUILLON_TEXT("失败！\r\n"))));
   return lastOk_;
 }
 
@@ -89,12 +95,12 @@ bool DeviceOperations::EraseBlocksOfFields() {
       case EraseRangeStatus::Empty:
       case EraseRangeStatus::NoPart:
         // A text of "-" characters names no block either.
-        prompter.ShowMessage("参数不能为空！");
-        log.Append(0, "参数不能为空！\r\n");
+        prompter.ShowMessage(log.Texts().Tr("参数不能为空！"));
+        log.Append(0, log.Texts().Tr("参数不能为空！\r\n"));
         return false;
       case EraseRangeStatus::TooManyParts:
-        prompter.ShowMessage("参数太多！");
-        log.Append(0, "参数太多！\r\n");
+        prompter.ShowMessage(log.Texts().Tr("参数太多！"));
+        log.Append(0, log.Texts().Tr("参数太多！\r\n"));
         return false;
       case EraseRangeStatus::NotANumber:
       case EraseRangeStatus::OutOfRange: {
@@ -110,13 +116,13 @@ bool DeviceOperations::EraseBlocksOfFields() {
   }
   AddStep(kStepErase, erased);
   if (!erased) {
-    log.Append(0, "执行失败！\r\n");
+    log.Append(0, log.Texts().Tr("执行失败！\r\n"));
     return false;
   }
   lastErased_ = ErasedBlocks{first, last};
-  log.Append(0, StrFormat("擦除块：%u - %u\r\n", first, last));
+  log.Append(0, StrFormat(log.Texts().Tr("擦除块：%u - %u\r\n"), first, last));
   log.AppendTimestamp();
-  log.Append(0, "擦除 ... 请等待：容量 X 6.25秒/MByte\r\n");
+  log.Append(0, log.Texts().Tr("擦除 ... 请等待：容量 X 6.25秒/MByte\r\n"));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_catalog.h"
 #include "platform/number_reader.h"
 #include "platform/operation_log.h"
 #include "platform/prompter.h"
@@ -15,15 +16,16 @@
 namespace quillon {
 
 // Field captions as the main window labels them.
-inline constexpr const char* kFieldStartAddress = "起始地址(Hex)";
-inline constexpr const char* kFieldLength = "数据长度";
-inline constexpr const char* kFieldSkipFirst = "校验忽略 从";
-inline constexpr const char* kFieldSkipLast = "校验忽略 到";
-inline constexpr const char* kFieldEraseRange = "擦除块";
+inline constexpr const char* kFieldStartAddress = QUILLON_TEXT("起始地址(Hex)");
+inline constexpr const char* kFieldLength = QUILLON_TEXT("数据长度");
+inline constexpr const char* kFieldSkipFirst = QUILLON_TEXT("校验忽略 从");
+inline constexpr const char* kFieldSkipLast = QUILLON_TEXT("校验忽略 到");
+inline constexpr const char* kFieldEraseRange = QUILLON_TEXT("擦除块");
 
 // The warning for a field whose text did not read as a number (`parsed` not Ok), without a line end:
 // "警告！ “FIELD”不是十六进制数：TEXT" or "... 不是十进制数：TEXT", and "警告！ “FIELD”超出 32 位：TEXT".
-std::string FieldErrorText(const ParsedNumber& parsed, std::string_view field, std::string_view text, int radix);
+std::string FieldErrorText(const ParsedNumber& parsed, std::string_view field, std::string_view text, int radix,
+                           const TextCatalog& texts);
 
 // Where a field error is reported: the log's last `tailCount` characters (a working text such as "校验 ... ") are
 // replaced by the warning and a line end, and the warning is shown in a message box.

@@ -64,8 +64,8 @@ void Gang::JournalSkipped(const std::vector<RollnumRecord>& left) {
     const std::lock_guard guard(journalLock_);
     if (!AppendJournalRecord(JournalPath(settings_.cpDirectory), record, error)) {
       const std::lock_guard output(outputLock_);
-      services_.prompter.ShowMessage(
-          StrFormat("警告！ 生产记录写入失败：滚码 %08X 作废未记录：%s", code.rollnum, error.c_str()));
+      services_.prompter.ShowMessage(StrFormat(services_.texts.Tr("警告！ 生产记录写入失败：滚码 %08X 作废未记录：%s"),
+                                               code.rollnum, error.c_str()));
     }
   }
 }

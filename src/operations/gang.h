@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "platform/text_catalog.h"
 #include "production/station_tally.h"
 #include "rollnum/code_source.h"
 
@@ -40,8 +41,9 @@ struct GangBox {
 struct GangServices {
   Clock& clock;
   Sleeper& sleeper;
-  Console& console;    // console trace lines, each prefixed with "[box] "
-  Prompter& prompter;  // message boxes and questions, each prefixed with "[box] "; it answers the questions
+  Console& console;     // console trace lines, each prefixed with "[box] "
+  Prompter& prompter;   // message boxes and questions, each prefixed with "[box] "; it answers the questions
+  TextCatalog texts{};  // the language of every box's log and messages
 };
 
 // An image held in memory, burnt as it stands: the main window's, with its range fields.

@@ -14,7 +14,8 @@ GangStation::GangStation(std::size_t index, const GangBox& box, const GangServic
 void GangStation::BuildWorkbench(const CodePage& codePage) {
   // The settings store is the station's own: the rolling-code switch of one box is not the others'.
   bench_.emplace(WorkbenchSeams{transport_, console_, prompter_, progress_, services_.sleeper, image_, grid_, range_,
-                                fields_, rollnumView_, searchFill_, services_.clock, settings_, codePage});
+                                fields_, rollnumView_, searchFill_, services_.clock, settings_, codePage,
+                                services_.texts});
   bench_->Device().SetJournalSharing(&locks_.journal, StrFormat("box%zu", index_ + 1));
   bench_->Log().SetListener([this](std::size_t tailCount, std::string_view text) {
     if (listener_ != nullptr && listener_->log) listener_->log(index_, tailCount, text);

@@ -4,6 +4,7 @@
 #include "platform/station_identity.h"
 #include "platform/text_format.h"
 #include "production/journal_file.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -18,7 +19,7 @@ std::optional<std::filesystem::path> JournalOf(const RollnumEngine& rollnum) {
   return JournalPath(directory);
 }
 
-constexpr const char* kJournalFailure = "警告！ 生产记录写入失败：";
+constexpr const char* kJournalFailure = QUILLON_TEXT("警告！ 生产记录写入失败：");
 
 }  // namespace
 
@@ -70,7 +71,8 @@ bool DeviceOperations::WriteJournalLine(JournalRecord record, const std::string&
     appended = AppendJournalRecord(*path, record, error);
   }
   if (appended) return true;
-  const std::string warning = warningPrefix + path->string() + "：" + error;
+  const TextCatalog& texts = seams_.log.Texts();
+  const std::string warning = texts.Tr(std::string_view(warningPrefix)) + path->string() + texts.Tr("：") + error;
   seams_.log.AppendTimestamp();
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
@@ -80,8 +82,9 @@ bool DeviceOperations::WriteJournalLine(JournalRecord record, const std::string&
 bool DeviceOperations::JournalReservation(const RollnumRecord& record) {
   NoteCode(record);
   if (!journal_) return true;
-  return WriteJournalLine(*journal_, kVerdictReserved,
-                          StrFormat("警告！ 生产记录写入失败，不写入滚码 %08X：", record.rollnum));
+  return WriteJournalLine(
+      *journal_, kVerdictReserved,
+      StrFormat(seams_.log.Texts().Tr("警告！ 生产记录写入失败，不写入滚码 %08X："), record.rollnum));
 }
 
 void DeviceOperations::MarkLastStepFailed() {

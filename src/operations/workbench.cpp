@@ -4,12 +4,12 @@ namespace quillon {
 
 Workbench::Workbench(const WorkbenchSeams& seams)
     : seams_(seams),
-      log_(seams.clock),
+      log_(seams.clock, seams.texts),
       rollnum_(RollnumSeams{seams.image, seams.grid, seams.rollnumView, seams.settings,
                             CpSeams{seams.console, log_, seams.prompter, seams_.codePage}}),
       device_(DeviceOperationSeams{
-          DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper}, log_, seams.image,
-          seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
+          DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper, seams.texts}, log_,
+          seams.image, seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
 
 ImageCommandSeams Workbench::FileSeams() {
   return ImageCommandSeams{seams_.image,   log_,        seams_.progress, seams_.prompter,

@@ -17,6 +17,7 @@
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
+#include "platform/text_catalog.h"
 #include "rollnum/rollnum_engine.h"
 #include "rollnum/rollnum_view.h"
 
@@ -56,6 +57,8 @@ struct WorkbenchSeams {
   SettingsStore& settings;  // "CPConfigFilePath" and "EnableRollnum"
   // The 8-bit code page of the CP files and the firmware text (copied).
   CodePage codePage;
+  // The language of the log lines and messages (never of the files written); Chinese unless a front end chose.
+  TextCatalog texts{};
 };
 
 // What an image load does to the rolling code shown: the window reads the CP files again when burning is on (a new
@@ -73,6 +76,8 @@ class Workbench {
   OperationLog& Log() { return log_; }
   const OperationLog& Log() const { return log_; }
   const CodePage& FileCodePage() const { return seams_.codePage; }
+  // The operator's texts in the chosen language.
+  const TextCatalog& Texts() const { return log_.Texts(); }
   // The CP directory, the CP configuration and the code the next chip receives.
   RollnumEngine& Rollnum() { return rollnum_; }
   // The device operations with what they keep between runs: lastOk, the chip type, the tally.

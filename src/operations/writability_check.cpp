@@ -6,6 +6,7 @@
 #include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
 #include "platform/text_format.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -18,17 +19,18 @@ std::uint8_t Programmed(CellKind kind, std::uint8_t old, std::uint8_t written) {
 const char* ContentText(ChipContent content) {
   switch (content) {
     case ChipContent::Blank:
-      return "芯片空白";
+      return QUILLON_TEXT("芯片空白");
     case ChipContent::SameImage:
-      return "芯片已有此映像";
+      return QUILLON_TEXT("芯片已有此映像");
     case ChipContent::Other:
-      return "芯片已有其他内容";
+      return QUILLON_TEXT("芯片已有其他内容");
   }
   return "";
 }
 
 const char* ConflictText(CellKind kind) {
-  return kind == CellKind::Otp ? "OTP 单元已为 1 而映像要 0" : "Flash 单元为 0 而映像要 1，须先擦除";
+  return kind == CellKind::Otp ? QUILLON_TEXT("OTP 单元已为 1 而映像要 0")
+                               : QUILLON_TEXT("Flash 单元为 0 而映像要 1，须先擦除");
 }
 
 void Refuse(DeviceSeams& device, OperationLog& log, const std::string& warning) {
@@ -38,35 +40,36 @@ void Refuse(DeviceSeams& device, OperationLog& log, const std::string& warning) 
 
 // A chip that refuses read-out cannot be checked: burnt only when forced or when the operator says so.
 BurnGate LockedChip(DeviceSeams& device, OperationLog& log, UncheckedBurn unchecked) {
-  constexpr const char* kLocked = "警告！ 芯片拒绝读出（已加密），无法检查能否写入";
+  const TextCatalog& texts = log.Texts();
+  const std::string locked = texts.Tr("警告！ 芯片拒绝读出（已加密），无法检查能否写入");
   bool burn = unchecked == UncheckedBurn::Force;
   if (unchecked == UncheckedBurn::Ask) {
-    burn = device.prompter.AskOkCancelWarning(std::string(kLocked) + "。\n仍要不经检查烧写吗？");
+    burn = device.prompter.AskOkCancelWarning(locked + texts.Tr("。\n仍要不经检查烧写吗？"));
   }
   if (!burn) {
-    Refuse(device, log, std::string(kLocked) + "，不烧写。");
+    Refuse(device, log, locked + texts.Tr("，不烧写。"));
     return BurnGate::Refused;
   }
-  log.Append(0, std::string(kLocked) + "，不经检查烧写。\r\n");
+  log.Append(0, locked + texts.Tr("，不经检查烧写。\r\n"));
   return BurnGate::Proceed;
 }
 
-constexpr const char* kRecordWhat = "滚码记录";
+constexpr const char* kRecordWhat = QUILLON_TEXT("滚码记录");
 
 // The range or the record area that does not lie inside the selected model's memory, as a warning.
-std::optional<std::string> BeyondSelectedModel(const WritabilityRequest& request) {
-  if (auto beyond = RangeBeyondChip(request.model, kBurnRangeWhat, request.start, request.count)) return beyond;
+std::optional<std::string> BeyondSelectedModel(const WritabilityRequest& request, const TextCatalog& texts) {
+  if (auto beyond = RangeBeyondChip(request.model, kBurnRangeWhat, request.start, request.count, texts)) return beyond;
   if (!request.recordAddress) return std::nullopt;
   return RangeBeyondChip(request.model, kRecordWhat, *request.recordAddress,
-                         static_cast<std::uint32_t>(request.record.size()));
+                         static_cast<std::uint32_t>(request.record.size()), texts);
 }
 
 // A range the box refused to read from a chip that is not locked, when the model's size is unknown.
-std::string PastTheChipsEnd(const char* what, std::uint32_t start, std::uint64_t count) {
-  return StrFormat(
-      "警告！ 范围超出芯片容量：芯片可读出（未加密），编程器却拒绝读出%s %08X - %08X，范围超出芯片末尾（未选芯片型号，"
-      "容量未知），不烧写。",
-      what, start, static_cast<std::uint32_t>(start + count - 1));
+std::string PastTheChipsEnd(const char* what, std::uint32_t start, std::uint64_t count, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("警告！ 范围超出芯片容量：芯片可读出（未加密），编程器却拒绝读出%s %08X - "
+                            "%08X，范围超出芯片末尾（未选芯片型号，"
+                            "容量未知），不烧写。"),
+                   texts.Tr(what), start, static_cast<std::uint32_t>(start + count - 1));
 }
 
 }  // namespace
@@ -128,8 +131,9 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
                           bool* recordAreaBlank) {
   if (recordAreaBlank != nullptr) *recordAreaBlank = true;
   if (request.count == 0) return BurnGate::Proceed;
-  if (const std::optional<std::string> beyond = BeyondSelectedModel(request)) {
-    Refuse(device, log, BurnRefusedBeyondChip(*beyond));
+  const TextCatalog& texts = log.Texts();
+  if (const std::optional<std::string> beyond = BeyondSelectedModel(request, texts)) {
+    Refuse(device, log, BurnRefusedBeyondChip(*beyond, texts));
     return BurnGate::Refused;
   }
   // The check's reads are part of the burn's preparation; the progress bar belongs to the transfers.
@@ -149,15 +153,15 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
     const ChipReadOutcome firstByte = rangeRead ? ChipReadOutcome::Complete : ReadChipQuietly(device, 0, 1).outcome;
     if (firstByte == ChipReadOutcome::Complete) {
       Refuse(device, log,
-             rangeRead ? PastTheChipsEnd(kRecordWhat, *request.recordAddress, request.record.size())
-                       : PastTheChipsEnd(kBurnRangeWhat, request.start, request.count));
+             rangeRead ? PastTheChipsEnd(kRecordWhat, *request.recordAddress, request.record.size(), texts)
+                       : PastTheChipsEnd(kBurnRangeWhat, request.start, request.count, texts));
       return BurnGate::Refused;
     }
     worst = firstByte;
   }
   if (worst == ChipReadOutcome::Denied) return LockedChip(device, log, request.unchecked);
   if (worst == ChipReadOutcome::Failed) {
-    Refuse(device, log, "警告！ 读取芯片失败，无法检查能否写入，不烧写。");
+    Refuse(device, log, texts.Tr("警告！ 读取芯片失败，无法检查能否写入，不烧写。"));
     return BurnGate::Refused;
   }
 
@@ -178,13 +182,14 @@ BurnGate CheckWritability(DeviceSeams& device, OperationLog& log, const Writabil
   // A chip that holds the image and, when stamping, a record already was burnt: burning it again could only spoil
   // its record (an OTP record would become the OR of two codes).
   if (verdict.content == ChipContent::SameImage && (!request.recordAddress || !verdict.recordAreaBlank)) {
-    log.Append(0, "芯片已有此映像，不再烧写。\r\n");
+    log.Append(0, texts.Tr("芯片已有此映像，不再烧写。\r\n"));
     return BurnGate::Skipped;
   }
   if (verdict.conflicts == 0) return BurnGate::Proceed;
   Refuse(device, log,
-         StrFormat("警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（%s）；%s，不烧写。", verdict.firstConflict,
-                   verdict.conflicts, ConflictText(request.kind), ContentText(verdict.content)));
+         StrFormat(texts.Tr("警告！ 芯片不能写成此映像：自 %08X 起共 %u 个单元写不成（%s）；%s，不烧写。"),
+                   verdict.firstConflict, verdict.conflicts, texts.Tr(ConflictText(request.kind)),
+                   texts.Tr(ContentText(verdict.content))));
   return BurnGate::Refused;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/text_format.h"
 #include "production/journal_check.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -42,9 +43,9 @@ bool VerifiesBurn(const JournalRecord& verify, const JournalRecord& burn) {
          verify.rollnum == burn.rollnum && (burn.rollnum.has_value() || verify.imageMd5 == burn.imageMd5);
 }
 
-std::string ProductionTallyText(const ProductionTally& tally) {
-  return StrFormat("本站：合格 %u  不合格 %u  中断 %u  未校验 %u", tally.passed, tally.failed, tally.interrupted,
-                   tally.unverified);
+std::string ProductionTallyText(const ProductionTally& tally, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("本站：合格 %u  不合格 %u  中断 %u  未校验 %u"), tally.passed, tally.failed,
+                   tally.interrupted, tally.unverified);
 }
 
 ChipCount ChipCountOf(const JournalRecord& record) {

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "production/journal_record.h"
+#include "platform/text_catalog.h"
 
 // The station's tally of chips for the shift in progress, as the window shows it beside the rolling-code group. It
 // counts chips, not clicks: an operation counts only when it reached a chip (wrote to it, or checked it with a verify
@@ -29,7 +30,7 @@ struct ProductionTally {
 };
 
 // "本站：合格 3  不合格 1  中断 0  未校验 2", as the window shows the tally.
-std::string ProductionTallyText(const ProductionTally& tally);
+std::string ProductionTallyText(const ProductionTally& tally, const TextCatalog& texts);
 
 // A journal time, "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
 std::optional<LocalDateTime> ParseJournalTime(std::string_view text);

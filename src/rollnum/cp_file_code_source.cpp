@@ -28,7 +28,7 @@ std::optional<RollnumRecord> CpFileCodeSource::Reserve(RollnumEngine& box, const
     const RollnumRecord record = givenBack_.begin()->second;
     givenBack_.erase(givenBack_.begin());
     outstanding_[record.rollnum] = record;
-    box.LogLine(StrFormat("滚码 %08X 回撤后由本芯片使用。", record.rollnum));
+    box.LogLine(StrFormat(box.Texts().Tr("滚码 %08X 回撤后由本芯片使用。"), record.rollnum));
     return record;
   }
   CpHoldResult held = box.HoldCpDirectory();

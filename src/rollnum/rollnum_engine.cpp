@@ -11,6 +11,7 @@
 #include "platform/folder_access.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_write_back.h"
+#include "platform/text_catalog.h"
 
 namespace quillon {
 
@@ -40,30 +41,30 @@ CpWriteResult RollnumEngine::WriteCpConfig(const CpWrittenTexts& texts) {
   return result;
 }
 
-std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next) {
-  return StrFormat("警告！ 滚码超限 [%08X, %08X]： %08X", min, max, next);
+std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("警告！ 滚码超限 [%08X, %08X]： %08X"), min, max, next);
 }
 
-std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3) {
-  return StrFormat("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X", sync4, sync3);
+std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("警告！ RF 同步码无效 [4B, 3B]： %08X, %06X"), sync4, sync3);
 }
 
-std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max) {
-  return StrFormat("提示！ 滚码已用完 [%08X, %08X]： 区间内的滚码都已烧录，滚码烧录关闭。", min, max);
+std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max, const TextCatalog& texts) {
+  return StrFormat(texts.Tr("提示！ 滚码已用完 [%08X, %08X]： 区间内的滚码都已烧录，滚码烧录关闭。"), min, max);
 }
 
 std::optional<std::string> RollnumEngine::RecordRefusal() const {
   if (NextRollnum() > RollnumMax() || NextRollnum() < RollnumMin()) {
-    return RangeWarning(RollnumMin(), RollnumMax(), NextRollnum());
+    return RangeWarning(RollnumMin(), RollnumMax(), NextRollnum(), Texts());
   }
-  if (Sync3() == 0 || Sync4() == 0) return SyncCodeWarning(Sync4(), Sync3());
+  if (Sync3() == 0 || Sync4() == 0) return SyncCodeWarning(Sync4(), Sync3(), Texts());
   return std::nullopt;
 }
 
 bool RollnumEngine::CheckRollnumRange() {
   const CpValues& values = config_.values;
   if (values.rollnumMin <= values.nextRollnum && values.nextRollnum <= values.rollnumMax) return true;
-  const std::string warning = RangeWarning(values.rollnumMin, values.rollnumMax, values.nextRollnum);
+  const std::string warning = RangeWarning(values.rollnumMin, values.rollnumMax, values.nextRollnum, Texts());
   seams_.io.log.AppendTimestamp();
   seams_.io.log.Append(0, warning + "\r\n");
   seams_.io.prompter.ShowMessage(warning);
@@ -82,7 +83,7 @@ void RollnumEngine::ShowRollnum() {
   ShowCodes();
   const bool unusable =
       next > RollnumMax() || next < RollnumMin() || Sync3() == 0 || Sync4() == 0 || unsaved_.has_value();
-  if (unusable && enabled_ && RangeUsedUp()) Warn(RangeUsedUpNotice(RollnumMin(), RollnumMax()));
+  if (unusable && enabled_ && RangeUsedUp()) Warn(RangeUsedUpNotice(RollnumMin(), RollnumMax(), Texts()));
   if (unusable) SetEnabled(false);
 }
 
@@ -124,20 +125,20 @@ void RollnumEngine::ToggleRollnumBurning() {
 void RollnumEngine::RefreshRollnum() {
   seams_.view.SetBurningCaption(enabled_ ? kRollnumBurningOnCaption : kRollnumBurningOffCaption);
   if (!enabled_) {
-    if (seams_.io.prompter.AskYesNo("是否清空缓冲区内的滚码区数据？")) {
+    if (seams_.io.prompter.AskYesNo(Texts().Tr("是否清空缓冲区内的滚码区数据？"))) {
       const std::uint32_t usedSize = seams_.image.UsedSize();
       seams_.image.Fill(OtpAddress(), 0x00, kRollnumRecordSize);
       seams_.image.SetUsedSize(usedSize);
       seams_.grid.RefreshCells(OtpAddress(), kRollnumRecordSize);
       seams_.io.log.AppendTimestamp();
-      seams_.io.log.Append(0, "将缓冲区内的滚码区数据清空为 0x00。\r\n");
+      seams_.io.log.Append(0, Texts().Tr("将缓冲区内的滚码区数据清空为 0x00。\r\n"));
     }
     return;
   }
   ParseCpConfig();
   if (!config_.cpFile1Ok && !config_.cpFile2Ok) {
     seams_.io.log.AppendTimestamp();
-    seams_.io.log.Append(0, "滚码与CP测试配置文件路径错误，请重新配置。\r\n");
+    seams_.io.log.Append(0, Texts().Tr("滚码与CP测试配置文件路径错误，请重新配置。\r\n"));
   }
   // The file may hold a code that chips already carry: the unsaved code decides, once it is in the file.
   if (unsaved_) {
@@ -161,7 +162,7 @@ void RollnumEngine::AdvanceRollnum(const RollnumRecord& stamped) {
 
 bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
   seams_.io.log.AppendTimestamp();
-  seams_.io.log.Append(0, "滚码自增回撤。\r\n");
+  seams_.io.log.Append(0, Texts().Tr("滚码自增回撤。\r\n"));
   // The file, not memory, says whether the code after this chip's is still the next one: a code reserved since
   // by anyone would otherwise be handed out a second time.
   ParseCpConfig();
@@ -171,9 +172,9 @@ bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
   const std::string& fileNext = config_.raw[Index(CpKey::NextRollnum)];
   if (!config_.rollnumTail || fileNext.empty() || ConvertCpNumber(fileNext, 0) != after) {
     seams_.io.log.AppendTimestamp();
-    seams_.io.log.Append(0,
-                         StrFormat("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n",
-                                   stamped.rollnum, after));
+    seams_.io.log.Append(
+        0, StrFormat(Texts().Tr("滚码 %08X 不能回撤：CP_Config_File2.txt 中的下一个滚码不是 %08X，此滚码作废。\r\n"),
+                     stamped.rollnum, after));
     LoadSyncCodes();
     ShowRollnum();
     return false;
@@ -188,7 +189,7 @@ bool RollnumEngine::RollbackRollnum(const RollnumRecord& stamped) {
     ReportSaveFailure(reason);
     config_.values.nextRollnum = after;
     seams_.io.log.AppendTimestamp();
-    seams_.io.log.Append(0, StrFormat("滚码 %08X 不能回撤，此滚码作废。\r\n", stamped.rollnum));
+    seams_.io.log.Append(0, StrFormat(Texts().Tr("滚码 %08X 不能回撤，此滚码作废。\r\n"), stamped.rollnum));
   }
   unsaved_.reset();
   RefreshRollnum();
@@ -205,13 +206,13 @@ CpHoldResult RollnumEngine::HoldCpDirectory() {
     const std::filesystem::path lockFile = SiteInfoPath(cpDirectory_, kCpLockFileName);
     DirectoryLock lock = DirectoryLock::Acquire(lockFile, lockWaitMs_);
     if (lock.GetStatus() == DirectoryLock::Status::Busy) {
-      result.refusal = StrFormat("警告！ 另一个工位正在使用 CP 目录，等待 %g 秒后放弃：%s", lockWaitMs_ / 1000.0,
-                                 Utf8FromPath(cpDirectory_).c_str());
+      result.refusal = StrFormat(Texts().Tr("警告！ 另一个工位正在使用 CP 目录，等待 %g 秒后放弃：%s"),
+                                 lockWaitMs_ / 1000.0, Utf8FromPath(cpDirectory_).c_str());
       return result;
     }
     if (!lock.Held()) {
-      result.refusal =
-          StrFormat("警告！ 不能锁定 CP 目录：%s：%s", Utf8FromPath(lockFile).c_str(), lock.Error().c_str());
+      result.refusal = StrFormat(Texts().Tr("警告！ 不能锁定 CP 目录：%s：%s"), Utf8FromPath(lockFile).c_str(),
+                                 lock.Error().c_str());
       return result;
     }
     lock_.emplace(std::move(lock));
@@ -228,7 +229,7 @@ void RollnumEngine::ReleaseHold() {
 bool RollnumEngine::CanReserve(std::string& reason) const {
   // A range moved into the code database is handed out there: a code from file 2 would land on a second chip.
   if (const std::optional<CodeDatabaseMark> mark = ReadCodeDatabaseMark(cpDirectory_)) {
-    reason = CodeDatabaseMarkRefusal(cpDirectory_, *mark);
+    reason = CodeDatabaseMarkRefusal(cpDirectory_, *mark, Texts());
     return false;
   }
   const std::filesystem::path file2 = CpFile2Path(cpDirectory_);
@@ -259,8 +260,8 @@ std::optional<RollnumRecord> RollnumEngine::ReserveRollnum() {
   // Asked again here, for callers that reserve without asking CanReserve first: the mark may also have appeared
   // since (db init run while this station was burning).
   if (const std::optional<CodeDatabaseMark> mark = ReadCodeDatabaseMark(cpDirectory_)) {
-    Warn(
-        StrFormat("警告！ 滚码 %08X 不写入：%s", record.rollnum, CodeDatabaseMarkRefusal(cpDirectory_, *mark).c_str()));
+    Warn(StrFormat(Texts().Tr("警告！ 滚码 %08X 不写入：%s"), record.rollnum,
+                   CodeDatabaseMarkRefusal(cpDirectory_, *mark, Texts()).c_str()));
     return std::nullopt;
   }
   const std::uint32_t after = record.rollnum + 1U;
@@ -275,7 +276,7 @@ std::optional<RollnumRecord> RollnumEngine::ReserveRollnum() {
     reason = "the MD5 list of CP_Config_File2.txt could not be updated; the code is used up";
   }
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-  const std::string warning = StrFormat("警告！ 滚码 %08X 未能在 %s 中预留，不写入滚码：%s", record.rollnum,
+  const std::string warning = StrFormat(Texts().Tr("警告！ 滚码 %08X 未能在 %s 中预留，不写入滚码：%s"), record.rollnum,
                                         Utf8FromPath(CpFile2Path(cpDirectory_)).c_str(), reason.c_str());
   seams_.io.log.AppendTimestamp();
   seams_.io.log.Append(0, warning + "\r\n");

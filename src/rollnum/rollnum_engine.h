@@ -15,6 +15,7 @@
 #include "rollnum/rollnum_record.h"
 #include "rollnum/rollnum_view.h"
 #include "rollnum/sync_code_files.h"
+#include "platform/text_catalog.h"
 
 // The rolling-code engine: the CP directory, the CP configuration read from it, the rolling-code state and the
 // switch "rolling-code burning". One object lives as long as the main window; the window, the CP configuration
@@ -52,10 +53,10 @@ class RollnumEngine;
 
 // The warnings that refuse a record, without line end: "警告！ 滚码超限 [MIN, MAX]： NEXT" and
 // "警告！ RF 同步码无效 [4B, 3B]： SYNC4, SYNC3".
-std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next);
-std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3);
+std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next, const TextCatalog& texts);
+std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3, const TextCatalog& texts);
 // The notice when burning goes off because the range has no code left: "提示！ 滚码已用完 [MIN, MAX]：..."
-std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max);
+std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max, const TextCatalog& texts);
 
 // The CP directory's lock, held while this object lives. Holds taken through one engine nest: the lock is taken
 // by the first and released with the last.
@@ -170,6 +171,8 @@ class RollnumEngine {
   // For a code source working through this engine: a timestamped line on the log, and a warning (the line and a
   // message box).
   void LogLine(const std::string& text);
+  // The operator's language of this box's log and messages.
+  const TextCatalog& Texts() const { return seams_.io.log.Texts(); }
   void Warn(const std::string& warning);
 
  private:

@@ -3,14 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_catalog.h"
+
 // The main window's rolling-code group "待烧滚码区" as the rolling-code engine sees it: the next-code edit 1051
 // (typed in hexadecimal), the three disabled edits 1040, 1041 and 1042 (sync codes and reserved word), and the
 // caption of the split button 1083 that switches rolling-code burning. The window implements it over its controls;
 // the command line and tests over plain fields.
 namespace quillon {
 
-inline constexpr const char* kRollnumBurningOnCaption = " 滚码烧录 [√]";
-inline constexpr const char* kRollnumBurningOffCaption = " 滚码烧录 [  ]";
+inline constexpr const char* kRollnumBurningOnCaption = QUILLON_TEXT(" 滚码烧录 [√]");
+inline constexpr const char* kRollnumBurningOffCaption = QUILLON_TEXT(" 滚码烧录 [  ]");
 
 class RollnumView {
  public:

@@ -20,6 +20,7 @@
 #include "ui/path_text.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/widget_text_target.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
 
@@ -60,9 +61,9 @@ constexpr int kHashGroup = 1087;
 constexpr int kDialogWidth = 431;
 constexpr int kDialogHeight = 289;
 
-const char* const kCheckPassed = "格式与参数检查：√";
-const char* const kCheckFailed = "格式与参数检查：X";
-const char* const kUpdateQuestion = "更新配置文件后，原有设置将无法恢复，确定要更新吗？";
+const char* const kCheckPassed = QUILLON_TEXT("格式与参数检查：√");
+const char* const kCheckFailed = QUILLON_TEXT("格式与参数检查：X");
+const char* const kUpdateQuestion = QUILLON_TEXT("更新配置文件后，原有设置将无法恢复，确定要更新吗？");
 const char* const kFirmwareFilter = "Bin Files (*.bin)|*.bin|All Files (*.*)|*.*||";
 
 // The box that shows the raw text of `key`: 1050 for key 0, 1034 to 1044 for keys 1 to 11.
@@ -111,7 +112,7 @@ CRollnumAndCPConfigDialog::CRollnumAndCPConfigDialog(const CpConfigDialogSeams& 
       codePage_(seams.codePage),
       clock_(seams.clock) {
   setObjectName(QStringLiteral("CRollnumAndCPConfigDialog"));
-  setWindowTitle(QStringLiteral("CP 配置文件"));
+  setWindowTitle(UiText("CP 配置文件"));
   setFont(DialogFont(8));
   folderChooser_ = [](QWidget* owner, const QString& startFolder) {
     return QFileDialog::getExistingDirectory(owner, QString(), startFolder);
@@ -149,7 +150,7 @@ void CRollnumAndCPConfigDialog::CreateControls() {
   controls_ = std::make_unique<DialogControls>(*this);
   DialogControls& place = *controls_;
   const auto button = [&](int controlId, const char* caption, int x, int y, int width, int height) {
-    auto* control = new QPushButton(QString::fromUtf8(caption), this);
+    auto* control = new QPushButton(UiText(caption), this);
     control->setAutoDefault(true);
     return place.Place(controlId, control, x, y, width, height);
   };
@@ -159,22 +160,22 @@ void CRollnumAndCPConfigDialog::CreateControls() {
     return place.Place(controlId, control, x, y, width, 14);
   };
   const auto group = [&](int controlId, const char* caption, int x, int y, int width, int height) {
-    return place.Place(controlId, new QGroupBox(QString::fromUtf8(caption), this), x, y, width, height);
+    return place.Place(controlId, new QGroupBox(UiText(caption), this), x, y, width, height);
   };
   const auto label = [&](int controlId, const char* caption, int x, int y, int width) {
-    auto* control = new QLabel(QString::fromUtf8(caption), this);
+    auto* control = new QLabel(UiText(caption), this);
     return place.Place(controlId, control, x, y, width, 8);
   };
   const auto checkBox = [&](int controlId, const char* caption, int x, int y, int width) {
-    return place.Place(controlId, new QCheckBox(QString::fromUtf8(caption), this), x, y, width, 10);
+    return place.Place(controlId, new QCheckBox(UiText(caption), this), x, y, width, 10);
   };
 
   // Group boxes first, so that they lie below the controls they frame.
   QGroupBox* file1Group = group(cid::kFile1Group, "CP_Config_File1.txt", 7, 26, 350, 70);
   QGroupBox* file2Group = group(cid::kFile2Group, "SiteInfo\\CP_Config_File2.txt", 7, 102, 350, 158);
-  QGroupBox* hashGroup = group(cid::kHashGroup, "Hash验证", 362, 26, 62, 234);
+  QGroupBox* hashGroup = group(cid::kHashGroup, QUILLON_TEXT("Hash验证"), 362, 26, 62, 234);
 
-  place.Label("CP测试配置文件路径：", 7, 9, 78, 8);
+  place.Label(QUILLON_TEXT("CP测试配置文件路径："), 7, 9, 78, 8);
   edit(cid::kCpDirectory, 88, 7, 310);
   button(cid::kChooseDirectory, "...", 402, 7, 22, 14);
 
@@ -182,7 +183,7 @@ void CRollnumAndCPConfigDialog::CreateControls() {
   place.Label("Enable OTP writing:", 14, 54, 118, 8);
   edit(cid::kOtpWritingText, 134, 52, 24, true);
   auto* modes = place.Place(cid::kOtpWritingMode, new QComboBox(this), 162, 52, 160, 80);
-  for (const char* mode : kOtpWritingModes) modes->addItem(QString::fromUtf8(mode));
+  for (const char* mode : kOtpWritingModes) modes->addItem(UiText(mode));
   place.Label("Firmware file to write:", 14, 72, 118, 8);
   edit(cid::kFirmwareFile, 134, 70, 188);
   button(cid::kChooseFirmware, "...", 326, 70, 24, 14);
@@ -197,7 +198,7 @@ void CRollnumAndCPConfigDialog::CreateControls() {
   place.Label("RF communication test Frequency:", 14, 166, 118, 8);
   for (int k = 0; k < 3; ++k) edit(cid::kFrequency1 + k, 134 + 34 * k, 164, 30, true);
   auto* groups = place.Place(cid::kFrequencyGroup, new QComboBox(this), 238, 164, 84, 120);
-  for (const TestFrequencyGroup& entry : kTestFrequencyGroups) groups->addItem(QString::fromUtf8(entry.name));
+  for (const TestFrequencyGroup& entry : kTestFrequencyGroups) groups->addItem(UiText(entry.name));
   place.Label("OTP address to write rollnum:", 14, 184, 118, 8);
   edit(1040, 134, 182, 60);
   place.Label("Rollnum range [min, max]:", 14, 202, 118, 8);
@@ -216,16 +217,16 @@ void CRollnumAndCPConfigDialog::CreateControls() {
   for (const CpHashEntry entry : kCpHashEntries) {
     panel.checkBoxes[Index(entry)] = checkBox(kCpHashCheckBoxIds[Index(entry)], "", 368, kRows[Index(entry)], 54);
   }
-  button(cid::kGenerateHashes, "生成Hash文件", 368, 180, 52, 14);
-  button(cid::kVerifyHashes, "验证Hash文件", 368, 198, 52, 14);
-  checkBox(cid::kGenerateAfterUpdate, "生成Hash文件", 368, 218, 52);
-  checkBox(cid::kVerifyAfterParse, "验证Hash文件", 368, 232, 52);
+  button(cid::kGenerateHashes, QUILLON_TEXT("生成Hash文件"), 368, 180, 52, 14);
+  button(cid::kVerifyHashes, QUILLON_TEXT("验证Hash文件"), 368, 198, 52, 14);
+  checkBox(cid::kGenerateAfterUpdate, QUILLON_TEXT("生成Hash文件"), 368, 218, 52);
+  checkBox(cid::kVerifyAfterParse, QUILLON_TEXT("验证Hash文件"), 368, 232, 52);
 
-  button(cid::kParse, "解析配置文件", 7, 268, 64, 14);
-  button(cid::kUpdate, "更新配置文件", 75, 268, 64, 14);
-  QPushButton* ok = button(cid::kOk, "确定", 318, 268, 50, 14);
+  button(cid::kParse, QUILLON_TEXT("解析配置文件"), 7, 268, 64, 14);
+  button(cid::kUpdate, QUILLON_TEXT("更新配置文件"), 75, 268, 64, 14);
+  QPushButton* ok = button(cid::kOk, QUILLON_TEXT("确定"), 318, 268, 50, 14);
   ok->setDefault(true);
-  button(cid::kCancel, "取消", 374, 268, 50, 14);
+  button(cid::kCancel, QUILLON_TEXT("取消"), 374, 268, 50, 14);
 
   for (QGroupBox* frame : {file1Group, file2Group, hashGroup}) frame->lower();
   panel.nameBoxes[Index(CpHashEntry::Firmware)] = ControlAs<QLineEdit>(cid::kFirmwareFile);
@@ -293,7 +294,7 @@ void CRollnumAndCPConfigDialog::KeepNextRollnumInRange() {
 
 void CRollnumAndCPConfigDialog::ShowFileCheck(int file, bool ok) {
   auto* check = ControlAs<QLabel>(file == 1 ? cid::kFile1Check : cid::kFile2Check);
-  check->setText(QString::fromUtf8(ok ? kCheckPassed : kCheckFailed));
+  check->setText(UiText(ok ? kCheckPassed : kCheckFailed));
   const QColor& colour = ok ? kPassColour : kFailColour;
   SetCaptionColour(*check, colour);
   SetCaptionColour(*Control(file == 1 ? cid::kFile1Group : cid::kFile2Group), colour);
@@ -357,7 +358,7 @@ void CRollnumAndCPConfigDialog::ParseAndShow() {
 
 bool CRollnumAndCPConfigDialog::UpdateConfigFiles() {
   TakeCpDirectoryFromBox();
-  if (!prompter_.AskOkCancelWarning(kUpdateQuestion)) return false;
+  if (!prompter_.AskOkCancelWarning(UiText(kUpdateQuestion).toStdString())) return false;
   ReadCpControls();
   const CpRawValues& raw = engine_.Config().raw;
   // Every finding is shown before anything is written; the files are written whatever it found.

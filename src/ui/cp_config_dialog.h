@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
 #include "rollnum/rollnum_engine.h"
+#include "ui/ui_text.h"
 
 class QCheckBox;
 class QComboBox;
@@ -58,8 +59,8 @@ int FindTestFrequencyGroup(const std::array<std::uint32_t, 3>& frequencies);
 
 // The four texts of combo box 1010, one per value of "Enable OTP writing".
 inline constexpr std::array<const char*, 4> kOtpWritingModes{
-    "0:  OTPBIST(Y), 代码(N), 滚码(N)", "1:  OTPBIST(N), 代码(Y), 滚码(Y)", "2:  OTPBIST(N), 代码(Y), 滚码(N)",
-    "3:  OTPBIST(N), 代码(N), 滚码(Y)"};
+    QUILLON_TEXT("0:  OTPBIST(Y), 代码(N), 滚码(N)"), QUILLON_TEXT("1:  OTPBIST(N), 代码(Y), 滚码(Y)"),
+    QUILLON_TEXT("2:  OTPBIST(N), 代码(Y), 滚码(N)"), QUILLON_TEXT("3:  OTPBIST(N), 代码(N), 滚码(Y)")};
 
 // What "CPConfigFilePath" stores for a chosen folder: the folder relative to `currentDirectory` when it lies
 // inside it (so the whole tree can move with the working directory; "." for the directory itself), else the full

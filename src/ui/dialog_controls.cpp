@@ -1,4 +1,5 @@
 #include "ui/dialog_controls.h"
+#include "ui/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,7 @@ void DialogControls::PlaceWidget(int controlId, QWidget* control, int x, int y, 
 }
 
 void DialogControls::Label(const char* caption, int x, int y, int width, int height) {
-  auto* label = new QLabel(QString::fromUtf8(caption), &dialog_);
+  auto* label = new QLabel(UiText(caption), &dialog_);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PlaceWidget(0, label, x, y, width, height);
 }

@@ -18,6 +18,7 @@
 #include "platform/text_format.h"
 #include "production/journal_record.h"
 #include "ui/path_text.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
 
@@ -28,13 +29,13 @@ enum Column { kBoxColumn, kStateColumn, kCodeColumn, kProgressColumn, kStepColum
 QString StateText(GangChipState state) {
   switch (state) {
     case GangChipState::Idle:
-      return QStringLiteral("空闲");
+      return UiText("空闲");
     case GangChipState::Running:
-      return QStringLiteral("烧录中");
+      return UiText("烧录中");
     case GangChipState::Passed:
-      return QStringLiteral("合格");
+      return UiText("合格");
     case GangChipState::Failed:
-      return QStringLiteral("不合格");
+      return UiText("不合格");
   }
   return {};
 }
@@ -96,23 +97,22 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
       logs_(setup_.boxes.size()) {
   setObjectName(QStringLiteral("GangWindow"));
   // As in the main window: the CP files leave the title alone, a database is named in it.
-  setWindowTitle(setup_.openCodeSource ? QStringLiteral("多路烧录 [滚码: %1]").arg(setup_.codeSourceName)
-                                       : QStringLiteral("多路烧录"));
+  setWindowTitle(setup_.openCodeSource ? UiText("多路烧录 [滚码: %1]").arg(setup_.codeSourceName) : UiText("多路烧录"));
   auto* layout = new QVBoxLayout(this);
 
   auto* fields = new QHBoxLayout;
-  fields->addWidget(new QLabel(QStringLiteral("文件:")));
+  fields->addWidget(new QLabel(UiText("文件:")));
   image_ = new QLineEdit(PathText(setup_.settings.image));
   image_->setObjectName(QStringLiteral("gangImage"));
   // Left empty, the field stands for the image the main window holds.
-  if (setup_.settings.held) image_->setPlaceholderText(QStringLiteral("主窗口的数据"));
+  if (setup_.settings.held) image_->setPlaceholderText(UiText("主窗口的数据"));
   fields->addWidget(image_, 1);
   chip_ = new QComboBox;
   chip_->setObjectName(QStringLiteral("gangChip"));
   for (const ChipModelSpec& row : kChipModels) chip_->addItem(QString::fromUtf8(row.name));
   if (setup_.settings.chipEntry) chip_->setCurrentText(QString::fromStdString(*setup_.settings.chipEntry));
   fields->addWidget(chip_);
-  rollnum_ = new QCheckBox(QStringLiteral("滚码烧录"));
+  rollnum_ = new QCheckBox(UiText("滚码烧录"));
   rollnum_->setObjectName(QStringLiteral("gangRollnum"));
   rollnum_->setChecked(setup_.settings.rollnum);
   fields->addWidget(rollnum_);
@@ -123,8 +123,8 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
 
   table_ = new QTableWidget(static_cast<int>(setup_.boxes.size()), kColumnCount);
   table_->setObjectName(QStringLiteral("gangTable"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("烧录器"), QStringLiteral("状态"), QStringLiteral("滚码"),
-                                     QStringLiteral("进度"), QStringLiteral("失败步骤")});
+  table_->setHorizontalHeaderLabels(
+      {UiText("烧录器"), UiText("状态"), UiText("滚码"), UiText("进度"), UiText("失败步骤")});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -150,7 +150,7 @@ GangWindow::GangWindow(GangWindowSetup setup, QWidget* parent)
   layout->addWidget(table_, 1);
 
   auto* buttons = new QHBoxLayout;
-  start_ = new QPushButton(QStringLiteral("开始"));
+  start_ = new QPushButton(UiText("开始"));
   start_->setObjectName(QStringLiteral("gangStart"));
   connect(start_, &QPushButton::clicked, this, [this] { Start(); });
   buttons->addWidget(start_);
@@ -206,7 +206,7 @@ void GangWindow::AppendLog(std::size_t box, std::size_t tailCount, const QString
 
 bool GangWindow::Start() {
   if (running_) {
-    status_->setText(QStringLiteral("烧录进行中，不能再次开始。"));
+    status_->setText(UiText("烧录进行中，不能再次开始。"));
     return false;
   }
   std::vector<GangBox> boxes;
@@ -217,7 +217,7 @@ bool GangWindow::Start() {
     cycleBoxes_.push_back(i);
   }
   if (boxes.empty()) {
-    status_->setText(QStringLiteral("请选择烧录器。"));
+    status_->setText(UiText("请选择烧录器。"));
     return false;
   }
   if (worker_.joinable()) worker_.join();
@@ -228,8 +228,9 @@ bool GangWindow::Start() {
   settings.cpDirectory = TextPath(cpDirectory_->text());
   // A chip that cannot be checked is burnt when the operator says so, as in the main window.
   settings.unchecked = UncheckedBurn::Ask;
-  gang_ = std::make_unique<Gang>(boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_},
-                                 setup_.openCodeSource ? setup_.openCodeSource() : nullptr);
+  gang_ = std::make_unique<Gang>(
+      boxes, GangServices{setup_.clock, setup_.sleeper, console_, prompter_, TextCatalog(setup_.language)},
+      setup_.openCodeSource ? setup_.openCodeSource() : nullptr);
   std::string refusal;
   if (!gang_->Prepare(settings, refusal)) {
     status_->setText(QString::fromStdString(refusal));
@@ -246,7 +247,7 @@ bool GangWindow::Start() {
   ShowLogOf(cycleBoxes_.front());
   running_ = true;
   start_->setEnabled(false);
-  status_->setText(QStringLiteral("烧录中 ..."));
+  status_->setText(UiText("烧录中 ..."));
 
   GangListener listener;
   listener.progress = [this](std::size_t box, int percent) {
@@ -289,7 +290,7 @@ void GangWindow::Finish(std::vector<GangChipResult> results) {
   start_->setEnabled(true);
   std::size_t passed = 0;
   for (const GangChipResult& result : results) passed += result.passed ? 1 : 0;
-  status_->setText(QStringLiteral("完成：合格 %1  不合格 %2").arg(passed).arg(results.size() - passed));
+  status_->setText(UiText("完成：合格 %1  不合格 %2").arg(passed).arg(results.size() - passed));
   emit CycleFinished();
   if (closeWhenFinished_) {
     closeWhenFinished_ = false;

@@ -13,6 +13,7 @@
 #include "operations/gang.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/language.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
 
@@ -41,6 +42,7 @@ struct GangWindowSetup {
   // the CP files of the CP directory field. `codeSourceName` says which, in the window's title.
   std::function<std::unique_ptr<CodeSource>()> openCodeSource;
   QString codeSourceName;
+  Language language = Language::Chinese;  // of every box's log lines and messages
 };
 
 class GangWindow final : public QDialog {

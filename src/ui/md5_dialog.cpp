@@ -22,6 +22,7 @@
 #include "ui/path_text.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 #include "ui/widget_text_target.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
 
@@ -84,7 +85,7 @@ void CDlgMD5::CreateControls() {
   controls_ = std::make_unique<DialogControls>(*this);
   DialogControls& place = *controls_;
   const auto button = [&](int controlId, const char* caption, int x, int y, int width) {
-    auto* control = new QPushButton(QString::fromUtf8(caption), this);
+    auto* control = new QPushButton(UiText(caption), this);
     control->setAutoDefault(true);
     return place.Place(controlId, control, x, y, width, 14);
   };
@@ -98,28 +99,28 @@ void CDlgMD5::CreateControls() {
   auto* fileGroup = place.Place(0, new QGroupBox(this), 7, 4, 302, 92);
   auto* stringGroup = place.Place(0, new QGroupBox(this), 7, 100, 302, 56);
 
-  place.Label("文件：", 14, 17, 38, 8);
+  place.Label(QUILLON_TEXT("文件："), 14, 17, 38, 8);
   place.Place(mid::kFile, new CTarnEditBrowseCtrl(this), 54, 15, 248, 14);
-  place.Label("MD5：", 14, 35, 38, 8);
+  place.Label(QUILLON_TEXT("MD5："), 14, 35, 38, 8);
   edit(mid::kFileDigest, 54, 33, 180, true);
   auto* progress = place.Place(mid::kProgress, new QLabel(QStringLiteral("Progress%"), this), 240, 36, 62, 8);
   progress_ = std::make_unique<WidgetTextTarget>(*progress);
-  place.Label("MD5文件：", 14, 53, 38, 8);
+  place.Label(QUILLON_TEXT("MD5文件："), 14, 53, 38, 8);
   place.Place(mid::kMd5File, new CTarnEditBrowseCtrl(this), 54, 51, 248, 14);
-  button(mid::kCheck, "校验MD5文件", 54, 73, 66);
-  button(mid::kWrite, "生成MD5文件", 126, 73, 66);
-  button(mid::kOpen, "打开MD5文件", 198, 73, 66);
+  button(mid::kCheck, QUILLON_TEXT("校验MD5文件"), 54, 73, 66);
+  button(mid::kWrite, QUILLON_TEXT("生成MD5文件"), 126, 73, 66);
+  button(mid::kOpen, QUILLON_TEXT("打开MD5文件"), 198, 73, 66);
 
-  place.Label("字符串：", 14, 115, 38, 8);
+  place.Label(QUILLON_TEXT("字符串："), 14, 115, 38, 8);
   edit(mid::kString, 54, 113, 180, false);
   auto* encoding = place.Place(mid::kEncoding, new QComboBox(this), 240, 113, 62, 40);
   encoding->addItems({QStringLiteral("ANSI"), QStringLiteral("Unicode")});
-  place.Label("MD5：", 14, 135, 38, 8);
+  place.Label(QUILLON_TEXT("MD5："), 14, 135, 38, 8);
   edit(mid::kStringDigest, 54, 133, 248, true);
 
-  QPushButton* ok = button(mid::kOk, "确定", 205, 162, 50);
+  QPushButton* ok = button(mid::kOk, QUILLON_TEXT("确定"), 205, 162, 50);
   ok->setDefault(true);
-  button(mid::kCancel, "取消", 259, 162, 50);
+  button(mid::kCancel, QUILLON_TEXT("取消"), 259, 162, 50);
 
   fileGroup->lower();
   stringGroup->lower();
@@ -170,14 +171,14 @@ void CDlgMD5::ComputeFileDigest() {
   if (!stream.is_open()) {
     progress_->SetText({});
     progress_->ShowNow();
-    ShowMessage(QStringLiteral("无法打开文件：\r\n\r\n%1").arg(path));
+    ShowMessage(UiText("无法打开文件：\r\n\r\n%1").arg(path));
     return;
   }
   Md5Hasher hasher(seams_.codePage);
   const std::optional<std::string> digest = hasher.HashFile(stream, *progress_, seams_.clock);
   if (!digest) {
     // The progress text stays where the read stopped; no digest of part of a file is ever shown.
-    ShowMessage(QStringLiteral("读取文件失败：\r\n\r\n%1").arg(path));
+    ShowMessage(UiText("读取文件失败：\r\n\r\n%1").arg(path));
     return;
   }
   digestBox->setText(QString::fromStdString(*digest));
@@ -198,7 +199,7 @@ void CDlgMD5::CheckMd5File() {
   std::ifstream stream;
   if (!IsFolder(md5File)) stream.open(md5File, std::ios::binary);
   if (!stream.is_open()) {
-    ShowMessage(QStringLiteral("文件不存在！"));
+    ShowMessage(UiText("文件不存在！"));
     return;
   }
   std::string line;
@@ -220,12 +221,12 @@ void CDlgMD5::WriteMd5File() {
   const std::filesystem::path file = TextPath(md5Path);
   // Written beside the old MD5 file and renamed over it when complete: a failed write leaves the old one intact.
   const bool written = !IsFolder(file) && WriteFileDurably(file, line);
-  if (!written) ShowMessage(QStringLiteral("无法创建MD5文件：\r\n\r\n%1").arg(md5Path));
+  if (!written) ShowMessage(UiText("无法创建MD5文件：\r\n\r\n%1").arg(md5Path));
 }
 
 void CDlgMD5::OpenMd5File() {
   const QString md5Path = ControlAs<QLineEdit>(mid::kMd5File)->text();
-  if (!opener_(QUrl::fromLocalFile(md5Path))) ShowMessage(QStringLiteral("无法打开MD5文件：\r\n\r\n%1").arg(md5Path));
+  if (!opener_(QUrl::fromLocalFile(md5Path))) ShowMessage(UiText("无法打开MD5文件：\r\n\r\n%1").arg(md5Path));
 }
 
 }  // namespace quillon::ui

@@ -1,4 +1,5 @@
 #include "ui/message_box_prompter.h"
+#include "ui/ui_text.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -26,22 +27,22 @@ bool AskTwoWay(QWidget* owner, std::string_view text, const QString& first, cons
 
 void MessageBoxPrompter::ShowMessage(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), Text(text), QMessageBox::NoButton, owner_);
-  QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(UiText("确定"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
 }
 
 bool MessageBoxPrompter::AskYesNo(std::string_view text) {
-  return AskTwoWay(owner_, text, QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"));
+  return AskTwoWay(owner_, text, UiText("是(&Y)"), UiText("否(&N)"));
 }
 
 bool MessageBoxPrompter::AskOkCancel(std::string_view text) {
-  return AskTwoWay(owner_, text, QStringLiteral("确定"), QStringLiteral("取消"));
+  return AskTwoWay(owner_, text, UiText("确定"), UiText("取消"));
 }
 
 bool MessageBoxPrompter::AskOkCancelWarning(std::string_view text) {
-  return AskTwoWay(owner_, text, QStringLiteral("确定"), QStringLiteral("取消"), QMessageBox::Warning, true);
+  return AskTwoWay(owner_, text, UiText("确定"), UiText("取消"), QMessageBox::Warning, true);
 }
 
 }  // namespace quillon::ui

@@ -8,6 +8,7 @@
 #include "platform/text_format.h"
 #include "ui/dialog_units.h"
 #include "ui/tarn_combo_box.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
 
@@ -36,16 +37,16 @@ COption::COption(OptionValues& values, Prompter& prompter, QWidget* parent)
   setFont(DialogFont(8));
   const DialogUnits units = DialogUnits::ForFont(font());
 
-  consoleOutput_ = new QCheckBox(QStringLiteral("控制台输出"), this);
+  consoleOutput_ = new QCheckBox(UiText("控制台输出"), this);
   consoleOutput_->setObjectName(QStringLiteral("id1018"));
   consoleOutput_->setGeometry(units.ToPixels(18, 6, 70, 11));
 
-  writeByUsedSize_ = new QCheckBox(QStringLiteral("按实际使用缓冲区大小烧写"), this);
+  writeByUsedSize_ = new QCheckBox(UiText("按实际使用缓冲区大小烧写"), this);
   writeByUsedSize_->setObjectName(QStringLiteral("id1025"));
   writeByUsedSize_->setGeometry(units.ToPixels(18, 18, 112, 10));
   writeByUsedSize_->setEnabled(false);
 
-  auto* label = new QLabel(QStringLiteral("包数据长度（字节）"), this);
+  auto* label = new QLabel(UiText("包数据长度（字节）"), this);
   label->setGeometry(units.ToPixels(18, 32, 73, 9));
 
   packetDataLength_ = new CTarnComboBox(true, this);
@@ -56,11 +57,11 @@ COption::COption(OptionValues& values, Prompter& prompter, QWidget* parent)
   packetDataLength_->setGeometry(comboRect.x(), comboRect.y(), comboRect.width(),
                                  packetDataLength_->sizeHint().height());
 
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  auto* ok = new QPushButton(UiText("确定"), this);
   ok->setObjectName(QStringLiteral("id1"));
   ok->setGeometry(units.ToPixels(205, 162, 50, 14));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  auto* cancel = new QPushButton(UiText("取消"), this);
   cancel->setObjectName(QStringLiteral("id2"));
   cancel->setGeometry(units.ToPixels(259, 162, 50, 14));
   connect(ok, &QPushButton::clicked, this, &COption::accept);
@@ -82,8 +83,8 @@ void COption::accept() {
   if (reading.check != PacketLengthCheck::Ok) {
     prompter_.ShowMessage(
         reading.check == PacketLengthCheck::NotAnInteger
-            ? std::string("请输入一个整数。")
-            : StrFormat("请输入一个 %d 至 %d 之间的整数。", kMinPacketDataLength, kMaxPacketDataLength));
+            ? UiText("请输入一个整数。").toStdString()
+            : UiFormat("请输入一个 %d 至 %d 之间的整数。", kMinPacketDataLength, kMaxPacketDataLength));
     packetDataLength_->setFocus(Qt::OtherFocusReason);
     if (QLineEdit* edit = packetDataLength_->lineEdit()) edit->selectAll();
     return;

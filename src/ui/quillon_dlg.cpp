@@ -42,6 +42,7 @@
 #include "ui/tarn_combo_box.h"
 #include "ui/tarn_list_ctrl.h"
 #include "ui/window_views.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
 
@@ -96,6 +97,7 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
       clock_(seams.clock),
       sleeper_(seams.sleeper),
       transport_(seams.transport),
+      language_(seams.language),
       emulateDir_(seams.emulateDir),
       boxes_(seams.boxes),
       chooseImageFile_(seams.chooseImageFile),
@@ -120,8 +122,8 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   // on, the configuration is read and the code shown at once.
   bench_->Rollnum().StartUp();
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
-  bench_->Device().SetTallyListener([tally, &calls = worker_->Calls()](const ProductionTally& counts) {
-    calls.Post([tally, text = ProductionTallyText(counts)] { tally->setText(QString::fromUtf8(text)); });
+  bench_->Device().SetTallyListener([tally, &calls = worker_->Calls(), bench = bench_.get()](const ProductionTally& counts) {
+    calls.Post([tally, text = ProductionTallyText(counts, bench->Texts())] { tally->setText(QString::fromUtf8(text)); });
   });
   // The shift's chips counted before this start, and codes this station reserved before a crash, show up at once.
   bench_->Device().RebuildTallyFromJournal(ShiftStartMinutes());
@@ -131,15 +133,18 @@ int CQuillonDlg::ShiftStartMinutes() {
   const std::string text = settings_.GetString(kSettingShiftStart, "00:00");
   if (const std::optional<int> minutes = ParseShiftStart(text)) return *minutes;
   bench_->Log().AppendTimestamp();
-  bench_->Log().Append(0, StrFormat("警告！ 设置 %s“%s”不是“时:分”（如 08:00），班次从 00:00 算起。\r\n",
-                                    kSettingShiftStart, text.c_str()));
+  bench_->Log().Append(
+      0, StrFormat(bench_->Texts().Tr("警告！ 设置 %s“%s”不是“时:分”（如 08:00），班次从 00:00 算起。\r\n"),
+                   kSettingShiftStart, text.c_str()));
   return 0;
 }
 
 bool CQuillonDlg::BoxChosen() {
   if (boxes_ == nullptr || !boxes_->ChoiceMissing()) return true;
-  const std::string warning = StrFormat(
-      "警告！ 未选择烧录器：已连接 %zu 台烧录器，请先在窗口的右键菜单“烧录器”中选择一台。", boxes_->Boxes().size());
+  const std::string warning =
+      StrFormat(bench_->Texts().Tr(
+                    QUILLON_TEXT("警告！ 未选择烧录器：已连接 %zu 台烧录器，请先在窗口的右键菜单“烧录器”中选择一台。")),
+                boxes_->Boxes().size());
   bench_->Log().AppendTimestamp();
   bench_->Log().Append(0, warning + "\r\n");
   // Asked from the operation's thread: the box shows on the window's.
@@ -150,7 +155,7 @@ bool CQuillonDlg::BoxChosen() {
 QString CQuillonDlg::Title() const {
   // The CP files are the default and leave the title as it always was; a database is named in it.
   const QString title = MainWindowTitle(emulateDir_, boxes_);
-  return codes_ ? title + QStringLiteral(" [滚码: %1]").arg(codeSourceName_) : title;
+  return codes_ ? title + UiText(" [滚码: %1]").arg(codeSourceName_) : title;
 }
 
 void CQuillonDlg::OpenCodeSource() {
@@ -158,7 +163,7 @@ void CQuillonDlg::OpenCodeSource() {
   const std::string url = settings_.GetString(kSettingCodeDatabase, "");
   if (!url.empty()) {
     DbConnection connection(url);
-    codeSourceName_ = QStringLiteral("数据库 ") + QString::fromStdString(connection.DisplayName());
+    codeSourceName_ = UiText("数据库 ") + QString::fromStdString(connection.DisplayName());
     // Named as quillon-cli names a station, so that a window beside a script can be given a name of its own.
     const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
     codes_ = std::make_unique<DbCodeSource>(std::move(connection), named && !named->empty() ? *named : StationName());
@@ -168,8 +173,8 @@ void CQuillonDlg::OpenCodeSource() {
 #endif
   // The group is too narrow for a server's name: the caption tells the kind, the tool tip the server.
   auto* group = ControlAs<QGroupBox>(id::kRollnumGroup);
-  if (codes_) group->setTitle(QStringLiteral("待烧滚码区（数据库）"));
-  group->setToolTip(QStringLiteral("滚码来源：%1").arg(codeSourceName_));
+  if (codes_) group->setTitle(UiText("待烧滚码区（数据库）"));
+  group->setToolTip(UiText("滚码来源：%1").arg(codeSourceName_));
 }
 
 CQuillonDlg::~CQuillonDlg() {
@@ -198,7 +203,7 @@ RangeFields& CQuillonDlg::range() { return *range_; }
 ProgressSink& CQuillonDlg::progress() { return *progress_; }
 
 QWidget* CQuillonDlg::CreateControl(const ControlSpec& spec) {
-  const QString caption = QString::fromUtf8(spec.caption);
+  const QString caption = UiText(spec.caption);
   switch (spec.kind) {
     case ControlKind::Label: {
       auto* label = new QLabel(caption, this);
@@ -324,7 +329,7 @@ void CQuillonDlg::CreateCore() {
   OffThreadViews& views = *offThread_;
   bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, views.console, views.prompter, views.progress,
                                                       sleeper_, image_, views.grid, views.range, views.fields,
-                                                      views.rollnum, views.searchFill, clock_, settings_, CodePage()});
+                                                      views.rollnum, views.searchFill, clock_, settings_, CodePage(), TextCatalog(language_)});
 }
 
 void CQuillonDlg::CreateMenus() {
@@ -336,7 +341,7 @@ void CQuillonDlg::CreateMenus() {
       connect(menu, &QMenu::aboutToShow, this, &CQuillonDlg::UpdateMenuStates);
       ControlAs<CSplitButton>(item.buttonId)->setMenu(menu);
     }
-    QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+    QAction* action = menu->addAction(UiText(item.caption));
     action->setObjectName(IdName(item.commandId));
     action->setCheckable(item.checkable);
     commands_[item.commandId] = action;
@@ -344,7 +349,7 @@ void CQuillonDlg::CreateMenus() {
   // Linux has no system menu to extend: the About item lives in the window menu of a right click.
   windowMenu_ = new QMenu(this);
   windowMenu_->setObjectName(QStringLiteral("windowMenu"));
-  QAction* about = windowMenu_->addAction(QStringLiteral("关于 Quillon(&A)..."));
+  QAction* about = windowMenu_->addAction(UiText("关于 Quillon(&A)..."));
   about->setObjectName(IdName(id::kAbout));
   commands_[id::kAbout] = about;
   connect(about, &QAction::triggered, this, &CQuillonDlg::ShowAboutBox);
@@ -362,10 +367,10 @@ void CQuillonDlg::CreateMenus() {
 
 void CQuillonDlg::CreateBoxMenu() {
   if (boxes_ == nullptr || boxes_->Boxes().empty()) return;
-  QAction* gang = windowMenu_->addAction(QStringLiteral("多路烧录(&G)..."));
+  QAction* gang = windowMenu_->addAction(UiText("多路烧录(&G)..."));
   gang->setObjectName(QStringLiteral("gangWindow"));
   connect(gang, &QAction::triggered, this, &CQuillonDlg::OpenGangWindow);
-  QMenu* menu = windowMenu_->addMenu(QStringLiteral("烧录器(&B)"));
+  QMenu* menu = windowMenu_->addMenu(UiText("烧录器(&B)"));
   menu->setObjectName(QStringLiteral("boxMenu"));
   auto* group = new QActionGroup(menu);
   for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
@@ -384,6 +389,7 @@ void CQuillonDlg::OpenGangWindow() {
   if (boxes_ == nullptr || boxes_->Boxes().empty() || OperationRunning()) return;
   boxes_->Close();
   GangWindowSetup setup{{}, clock_, sleeper_, *prompter_, {}, {}, {}};
+  setup.language = language_;
   for (std::size_t i = 0; i < boxes_->Boxes().size(); ++i) {
     setup.boxes.push_back(GangBox{BoxLabel(boxes_->Boxes()[i]), boxes_->TransportOf(i)});
   }
@@ -435,7 +441,7 @@ void CQuillonDlg::InitialiseControls() {
   setTabOrder(Control(id::kOpenFile), Control(id::kSaveFile));
   for (const ListEntriesSpec& list : MainWindowListEntries()) {
     auto* combo = ControlAs<QComboBox>(list.id);
-    for (const char* entry : list.entries) combo->addItem(QString::fromUtf8(entry));
+    for (const char* entry : list.entries) combo->addItem(UiText(entry));
     if (combo->isEditable()) combo->setEditText(QString());
   }
   ControlAs<QComboBox>(id::kChipType)->setCurrentIndex(0);
@@ -450,7 +456,7 @@ void CQuillonDlg::InitialiseControls() {
   bar->setValue(0);
 
   options_ = OptionValues{};
-  ControlAs<QComboBox>(id::kFindPattern)->lineEdit()->setPlaceholderText(QString::fromUtf8(kFindCueText));
+  ControlAs<QComboBox>(id::kFindPattern)->lineEdit()->setPlaceholderText(UiText(kFindCueText));
 
   findTimer_.setSingleShot(true);
   findTimer_.setInterval(kTimerIntervalMs);
@@ -502,10 +508,11 @@ void CQuillonDlg::ToggleLengthRadix() {
   if (!old.Ok()) {
     // Nothing is converted: the box keeps its text and the check box its old state.
     hexBox->setChecked(!hex);
-    const char* radixName = hex ? "十进制" : "十六进制";
+    const char* radixName = hex ? QUILLON_TEXT("十进制") : QUILLON_TEXT("十六进制");
     prompter_->ShowMessage(old.status == NumberStatus::OutOfRange
-                               ? StrFormat("数据长度“%s”超出 32 位范围，未转换。", oldText.toStdString().c_str())
-                               : StrFormat("数据长度“%s”不是%s数，未转换。", oldText.toStdString().c_str(), radixName));
+                               ? UiFormat("数据长度“%s”超出 32 位范围，未转换。", oldText.toStdString().c_str())
+                               : UiFormat("数据长度“%s”不是%s数，未转换。", oldText.toStdString().c_str(),
+                                          UiText(radixName).toStdString().c_str()));
     return;
   }
   lengthBox->clear();

@@ -24,6 +24,7 @@
 #include "platform/prompter.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/language.h"
 #include "platform/settings_store.h"
 #include "platform/sleeper.h"
 #include "rollnum/code_source.h"
@@ -33,6 +34,7 @@
 #include "ui/operation_guard.h"
 #include "ui/option_dialog.h"
 #include "ui/window_worker.h"
+#include "ui/ui_text.h"
 
 class QAction;
 class QMenu;
@@ -71,6 +73,9 @@ struct MainWindowSeams {
   // The connected boxes when `transport` is this switch: the window menu lets the operator choose among them and
   // the title names the chosen one. nullptr: `transport` is the one box.
   BoxSwitch* boxes = nullptr;
+  // The language of the log lines and the core's messages; the window's own captions follow the translator installed
+  // on the application (window_translation.h), which the front end chooses for the same language.
+  Language language = Language::Chinese;
 };
 
 class CQuillonDlg final : public QDialog {
@@ -227,6 +232,7 @@ class CQuillonDlg final : public QDialog {
   Clock& clock_;
   Sleeper& sleeper_;
   HidTransport& transport_;
+  Language language_;
   std::optional<std::filesystem::path> emulateDir_;
   BoxSwitch* boxes_ = nullptr;
   ImageFileChooser chooseImageFile_;
@@ -262,7 +268,7 @@ class CQuillonDlg final : public QDialog {
   // Where the codes come from: the code database "CodeDatabase" names (outlives bench_, whose burns use it), or
   // nothing for the CP files; and how the title and the rolling-code group name it.
   std::unique_ptr<CodeSource> codes_;
-  QString codeSourceName_ = QStringLiteral("CP 文件");
+  QString codeSourceName_ = UiText("CP 文件");
   // The log, the code page of the CP files, the rolling-code engine, the find state and the device operations of
   // the window's box, over the window's views (built in CreateCore, after the controls).
   std::unique_ptr<Workbench> bench_;

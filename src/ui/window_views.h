@@ -14,6 +14,7 @@
 #include "rollnum/rollnum_view.h"
 #include "ui/split_button.h"
 #include "ui/tarn_combo_box.h"
+#include "ui/ui_text.h"
 
 // The window's side of the core's views: the start-address box, the length box and its "Hex" check box as
 // RangeFields, the progress bar as a ProgressSink, the find and fill boxes as a SearchFillView and the
@@ -86,7 +87,7 @@ class WindowRollnumView final : public RollnumView {
   void SetSync4Text(std::string_view text) override { sync4_.setText(ToQString(text)); }
   void SetSync3Text(std::string_view text) override { sync3_.setText(ToQString(text)); }
   void SetReservedText(std::string_view text) override { reserved_.setText(ToQString(text)); }
-  void SetBurningCaption(std::string_view caption) override { burning_.setText(ToQString(caption)); }
+  void SetBurningCaption(std::string_view caption) override { burning_.setText(UiText(std::string(caption).c_str())); }
 
  private:
   QLineEdit& next_;

@@ -59,6 +59,8 @@ TEST_F(AppStartTest, HelpVersionAndUsageErrorsNeedNoDisplay) {
       {{"--emulate", ""}, 2, ""},
       {{"--screenshot", ""}, 2, ""},
       {{""}, 2, ""},
+      {{"--lang", "fr"}, 2, ""},
+      {{"--lang"}, 2, ""},
       // No usage error, but no display either: said so, instead of a signal.
       {{"--emulate", QString::fromStdString((home.Path() / "chip").string())}, 1, ""},
   };
@@ -154,6 +156,44 @@ TEST_F(AppStartTest, SettingsAreReadAtStartAndWrittenWhenTheyChange) {
                  "--screenshot", QString::fromStdString((home.Path() / "window.png").string())}),
             0);
   EXPECT_NE(quillon::testing::TempDir::ReadFile(conf).find("EnableRollnum=0"), std::string::npos);
+}
+
+// The language: --lang, then QUILLON_LANG, then the setting Language. An unknown name where it decides ends the
+// program with status 2 before a window shows; one that a name before it overrides is never looked at.
+TEST_F(AppStartTest, TheLanguageComesFromTheOptionTheEnvironmentOrTheSetting) {
+  struct Case {
+    const char* name;
+    QStringList lang;
+    const char* environment;  // QUILLON_LANG, or nullptr
+    const char* setting;      // Language, or nullptr
+    int status;
+  };
+  const Case cases[]{
+      {"setting en", {}, nullptr, "en", 0},
+      {"unknown setting", {}, nullptr, "de", 2},
+      {"environment over an unknown setting", {}, "en", "de", 0},
+      {"unknown environment", {}, "xx", "en", 2},
+      {"option over an unknown environment", {"--lang", "en"}, "xx", nullptr, 0},
+  };
+  const QString picture = QString::fromStdString((home.Path() / "window.png").string());
+  for (const Case& c : cases) {
+    home.WriteFile("Brellmont/Quillon.conf",
+                   std::string("[Settings]\n") + (c.setting ? std::string("Language=") + c.setting + "\n" : ""));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.Path().string()));
+    environment.remove(QStringLiteral("QUILLON_LANG"));
+    if (c.environment != nullptr)
+      environment.insert(QStringLiteral("QUILLON_LANG"), QString::fromLatin1(c.environment));
+    program.setProcessEnvironment(environment);
+    program.start(
+        QStringLiteral(QUILLON_GUI_PATH),
+        QStringList{"--emulate", QString::fromStdString((home.Path() / "chip").string()), "--screenshot", picture} +
+            c.lang);
+    ASSERT_TRUE(program.waitForFinished(30000)) << c.name;
+    EXPECT_EQ(program.exitCode(), c.status) << c.name << ": " << program.readAllStandardError().toStdString();
+  }
 }
 
 TEST_F(AppStartTest, AMalformedEmulatorFolderEndsTheProgramInsteadOfFallingBack) {

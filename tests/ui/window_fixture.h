@@ -54,7 +54,7 @@ class WindowTest : public ::testing::Test {
     };
     window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport,
                                                            ownMessageBoxes ? nullptr : &prompter, std::move(emulateDir),
-                                                           scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes});
+                                                           scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes, language});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -113,7 +113,8 @@ class WindowTest : public ::testing::Test {
   quillon::testing::RecordingSleeper sleeper;
   quillon::testing::ScriptedPrompter prompter;
   std::unique_ptr<HidTransport> transport;
-  BoxSwitch* boxes = nullptr;  // set when `transport` is a switch among several boxes
+  BoxSwitch* boxes = nullptr;             // set when `transport` is a switch among several boxes
+  Language language = Language::Chinese;  // the log's; the captions follow the translator a test installs
   // The file dialogs' answers, front first (nothing: cancelled), and the dialogs shown.
   std::deque<std::optional<std::filesystem::path>> fileAnswers;
   std::vector<ImageFileDialog> fileDialogs;

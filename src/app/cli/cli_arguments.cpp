@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/language.h"
+
 namespace quillon::cli {
 
 namespace {
@@ -33,6 +35,17 @@ Taken TakeCommonOption(const std::vector<std::string>& words, std::size_t& index
     }
     if (RefuseEmptyPath(word, "DIR", words[index + 1], error)) return Taken::Error;
     global.emulateDirs.push_back(words[++index]);
+  } else if (word == "--lang") {
+    if (index + 1 >= words.size()) {
+      error = "--lang needs a language: zh or en";
+      return Taken::Error;
+    }
+    const std::string& name = words[++index];
+    if (!ParseLanguage(name)) {
+      error = "--lang takes zh or en, not '" + name + "'";
+      return Taken::Error;
+    }
+    global.language = name;
   } else if (word == "--box") {
     if (index + 1 >= words.size()) {
       error = "--box needs a serial number or path";

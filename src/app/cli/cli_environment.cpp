@@ -1,4 +1,5 @@
 #include "app/cli/cli_environment.h"
+#include "platform/text_catalog.h"
 
 #include <cstdio>
 
@@ -26,12 +27,12 @@ bool StderrPrompter::AskOkCancel(std::string_view text) {
   return answerYes_;
 }
 
-CliEnvironment::CliEnvironment(const GlobalOptions& options)
+CliEnvironment::CliEnvironment(const GlobalOptions& options, Language language)
     : options_(options),
       console_(options.trace ? std::unique_ptr<Console>(std::make_unique<StreamConsole>(stderr))
                              : std::unique_ptr<Console>(std::make_unique<NullConsole>())),
       prompter_(options.yes),
-      log_(clock_) {}
+      log_(clock_, TextCatalog(language)) {}
 
 CliEnvironment::~CliEnvironment() { FlushLog(); }
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/prompter.h"
 #include "platform/sleeper.h"
+#include "platform/text_catalog.h"
 
 // What every command of the command line works with: the seams of the core, set up from the global options.
 //  - the operation log is printed to standard output when the command ends, exactly as the window's pane shows it;
@@ -40,11 +41,14 @@ struct GlobalOptions {
   std::optional<std::string> box;  // --box ID: the programmer a device command works with (serial number or path)
   bool trace = false;              // --trace: console lines to standard error
   bool yes = false;                // --yes: answer questions with Yes/OK
+  // --lang zh|en (checked when read); nothing: QUILLON_LANG, then the setting "Language", then Chinese
+  std::optional<std::string> language;
 };
 
 class CliEnvironment {
  public:
-  explicit CliEnvironment(const GlobalOptions& options);
+  // `language`: of the operation log and the messages (the files written are never translated).
+  explicit CliEnvironment(const GlobalOptions& options, Language language = Language::Chinese);
   ~CliEnvironment();
   CliEnvironment(const CliEnvironment&) = delete;
   CliEnvironment& operator=(const CliEnvironment&) = delete;
@@ -55,6 +59,7 @@ class CliEnvironment {
   Console& console() { return *console_; }
   Prompter& prompter() { return prompter_; }
   OperationLog& log() { return log_; }
+  const TextCatalog& texts() const { return log_.Texts(); }
 
   // Writes the operation log to standard output (done once, when the command ends).
   void FlushLog();

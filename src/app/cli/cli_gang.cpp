@@ -218,7 +218,8 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     transports.push_back(boxes->Take(index));
     gangBoxes.push_back(GangBox{label, *transports.back()});
   }
-  Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter()}, std::move(codes));
+  Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter(), env.texts()},
+            std::move(codes));
   GangSettings settings;
   settings.image = AbsoluteOrAsGiven(PathFromUtf8(options->image));
   settings.chipEntry = options->chip;

@@ -13,7 +13,10 @@
 #include "build_version.h"
 #include "platform/command_line.h"
 #include "platform/durable_file.h"
+#include "platform/environment.h"
+#include "platform/language.h"
 #include "platform/last_resort.h"
+#include "platform/settings_store.h"
 #include "platform/standard_output.h"
 #include "platform/standard_streams.h"
 
@@ -26,7 +29,7 @@ using quillon::cli::kExitUsage;
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
-               "usage: quillon-cli [--emulate DIR]... [--box ID] [--trace] [--yes] COMMAND [ARGS]\n"
+               "usage: quillon-cli [--emulate DIR]... [--box ID] [--trace] [--yes] [--lang zh|en] COMMAND [ARGS]\n"
                "       quillon-cli --version\n\n"
                "  --emulate DIR  talk to the emulated programmer whose state lives in DIR (see emulator.ini);\n"
                "                 given once per folder, several emulated boxes are connected\n"
@@ -34,6 +37,8 @@ void PrintHelp(std::FILE* out) {
                "                 `quillon-cli boxes`); needed when several are connected\n"
                "  --trace        write the console trace (report dumps, time-outs) to standard error\n"
                "  --yes          answer questions with Yes/OK (otherwise No/Cancel)\n"
+               "  --lang zh|en   the language of the operation log and messages (default: QUILLON_LANG, then the\n"
+               "                 setting Language, then zh); files written are never translated\n"
                "These and a command's own options (--cp DIR, --chip MODEL, --rollnum, ...) may stand before or after\n"
                "the command name.\n\ncommands:\n");
   for (const auto& command : quillon::cli::AllCommands()) std::fprintf(out, "  %s\n", command.usage);
@@ -68,7 +73,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       break;
   }
   // The environment prints the operation log when it ends: before standard output is checked.
-  quillon::cli::CliEnvironment env(line->global);
+  const quillon::LanguageChoice language = quillon::ChooseLanguage(
+      line->global.language, quillon::EnvironmentVariable(quillon::kLanguageEnvironmentVariable),
+      quillon::MakeUserSettingsStore()->GetString(quillon::kSettingLanguage, ""));
+  if (!language.error.empty()) return quillon::cli::UsageError(language.error);
+  quillon::cli::CliEnvironment env(line->global, language.language);
   return line->command->run(env, line->args);
 }
 
