@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ChipTrace</name>
+    <message>
+        <source>数据库 %1</source>
+        <translation>database %1</translation>
+    </message>
+    <message>
+        <source>无法读取生产日志 %1：%2</source>
+        <translation>The production journal %1 cannot be read: %2</translation>
+    </message>
+</context>
+<context>
     <name>quillon</name>
     <message>
         <source>例如：02 E8</source>
@@ -192,6 +203,10 @@ Burn without the check anyway?</translation>
     <message>
         <source>执行失败！</source>
         <translation>Failed!</translation>
+    </message>
+    <message>
+        <source>读取滚码 ... </source>
+        <translation>Reading the code ... </translation>
     </message>
 </context>
 <context>
@@ -478,6 +493,32 @@ Burn without the check anyway?</translation>
         <translation>Verify failed!<byte value="xd"/>
 </translation>
     </message>
+    <message>
+        <source>滚码记录（地址 %04X）：实际读取字节数：%u，%s<byte value="xd"/>
+</source>
+        <translation>Rolling-code record (address %04X): bytes read: %u, %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>滚码记录（地址 %04X）：空白，芯片没有滚码。<byte value="xd"/>
+</source>
+        <translation>Rolling-code record (address %04X): blank, the chip carries no rolling code.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>滚码记录（地址 %04X）：滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X<byte value="xd"/>
+</source>
+        <translation>Rolling-code record (address %04X): rolling code=0x%08X, RF sync code 4B=0x%08X, RF sync code 3B=0x%06X<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>警告！ 滚码配置文件无法读取，不知滚码记录地址：</source>
+        <translation>Warning! The rolling-code configuration cannot be read, so the record address is unknown: </translation>
+    </message>
+    <message>
+        <source>芯片拒绝读出！</source>
+        <translation>the chip refuses read-out!</translation>
+    </message>
 </context>
 <context>
     <name>quillon::Gang</name>
@@ -606,6 +647,81 @@ Burn without the check anyway?</translation>
     </message>
 </context>
 <context>
+    <name>quillon::ui::CChipTraceDialog</name>
+    <message>
+        <source>芯片追溯</source>
+        <translation>Chip trace</translation>
+    </message>
+    <message>
+        <source>记录地址 %1：空白，芯片没有滚码。</source>
+        <translation>Record address %1: blank, the chip carries no rolling code.</translation>
+    </message>
+    <message>
+        <source>记录地址 %1：滚码 %2，RF同步码4B %3，RF同步码3B %4</source>
+        <translation>Record address %1: rolling code %2, RF sync code 4B %3, RF sync code 3B %4</translation>
+    </message>
+    <message>
+        <source>生产日志 %1（%2 条记录）</source>
+        <translation>Production journal %1 (%2 records)</translation>
+    </message>
+    <message>
+        <source>已追溯：%1 次操作。</source>
+        <translation>Traced: %1 operations.</translation>
+    </message>
+    <message>
+        <source>生产日志中没有与此芯片相符的记录。</source>
+        <translation>No record in the production journal matches this chip.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>烧录器</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>芯片型号</source>
+        <translation>Chip model</translation>
+    </message>
+    <message>
+        <source>芯片 ID</source>
+        <translation>Chip ID</translation>
+    </message>
+    <message>
+        <source>镜像 MD5</source>
+        <translation>Image MD5</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>（同步码不同，不是此芯片）</source>
+        <translation> (other sync codes: not this chip)</translation>
+    </message>
+</context>
+<context>
     <name>quillon::ui::CDlgMD5</name>
     <message>
         <source>文件：</source>
@@ -727,6 +843,111 @@ Burn without the check anyway?</translation>
     </message>
 </context>
 <context>
+    <name>quillon::ui::CProductionStatisticsDlg</name>
+    <message>
+        <source>生产统计</source>
+        <translation>Production statistics</translation>
+    </message>
+    <message>
+        <source>生产记录：%1
+本班次开始：%2</source>
+        <translation>Production journal: %1
+Shift began: %2</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>每小时芯片</source>
+        <translation>Chips per hour</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>各工位良率</source>
+        <translation>Yield per station</translation>
+    </message>
+    <message>
+        <source>烧录器</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>各烧录器良率</source>
+        <translation>Yield per box</translation>
+    </message>
+    <message>
+        <source>首个失败步骤</source>
+        <translation>First failed step</translation>
+    </message>
+    <message>
+        <source>芯片</source>
+        <translation>Chips</translation>
+    </message>
+    <message>
+        <source>失败步骤</source>
+        <translation>Failures by step</translation>
+    </message>
+    <message>
+        <source>滚码</source>
+        <translation>Rolling code</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>中断的滚码</source>
+        <translation>Interrupted codes</translation>
+    </message>
+    <message>
+        <source>退回的滚码</source>
+        <translation>Given-back codes</translation>
+    </message>
+    <message>
+        <source>芯片 %1：合格 %2  不合格 %3  未校验 %4  良率 %5  中断 %6  退回 %7</source>
+        <translation>Chips %1: passed %2  failed %3  unverified %4  yield %5  interrupted %6  given back %7</translation>
+    </message>
+    <message>
+        <source>
+生产记录无法读取：%1</source>
+        <translation>
+The production journal cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>
+生产记录中有 %1 行无法读取，未计入。</source>
+        <translation>
+%1 lines of the production journal cannot be read and are not counted.</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>未校验</source>
+        <translation>Unverified</translation>
+    </message>
+    <message>
+        <source>良率</source>
+        <translation>Yield</translation>
+    </message>
+</context>
+<context>
     <name>quillon::ui::CQuillonDlg</name>
     <message>
         <source> [滚码: %1]</source>
@@ -781,6 +1002,106 @@ Burn without the check anyway?</translation>
     <message>
         <source>数据长度“%s”不是%s数，未转换。</source>
         <translation>Data length &quot;%s&quot; is not a %s number; not converted.</translation>
+    </message>
+    <message>
+        <source>读出插座中芯片的型号</source>
+        <translation>Read the model of the chip in the socket</translation>
+    </message>
+    <message>
+        <source>程序选项，如控制台输出</source>
+        <translation>Program options, such as the console output</translation>
+    </message>
+    <message>
+        <source>MD5 与 RF 地址等工具</source>
+        <translation>Tools: MD5, RF addresses and more</translation>
+    </message>
+    <message>
+        <source>开关滚码烧录；箭头：滚码与 CP 配置文件设置</source>
+        <translation>Rolling-code burning on or off; arrow: rolling code and CP configuration settings</translation>
+    </message>
+    <message>
+        <source>打开要烧录的数据文件</source>
+        <translation>Open the data file to burn</translation>
+    </message>
+    <message>
+        <source>把缓冲区的数据存为文件</source>
+        <translation>Save the buffer as a file</translation>
+    </message>
+    <message>
+        <source>把缓冲区的数据写入芯片</source>
+        <translation>Write the buffer into the chip</translation>
+    </message>
+    <message>
+        <source>把芯片的数据读入缓冲区</source>
+        <translation>Read the chip into the buffer</translation>
+    </message>
+    <message>
+        <source>比较芯片与缓冲区的数据</source>
+        <translation>Compare the chip with the buffer</translation>
+    </message>
+    <message>
+        <source>加密芯片：之后不能再读出</source>
+        <translation>Lock the chip: it cannot be read out afterwards</translation>
+    </message>
+    <message>
+        <source>擦除 Flash 芯片右边所填的块</source>
+        <translation>Erase the blocks given on the right of a flash chip</translation>
+    </message>
+    <message>
+        <source>检查芯片是否空白</source>
+        <translation>Check whether the chip is blank</translation>
+    </message>
+    <message>
+        <source>自测试、烧写与校验一次完成</source>
+        <translation>Self tests, burn and verify in one go</translation>
+    </message>
+    <message>
+        <source>芯片内建的查空测试</source>
+        <translation>The chip&apos;s built-in blank test</translation>
+    </message>
+    <message>
+        <source>芯片内建的字线与位线测试</source>
+        <translation>The chip&apos;s built-in word line and bit line test</translation>
+    </message>
+    <message>
+        <source>芯片内建的预编程测试</source>
+        <translation>The chip&apos;s built-in pre-program test</translation>
+    </message>
+    <message>
+        <source>复位芯片的 OTP SPI 接口</source>
+        <translation>Reset the chip&apos;s OTP SPI interface</translation>
+    </message>
+    <message>
+        <source>用右边的值填充缓冲区；箭头：清除缓冲区</source>
+        <translation>Fill the buffer with the value on the right; arrow: clear the buffer</translation>
+    </message>
+    <message>
+        <source>在缓冲区中查找右边的数据；箭头：清除查找</source>
+        <translation>Find the bytes on the right in the buffer; arrow: clear the search</translation>
+    </message>
+    <message>
+        <source>缓冲区数据的概况</source>
+        <translation>An overview of the buffer&apos;s data</translation>
+    </message>
+    <message>
+        <source>烧录器固件与本程序的版本</source>
+        <translation>The programmer&apos;s firmware version and this program&apos;s</translation>
+    </message>
+    <message>
+        <source>让芯片进入 OTP SPI 模式</source>
+        <translation>Put the chip into OTP SPI mode</translation>
+    </message>
+    <message>
+        <source>让芯片退出 OTP SPI 模式</source>
+        <translation>Take the chip out of OTP SPI mode</translation>
+    </message>
+    <message>
+        <source>生产统计(&amp;S)...</source>
+        <translation>Production &amp;statistics...</translation>
+    </message>
+    <message>
+        <source>芯片追溯(&amp;T)...</source>
+        <translation>Chip &amp;trace...</translation>
     </message>
 </context>
 <context>
@@ -883,6 +1204,66 @@ Burn without the check anyway?</translation>
     <message>
         <source>完成：合格 %1  不合格 %2</source>
         <translation>Done: passed %1  failed %2</translation>
+    </message>
+    <message>
+        <source>选择芯片型号</source>
+        <translation>Select chip model</translation>
+    </message>
+    <message>
+        <source>读芯片ID</source>
+        <translation>Read chip ID</translation>
+    </message>
+    <message>
+        <source>烧写前检查</source>
+        <translation>Check before burn</translation>
+    </message>
+    <message>
+        <source>烧写</source>
+        <translation>Burn</translation>
+    </message>
+    <message>
+        <source>预留滚码</source>
+        <translation>Reserve code</translation>
+    </message>
+    <message>
+        <source>写入滚码</source>
+        <translation>Write code</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>滚码校验</source>
+        <translation>Verify code</translation>
+    </message>
+    <message>
+        <source>滚码回撤</source>
+        <translation>Give code back</translation>
+    </message>
+    <message>
+        <source>擦除</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>编程器应答</source>
+        <translation>Programmer answer</translation>
+    </message>
+    <message>
+        <source>%1（作废）</source>
+        <translation>%1 (used up)</translation>
+    </message>
+    <message>
+        <source>%1（已回撤）</source>
+        <translation>%1 (given back)</translation>
+    </message>
+    <message>
+        <source>正在等待各烧录器完成当前芯片，完成后关闭窗口。</source>
+        <translation>Waiting for every programmer to finish its chip; the window closes then.</translation>
+    </message>
+    <message>
+        <source>烧录进行中，等待各烧录器完成当前芯片后才能关闭窗口。</source>
+        <translation>A cycle is running: the window closes once every programmer has finished its chip.</translation>
     </message>
 </context>
 <context>
@@ -1137,6 +1518,22 @@ Burn without the check anyway?</translation>
     <message>
         <source>十进制</source>
         <translation>decimal</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>connection failed</translation>
+    </message>
+    <message>
+        <source>连接中断</source>
+        <translation>connection lost</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>%s（%s）</source>
+        <translation>%s (%s)</translation>
     </message>
 </context>
 </TS>

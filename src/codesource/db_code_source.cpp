@@ -24,7 +24,8 @@ DbCodeSource::DbCodeSource(DbConnection connection, std::string station)
     : store_(std::move(connection)), station_(std::move(station)) {}
 
 std::string DbCodeSource::Unavailable(const std::string& reason, const TextCatalog& texts) const {
-  return StrFormat(texts.Tr("数据库 %s 不可用：%s"), ServerName().c_str(), BriefDbReason(reason, ServerName(), texts).c_str());
+  return StrFormat(texts.Tr("数据库 %s 不可用：%s"), ServerName().c_str(),
+                   BriefDbReason(reason, ServerName(), texts).c_str());
 }
 
 bool DbCodeSource::StartAndSettle(RollnumEngine& box, std::string& reason) {

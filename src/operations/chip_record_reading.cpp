@@ -13,8 +13,8 @@ namespace quillon {
 
 namespace {
 
-// "读取滚码 ... " is 9 characters; its result line, which names the record, replaces it.
-constexpr std::size_t kRecordWorkingTextLength = 9;
+// "读取滚码 ... " (9 characters in Chinese) is replaced by its result line, which names the record.
+constexpr const char* kRecordWorkingText = QUILLON_TEXT("读取滚码 ... ");
 
 }  // namespace
 
@@ -33,8 +33,8 @@ ChipRecordRead DeviceOperations::ReadChipRecord() {
                 CpSeams{seams_.device.console, seams_.log, seams_.device.prompter, seams_.codePage});
   if (config.cpFile2Ok) return ReadChipRecordAt(config.values.otpAddress);
   seams_.log.AppendTimestamp();
-  const std::string warning =
-      "警告！ 滚码配置文件无法读取，不知滚码记录地址：" + Utf8FromPath(seams_.rollnum.CpDirectory());
+  const std::string warning = seams_.log.Texts().Tr("警告！ 滚码配置文件无法读取，不知滚码记录地址：") +
+                              Utf8FromPath(seams_.rollnum.CpDirectory());
   seams_.log.Append(0, warning + "\r\n");
   seams_.device.prompter.ShowMessage(warning);
   return ChipRecordRead{ChipRecordOutcome::NoAddress, 0, {}};
@@ -42,31 +42,35 @@ ChipRecordRead DeviceOperations::ReadChipRecord() {
 
 ChipRecordRead DeviceOperations::ReadChipRecordAt(std::uint16_t address) {
   OperationLog& log = seams_.log;
+  const TextCatalog& texts = log.Texts();
+  const std::size_t workingTextLength = Utf8Length(texts.Tr(kRecordWorkingText));
   ChipRecordRead result;
   result.address = address;
   log.AppendTimestamp();
-  log.Append(0, "读取滚码 ... ");
+  log.Append(0, texts.Tr(kRecordWorkingText));
   const ChipRead read = ReadChip(seams_.device, result.address, kRollnumRecordSize);
   if (read.outcome != ChipReadOutcome::Complete || read.bytes.size() != kRollnumRecordSize) {
-    log.Append(kRecordWorkingTextLength,
-               StrFormat("滚码记录（地址 %04X）：实际读取字节数：%u，%s\r\n", result.address,
+    log.Append(workingTextLength,
+               StrFormat(texts.Tr("滚码记录（地址 %04X）：实际读取字节数：%u，%s\r\n"), result.address,
                          static_cast<unsigned>(read.bytes.size()),
-                         read.outcome == ChipReadOutcome::Denied ? "芯片拒绝读出！" : "失败！"));
-    NoteRangeBeyondChip("滚码记录", result.address, kRollnumRecordSize);
+                         texts.Tr(read.outcome == ChipReadOutcome::Denied ? QUILLON_TEXT("芯片拒绝读出！")
+                                                                          : QUILLON_TEXT("失败！"))));
+    NoteRangeBeyondChip(QUILLON_TEXT("滚码记录"), result.address, kRollnumRecordSize);
     return result;
   }
   RollnumRecordBytes bytes{};
   std::copy(read.bytes.begin(), read.bytes.end(), bytes.begin());
   if (RecordAreaIsBlank(bytes)) {
     result.outcome = ChipRecordOutcome::Blank;
-    log.Append(kRecordWorkingTextLength, StrFormat("滚码记录（地址 %04X）：空白，芯片没有滚码。\r\n", result.address));
+    log.Append(workingTextLength,
+               StrFormat(texts.Tr("滚码记录（地址 %04X）：空白，芯片没有滚码。\r\n"), result.address));
     return result;
   }
   result.outcome = ChipRecordOutcome::Record;
   result.record = RollnumRecord::FromBytes(bytes);
-  log.Append(kRecordWorkingTextLength,
-             StrFormat("滚码记录（地址 %04X）：滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n", result.address,
-                       result.record.rollnum, result.record.sync4, result.record.sync3));
+  log.Append(workingTextLength,
+             StrFormat(texts.Tr("滚码记录（地址 %04X）：滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n"),
+                       result.address, result.record.rollnum, result.record.sync4, result.record.sync3));
   return result;
 }
 

@@ -122,9 +122,11 @@ CQuillonDlg::CQuillonDlg(const MainWindowSeams& seams, QWidget* parent)
   // on, the configuration is read and the code shown at once.
   bench_->Rollnum().StartUp();
   auto* tally = ControlAs<QLabel>(id::kProductionTally);
-  bench_->Device().SetTallyListener([tally, &calls = worker_->Calls(), bench = bench_.get()](const ProductionTally& counts) {
-    calls.Post([tally, text = ProductionTallyText(counts, bench->Texts())] { tally->setText(QString::fromUtf8(text)); });
-  });
+  bench_->Device().SetTallyListener(
+      [tally, &calls = worker_->Calls(), bench = bench_.get()](const ProductionTally& counts) {
+        calls.Post(
+            [tally, text = ProductionTallyText(counts, bench->Texts())] { tally->setText(QString::fromUtf8(text)); });
+      });
   // The shift's chips counted before this start, and codes this station reserved before a crash, show up at once.
   bench_->Device().RebuildTallyFromJournal(ShiftStartMinutes());
 }
@@ -327,9 +329,9 @@ void CQuillonDlg::CreateCore() {
   offThread_ = std::make_unique<OffThreadViews>(worker_->Calls(), *range_, *grid_, *operationFields_, *rollnumView_,
                                                 *searchFill_, *progress_, *prompter_, console_);
   OffThreadViews& views = *offThread_;
-  bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, views.console, views.prompter, views.progress,
-                                                      sleeper_, image_, views.grid, views.range, views.fields,
-                                                      views.rollnum, views.searchFill, clock_, settings_, CodePage(), TextCatalog(language_)});
+  bench_ = std::make_unique<Workbench>(WorkbenchSeams{
+      transport_, views.console, views.prompter, views.progress, sleeper_, image_, views.grid, views.range,
+      views.fields, views.rollnum, views.searchFill, clock_, settings_, CodePage(), TextCatalog(language_)});
 }
 
 void CQuillonDlg::CreateMenus() {

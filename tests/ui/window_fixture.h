@@ -52,9 +52,9 @@ class WindowTest : public ::testing::Test {
       fileAnswers.pop_front();
       return answer;
     };
-    window = std::make_unique<CQuillonDlg>(MainWindowSeams{image, settings, clock, sleeper, *transport,
-                                                           ownMessageBoxes ? nullptr : &prompter, std::move(emulateDir),
-                                                           scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes, language});
+    window = std::make_unique<CQuillonDlg>(
+        MainWindowSeams{image, settings, clock, sleeper, *transport, ownMessageBoxes ? nullptr : &prompter,
+                        std::move(emulateDir), scriptedFileDialogs ? chooser : ImageFileChooser{}, boxes, language});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
