@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "emulator/emulator_transport.h"
 #include "image/grid_view.h"
 #include "operations/device_operations.h"
@@ -103,14 +104,6 @@ class TimedSleeper final : public Sleeper {
   Steady::duration& long_;
 };
 
-class SilentPrompter final : public Prompter {
- public:
-  std::vector<std::string> shown;
-  void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
-
 // state.range(0): the box's delay per report in microseconds; state.range(1): 1 to really pause.
 void BM_AutoSequence16KiB(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / ("quillon-bench-auto-" + std::to_string(getpid()));
@@ -142,9 +135,7 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   NullGridView grid;
   const CodePage codePage("ASCII");
   ImageBuffer image;
-  std::vector<std::uint8_t> firmware(16384);
-  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 7));
-  image.Write(0, firmware.data(), static_cast<std::uint32_t>(firmware.size()));
+  LoadSampleFirmware(image, 16384);
   PlainRangeFields range;  // "0000", "16384"
   PlainOperationFields fields;
   fields.chipTypeEntry = "KV5512";

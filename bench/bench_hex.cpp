@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "image/image_buffer.h"
 #include "image/image_file_io.h"
 #include "image/intel_hex.h"
@@ -25,13 +26,6 @@ namespace {
 using namespace quillon;
 
 constexpr std::uint32_t kImageSize = 16U * 1024 * 1024;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
 
 // The files every benchmark works on, made once.
 struct Workspace {

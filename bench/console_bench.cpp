@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "emulator/emulator_transport.h"
 #include "image/grid_view.h"
 #include "operations/device_operations.h"
@@ -31,13 +32,6 @@ namespace {
 
 using namespace quillon;
 using Steady = std::chrono::steady_clock;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
 
 // state.range(0): 1 with the console window open, 0 without.
 void BM_Burn16KiBWithConsole(benchmark::State& state) {
@@ -75,9 +69,7 @@ void BM_Burn16KiBWithConsole(benchmark::State& state) {
   NullGridView grid;
   const CodePage codePage("ASCII");
   ImageBuffer image;
-  std::vector<std::uint8_t> firmware(16384);
-  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 7));
-  image.Write(0, firmware.data(), static_cast<std::uint32_t>(firmware.size()));
+  LoadSampleFirmware(image, 16384);
   PlainRangeFields range;  // "0000", "16384"
   PlainOperationFields fields;
   fields.chipTypeEntry = "KV5512";

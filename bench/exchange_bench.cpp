@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "device/block_transfer.h"
 #include "device/hid_report.h"
 #include "device/programmer_connection.h"
@@ -20,13 +21,6 @@
 namespace {
 
 using namespace quillon;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
 
 class NoSleep final : public Sleeper {
  public:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "emulator/emulator_transport.h"
 #include "operations/gang.h"
 #include "platform/clock.h"
@@ -28,13 +29,6 @@ namespace {
 
 using namespace quillon;
 namespace fs = std::filesystem;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
 
 void Write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "cpconfig/cp_config_files.h"
 #include "cpconfig/cp_seams.h"
 #include "hash/cp_hash_panel.h"
@@ -30,13 +31,6 @@ namespace {
 
 using namespace quillon;
 using Steady = std::chrono::steady_clock;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-  bool AskOkCancel(std::string_view) override { return false; }
-};
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
