@@ -133,4 +133,29 @@ class HandedOverConsole final : public Console {
   ThreadHandOver& calls_;
 };
 
+// One box's views as an operation on a worker thread sees them: every call handed to the thread that owns the
+// views (the window's).
+struct HandedOverViews {
+  HandedOverViews(ThreadHandOver& calls, RangeFields& windowRange, GridView& windowGrid, OperationFields& windowFields,
+                  RollnumView& windowRollnum, SearchFillView& windowSearchFill, ProgressSink& windowProgress,
+                  Prompter& windowPrompter, Console& windowConsole)
+      : range(windowRange, calls),
+        grid(windowGrid, calls),
+        fields(windowFields, calls),
+        rollnum(windowRollnum, calls),
+        searchFill(windowSearchFill, calls),
+        progress(windowProgress, calls),
+        prompter(windowPrompter, calls),
+        console(windowConsole, calls) {}
+
+  HandedOverRangeFields range;
+  HandedOverGridView grid;
+  HandedOverOperationFields fields;
+  HandedOverRollnumView rollnum;
+  HandedOverSearchFillView searchFill;
+  HandedOverProgress progress;
+  HandedOverPrompter prompter;
+  HandedOverConsole console;
+};
+
 }  // namespace quillon

@@ -326,9 +326,9 @@ void CQuillonDlg::CreateCore() {
                                       *ControlAs<QCheckBox>(id::kEraseAll), *ControlAs<QComboBox>(id::kChipType)});
   // The operations run off the window's thread and reach every control through the worker's hand-over.
   worker_ = std::make_unique<WindowWorker>(*this);
-  offThread_ = std::make_unique<OffThreadViews>(worker_->Calls(), *range_, *grid_, *operationFields_, *rollnumView_,
-                                                *searchFill_, *progress_, *prompter_, console_);
-  OffThreadViews& views = *offThread_;
+  offThread_ = std::make_unique<HandedOverViews>(worker_->Calls(), *range_, *grid_, *operationFields_, *rollnumView_,
+                                                 *searchFill_, *progress_, *prompter_, console_);
+  HandedOverViews& views = *offThread_;
   bench_ = std::make_unique<Workbench>(WorkbenchSeams{
       transport_, views.console, views.prompter, views.progress, sleeper_, image_, views.grid, views.range,
       views.fields, views.rollnum, views.searchFill, clock_, settings_, CodePage(), TextCatalog(language_)});

@@ -264,7 +264,7 @@ class CQuillonDlg final : public QDialog {
   std::unique_ptr<WindowOperationFields> operationFields_;
   // The operations' thread and the views it reports to (built before bench_, which reports to them).
   std::unique_ptr<WindowWorker> worker_;
-  std::unique_ptr<OffThreadViews> offThread_;
+  std::unique_ptr<HandedOverViews> offThread_;
   // Where the codes come from: the code database "CodeDatabase" names (outlives bench_, whose burns use it), or
   // nothing for the CP files; and how the title and the rolling-code group name it.
   std::unique_ptr<CodeSource> codes_;

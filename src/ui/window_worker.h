@@ -35,28 +35,4 @@ class WindowWorker final {
   bool running_ = false;
 };
 
-// The window's views as an operation on the worker thread sees them: every call handed to the window's thread.
-struct OffThreadViews {
-  OffThreadViews(ThreadHandOver& calls, RangeFields& windowRange, GridView& windowGrid, OperationFields& windowFields,
-                 RollnumView& windowRollnum, SearchFillView& windowSearchFill, ProgressSink& windowProgress,
-                 Prompter& windowPrompter, Console& windowConsole)
-      : range(windowRange, calls),
-        grid(windowGrid, calls),
-        fields(windowFields, calls),
-        rollnum(windowRollnum, calls),
-        searchFill(windowSearchFill, calls),
-        progress(windowProgress, calls),
-        prompter(windowPrompter, calls),
-        console(windowConsole, calls) {}
-
-  HandedOverRangeFields range;
-  HandedOverGridView grid;
-  HandedOverOperationFields fields;
-  HandedOverRollnumView rollnum;
-  HandedOverSearchFillView searchFill;
-  HandedOverProgress progress;
-  HandedOverPrompter prompter;
-  HandedOverConsole console;
-};
-
 }  // namespace quillon::ui

@@ -110,8 +110,9 @@ TEST(CliLanguageTest, EnglishLogWritesTheSameFilesAsChinese) {
     EXPECT_EQ(english.File(file), chinese.File(file)) << file;
   }
   const std::vector<std::string> zhJournal = chinese.JournalWithoutTimes();
-  // The automatic sequence: its reservation and its result, its self tests under their Chinese labels.
-  EXPECT_EQ(zhJournal.size(), 2U) << chinese.File("cp/SiteInfo/" + std::string(kJournalFileName));
+  // The blank check, the automatic sequence's reservation and result, the lock: the commands' kinds and the self
+  // tests under their Chinese labels.
+  EXPECT_EQ(zhJournal.size(), 4U) << chinese.File("cp/SiteInfo/" + std::string(kJournalFileName));
   EXPECT_EQ(english.JournalWithoutTimes(), zhJournal);
 }
 

@@ -96,14 +96,8 @@ TEST(ThreadHandOverTest, CallsRunOnTheOwnerInOrderAndAnswersReachTheWorker) {
 // One box's views as the window holds them, reached through the hand-over.
 struct OwnedViews {
   explicit OwnedViews(ThreadHandOver& calls)
-      : range(plainRange, calls),
-        grid(plainGrid, calls),
-        fields(plainFields, calls),
-        rollnum(plainRollnum, calls),
-        searchFill(plainSearchFill, calls),
-        progress(plainProgress, calls),
-        prompter(plainPrompter, calls),
-        console(plainConsole, calls) {}
+      : handedOver(calls, plainRange, plainGrid, plainFields, plainRollnum, plainSearchFill, plainProgress,
+                   plainPrompter, plainConsole) {}
 
   PlainRangeFields plainRange;
   NullGridView plainGrid;
@@ -113,14 +107,7 @@ struct OwnedViews {
   testing::RecordingProgress plainProgress;
   testing::ScriptedPrompter plainPrompter;
   testing::RecordingConsole plainConsole;
-  HandedOverRangeFields range;
-  HandedOverGridView grid;
-  HandedOverOperationFields fields;
-  HandedOverRollnumView rollnum;
-  HandedOverSearchFillView searchFill;
-  HandedOverProgress progress;
-  HandedOverPrompter prompter;
-  HandedOverConsole console;
+  HandedOverViews handedOver;
 };
 
 TEST(HandedOverViewsTest, AnAutomaticSequenceOnAWorkerReportsThroughTheOwningThread) {
@@ -140,9 +127,10 @@ TEST(HandedOverViewsTest, AnAutomaticSequenceOnAWorkerReportsThroughTheOwningThr
   image.Write(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   views.plainRange.lengthText = "2048";
   views.plainFields.SelectChipTypeEntry("KV5512");
-  Workbench bench(WorkbenchSeams{*transport, views.console, views.prompter, views.progress, sleeper, image, views.grid,
-                                 views.range, views.fields, views.rollnum, views.searchFill, clock, settings,
-                                 CodePage()});
+  HandedOverViews& handed = views.handedOver;
+  Workbench bench(WorkbenchSeams{*transport, handed.console, handed.prompter, handed.progress, sleeper, image,
+                                 handed.grid, handed.range, handed.fields, handed.rollnum, handed.searchFill, clock,
+                                 settings, CodePage()});
   // The log's listener is the window's pane: it too is handed over.
   std::string pane;
   bench.Log().SetListener([&owner, &pane](std::size_t, std::string_view text) {
