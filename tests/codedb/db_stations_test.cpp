@@ -305,7 +305,11 @@ TEST(DbStationMessageTest, AnUnreachableDatabaseIsOneShortLineNamingTheServerOnc
   EXPECT_EQ(shown.find(server, named + 1), std::string::npos) << shown;
   EXPECT_EQ(shown.find("127.0.0.1", named + server.size()), std::string::npos) << shown;  // nor its host again
   EXPECT_EQ(shown.find_first_of("\r\n\t"), std::string::npos) << shown;
-  EXPECT_EQ(shown, "警告！ 滚码不能预留，不能烧写：数据库 " + server + " 不可用：连接失败（Connection refused）");
+  // Windows' libpq adds the socket error's numbers: "Connection refused (0x0000274D/10061)".
+  EXPECT_TRUE(
+      shown.starts_with("警告！ 滚码不能预留，不能烧写：数据库 " + server + " 不可用：连接失败（Connection refused"))
+      << shown;
+  EXPECT_TRUE(shown.ends_with("）")) << shown;
 }
 
 }  // namespace
