@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printable_text.h"
 #include "production/journal_file.h"
 #include "support/cli_runner.h"
 #include "support/station_files.h"
@@ -80,7 +81,8 @@ TEST_F(CliIdentifyTest, AReturnedChipIsTracedToTheOperationThatStampedIt) {
       chipLine,
       "history of rolling code 00001001: 1 operations\n",
       burnt.time + "  auto  operation " + burnt.operation + "\n",
-      "  station " + burnt.station + ", box " + burnt.programmer + "\n",
+      // Text from the journal is shown escaped: a Windows path's backslashes come doubled.
+      "  station " + PrintableText(burnt.station) + ", box " + PrintableText(burnt.programmer) + "\n",
       "  chip model KV5512, chip id ",
       "  image md5 " + burnt.imageMd5 + ", start 0000, length 32\n",
       "  steps: " + StepsOf(burnt) + "\n",

@@ -16,6 +16,7 @@
 #include "platform/ini_document.h"
 #include "platform/ini_settings_store.h"
 #include "platform/ini_text.h"
+#include "platform/language.h"
 #include "platform/settings_store.h"
 #include "platform/windows/utf16.h"
 #include "support/cli_runner.h"
@@ -34,7 +35,8 @@ constexpr wchar_t kRunKeysParent[] = L"Software\\Brellmont\\Quillon test runs";
 constexpr wchar_t kSettingsKeyVariable[] = L"QUILLON_SETTINGS_KEY";
 constexpr const char* kSettingsSection = "Settings";
 // The settings quillon-cli reads: what the settings file may give the run's key.
-constexpr const char* kKnownSettings[] = {kSettingCpConfigFilePath, kSettingEnableRollnum, kSettingCodeDatabase};
+constexpr const char* kKnownSettings[] = {kSettingCpConfigFilePath, kSettingEnableRollnum, kSettingCodeDatabase,
+                                          kSettingLanguage};
 
 // One argument as the C runtime's command-line parsing (and CommandLineToArgvW) reads it back: in quotes when it is
 // empty or holds a blank or a quote; inside them a quote is escaped with '\', and backslashes are doubled where they
@@ -61,7 +63,8 @@ std::wstring VariableName(std::wstring_view entry) {
   // Entries such as "=C:=C:\dir" (the current folder of each drive) begin with '='; their name runs to the second.
   const std::size_t equals = entry.find(L'=', 1);
   std::wstring name(entry.substr(0, equals));
-  std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); });
   return name;
 }
 
@@ -109,8 +112,8 @@ std::optional<std::string> FileSetting(const std::filesystem::path& file, const 
 // The settings file's values in the run's key, as texts (REG_SZ): the program reads a number from a text too.
 void CopyFileIntoKey(const std::filesystem::path& file, const std::wstring& keyPath) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
     ADD_FAILURE() << "cannot create the run's settings key: " << LastWindowsErrorText();
     return;
   }
@@ -218,9 +221,9 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliRunOptions
   std::wstring environment = EnvironmentBlock(added);
 
   HANDLE in = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = options.unwritableStandardOutput ? PipeWithoutReader()
-                                                : InheritableFile(scratch_.Path() / "stdout.txt", GENERIC_WRITE,
-                                                                  CREATE_ALWAYS);
+  HANDLE out = options.unwritableStandardOutput
+                   ? PipeWithoutReader()
+                   : InheritableFile(scratch_.Path() / "stdout.txt", GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = InheritableFile(scratch_.Path() / "stderr.txt", GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
