@@ -77,12 +77,24 @@ fi
 # ccache keeps compiler results; with the tree as its base folder, paths inside the tree are hashed relative to it,
 # so a fresh clone of sources built before (CI's clean clone) reuses them instead of compiling everything again.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+# The test command builds five configurations (normal, without the database, two sanitizers, Windows): about 8 GB of
+# results. With ccache's default limit of 5 GB each run evicted what the next one needed and compiled cold again.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 build=${QUILLON_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON
 
+# Each stage of the test command says how long it took, so the run's time can be traced to its stages.
+stage_start=$SECONDS
+stage_done() {
+  echo "== stage \"$1\" took $((SECONDS - stage_start)) s (total $SECONDS s)"
+  stage_start=$SECONDS
+}
+
 if [ "$mode" = test ]; then
   cmake --build "$build" -j 2
+  stage_done "build"
   (cd "$build" && ctest -j 2 --output-on-failure)
+  stage_done "tests"
   # The programs as a site without PostgreSQL builds them: the code database left out changes what the batched
   # (unity) build puts into one file, so a name two files share shows only here. Built, not tested: ccache makes
   # it cheap after the build above.
@@ -90,11 +102,15 @@ if [ "$mode" = test ]; then
   cmake -S "$top" -B "$nodb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_WERROR=ON \
         -DQUILLON_CODE_DATABASE=OFF -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCH=OFF
   cmake --build "$nodb" -j 2
+  stage_done "build without the database"
   "$top/scripts/sanitize-test.sh"
+  stage_done "AddressSanitizer and UndefinedBehaviorSanitizer"
   "$top/scripts/tsan-test.sh"
+  stage_done "ThreadSanitizer"
   # quillon-cli.exe and quillon.exe in one Windows build, the Windows tests, the zip and the installer, and the checks
   # of both under wine (the window on a virtual display burning into an emulated box).
   "$top/scripts/windows/build-windows.sh"
+  stage_done "Windows"
   exit 0
 fi
 
