@@ -74,18 +74,21 @@ if [ ! -f "$prefix/system.reg" ]; then
   wineserver --wait
 fi
 
-box=$work/box
+# Chinese names, as on the lines' PCs: the window must read its arguments as Unicode, not in the ANSI code page,
+# where they turn into question marks and name no file.
+box=$work/盒子
 mkdir -p "$box"
 printf 'model = KV5512\r\n' >"$box/emulator.ini"
 # 256 bytes, 0x00 to 0xFF: every value of a byte reaches the chip.
-for ((i = 0; i < 256; i++)); do printf "\\x$(printf %02x "$i")"; done >"$work/sample.bin"
+sample=$work/样品.bin
+for ((i = 0; i < 256; i++)); do printf "\\x$(printf %02x "$i")"; done >"$sample"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-echo "== quillon.exe --emulate BOX --press 1006 --screenshot window.png sample.bin, under wine on Xvfb"
+echo "== quillon.exe --emulate 盒子 --press 1006 --screenshot window.png 样品.bin, under wine on Xvfb"
 status=0
 (cd "$work/release" &&
   timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" wine ./quillon.exe --emulate "$(windows_path "$box")" \
-    --press 1006 --screenshot "$(windows_path "$work/window.png")" "$(windows_path "$work/sample.bin")" \
+    --press 1006 --screenshot "$(windows_path "$work/window.png")" "$(windows_path "$sample")" \
     >"$work/window.log" 2>&1) || status=$?
 wineserver --wait
 if [ "$status" -ne 0 ]; then
@@ -109,7 +112,7 @@ if [ "$width" -lt 200 ] || [ "$height" -lt 200 ]; then
 fi
 echo "ok: the window's picture is ${width}x${height}"
 
-if ! cmp -s -n 256 "$work/sample.bin" "$box/memory.bin"; then
+if ! cmp -s -n 256 "$sample" "$box/memory.bin"; then
   echo "FAIL: the emulated chip does not hold the image burnt (first bytes of memory.bin follow)" >&2
   od -An -tx1 -N 64 "$box/memory.bin" >&2 || true
   exit 1

@@ -11,6 +11,7 @@
 #include "app/quillon_app.h"
 #include "app/window_arguments.h"
 #include "build_version.h"
+#include "platform/command_line.h"
 #include "platform/durable_file.h"
 #include "platform/last_resort.h"
 #include "platform/standard_output.h"
@@ -29,8 +30,12 @@ int AfterPrinting() {
 int RunWindow(int argc, char** argv) {
   // The command line is read before the application object exists: that one needs a display, and help, the
   // version and usage errors must not.
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
+  // UTF-8 from the platform's reading: on Windows `argv` is in the ANSI code page, where a Chinese path is question
+  // marks. The program's name comes first, as the parser expects.
+  QStringList arguments{QString::fromLocal8Bit(argc > 0 ? argv[0] : "quillon")};
+  for (const std::string& argument : quillon::CommandLineArguments(argc, argv)) {
+    arguments.push_back(QString::fromStdString(argument));
+  }
   const quillon::WindowCommandLine line = quillon::ParseWindowCommandLine(arguments);
   switch (line.action) {
     case quillon::WindowCommandLine::Action::Help:
