@@ -77,7 +77,9 @@ std::string GangTable(const std::vector<GangChipResult>& results) {
                                 "verdict", "time");
   for (const GangChipResult& result : results) {
     const std::string code = result.code ? StrFormat("%08X", *result.code) : std::string("-");
-    const std::string verdict = result.passed ? std::string(kVerdictPassed) : kVerdictFailedAt + result.failedStep;
+    std::string verdict = result.passed ? std::string(kVerdictPassed) : kVerdictFailedAt + result.failedStep;
+    // The chip does not carry a code it gave back, but the line's reader must see which code went to the next chip.
+    if (result.givenBack) verdict += StrFormat(", code %08X given back", *result.givenBack);
     table += StrFormat("%-*s  %-7s  %-8s  %-22s  %.1f s\n", static_cast<int>(boxWidth), result.box.c_str(),
                        result.chipId.empty() ? "-" : result.chipId.c_str(), code.c_str(), verdict.c_str(),
                        static_cast<double>(result.durationMs) / 1000.0);

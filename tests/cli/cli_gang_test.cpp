@@ -203,6 +203,8 @@ TEST_F(GangCliTest, AGivenBackCodeGoesToTheNextChipThatReserves) {
   EXPECT_EQ(CodeOnChip("fast"), 0U);
   EXPECT_EQ(CodeOnChip("slow"), 0x1000U) << run.out;
   EXPECT_NE(run.out.find("滚码 00001000 回撤后由本芯片使用。"), std::string::npos) << run.out;
+  // The table's line of the fast box names the code it gave back, which its chip does not carry.
+  EXPECT_NE(run.out.find(", code 00001000 given back"), std::string::npos) << run.out;
   // Only one code left the file, and the journal holds it on the slow box's chip, nothing skipped.
   const std::string file2 = TempDir::ReadFile(root.Path() / "cp" / "SiteInfo" / "CP_Config_File2.txt");
   EXPECT_NE(file2.find("Next rollnum: 0x00001001\r\n"), std::string::npos) << file2;
