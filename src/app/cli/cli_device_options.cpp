@@ -85,7 +85,9 @@ constexpr DeviceOption kDeviceOptions[]{
     {"--db-password-file", "FILE", OptionSet::Burn, "",
      "the database password (else QUILLON_DB_PASSWORD_FILE, the URL or PGPASSWORD)", nullptr},
     {"--station", "NAME", OptionSet::Burn, "",
-     "with --db: this station's name in the code database (else QUILLON_STATION, else the host name)", nullptr},
+     "burn, auto with --db: this station's name in the code database (else QUILLON_STATION, else the\n"
+     "host name)",
+     nullptr},
 #endif
     {"--all", nullptr, OptionSet::Erase, "", nullptr,
      [](const std::string&, OperationOptions& options, std::string&) {
