@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "image/image_format_texts.h"
 #include "platform/language.h"
 
 namespace quillon {
@@ -19,20 +20,24 @@ const char* const kQtSwitches[]{"reverse", "widgetcount", "nograb", "dograb", "s
 }  // namespace
 
 std::string WindowHelpText() {
-  return "usage: quillon [--emulate DIR]... [--box ID] [--press ID]... [--screenshot FILE] [--lang zh|en]\n"
-         "              [IMAGE]\n"
-         "       quillon --version\n\n"
-         "Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer.\n\n"
-         "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one);\n"
-         "                     given once per folder, several emulated boxes are connected\n"
-         "  --box ID           start with this programmer (serial number or path); with several connected and no\n"
-         "                     --box, choose one in the window menu (right click) before burning\n"
-         "  --press ID         once the window is shown, press the button or menu command with control id ID\n"
-         "                     (repeatable, in order; --press 1006 burns, --press 1009 verifies)\n"
-         "  --screenshot FILE  show the window, save a picture of it to FILE (PNG) and end\n"
-         "  --lang zh|en       the language of the captions, messages and log lines (default: QUILLON_LANG, then\n"
-         "                     the setting Language, then zh); files written are never translated\n"
-         "  IMAGE              an image file (Intel HEX, binary, HEXBIN) opened at start\n"
+  // The image formats are the registry's, so that a new one is offered here with its row.
+  const std::string head =
+      "usage: quillon [--emulate DIR]... [--box ID] [--press ID]... [--screenshot FILE] [--lang zh|en]\n"
+      "              [IMAGE]\n"
+      "       quillon --version\n\n"
+      "Brellmont Quillon: burns firmware into OTP RF chips and SPI flash through the USB programmer.\n\n"
+      "  --emulate DIR      use the emulated programmer whose state lives in DIR (without it: the real one);\n"
+      "                     given once per folder, several emulated boxes are connected\n"
+      "  --box ID           start with this programmer (serial number or path); with several connected and no\n"
+      "                     --box, choose one in the window menu (right click) before burning\n"
+      "  --press ID         once the window is shown, press the button or menu command with control id ID\n"
+      "                     (repeatable, in order; --press 1006 burns, --press 1009 verifies)\n"
+      "  --screenshot FILE  show the window, save a picture of it to FILE (PNG) and end\n"
+      "  --lang zh|en       the language of the captions, messages and log lines (default: QUILLON_LANG, then\n"
+      "                     the setting Language, then zh); files written are never translated\n"
+      "  IMAGE              an image file (";
+  return head + ImageFormatDescriptions() +
+         ") opened at start\n"
          "  -h, --help         this text\n"
          "  -v, --version      the program's version\n\n"
          "Without a display, --screenshot draws the window offscreen.\n"

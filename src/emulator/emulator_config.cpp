@@ -1,5 +1,6 @@
 #include "emulator/emulator_config.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "emulator/ini_text.h"
@@ -9,6 +10,32 @@ namespace quillon::emulator {
 namespace {
 
 constexpr std::string_view kResultPrefix = "result.";
+
+// "0x5512": a chip identifier as emulator.ini writes it.
+std::string ChipIdText(std::uint16_t id) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(id));
+  return text;
+}
+
+// The lines of the default emulator.ini that name the chip models, from the chip model table: the models a socket can
+// hold, the model of a new box and each model's default chip identifier.
+std::string ChipModelIniLines() {
+  std::string models;
+  std::string ids;
+  std::size_t left = 0;
+  for (const ChipModelSpec& model : kChipModels) left += model.memorySize != 0 ? 1 : 0;
+  for (const ChipModelSpec& model : kChipModels) {
+    if (model.memorySize == 0) continue;
+    --left;
+    models += std::string(model.name) + (left > 1 ? ", " : left == 1 ? " or " : "");
+    ids += std::string(model.name) + " " + ChipIdText(model.defaultChipId) + (left > 0 ? ", " : "");
+  }
+  const ChipModelSpec& socket = InfoOf(DefaultChipModel());
+  return "# Chip in the socket: " + models + ".\r\n" + "model = " + std::string(socket.name) + "\r\n" +
+         "# Chip identifier answered to get-chip-id (default by model: " + ids + ").\r\n" +
+         "# chip_id = " + ChipIdText(socket.defaultChipId) + "\r\n";
+}
 
 std::string CommandNameList() {
   std::string names;
@@ -224,11 +251,8 @@ bool ParseEmulatorConfig(std::string_view text, const std::string& fileName, Emu
 
 std::string DefaultEmulatorIniText() {
   // CR LF line ends, so that the file reads well in Notepad too.
-  return "# The emulated programmer box (see src/emulator/README.md). Remove the '#' to change a setting.\r\n"
-         "# Chip in the socket: KV5512, FPGA_KV5512, KV5520 or XF8M01.\r\n"
-         "model = KV5512\r\n"
-         "# Chip identifier answered to get-chip-id (default: 0x5512, 0x5512, 0x5520, 0x8101 by model).\r\n"
-         "# chip_id = 0x5512\r\n"
+  return "# The emulated programmer box (see src/emulator/README.md). Remove the '#' to change a setting.\r\n" +
+         ChipModelIniLines() +
          "# Text answered to get-firmware-version (at most 60 bytes).\r\n"
          "# firmware_version = QPB-EMU 1.0\r\n"
          "# Serial number the box is listed and chosen by (--box); default: EMU- and the folder's name.\r\n"

@@ -7,6 +7,7 @@
 
 #include "hash/md5_hasher.h"
 #include "image/image_file_io.h"
+#include "image/image_format_texts.h"
 #include "image/image_formats.h"
 #include "image/running_percentage.h"
 #include "platform/durable_file.h"
@@ -108,7 +109,7 @@ FileCommandResult SaveImageFile(const ImageCommandSeams& seams, const FileChoose
   seams.log.AppendTimestamp();
   seams.log.Appendf(0, "Save file: %s ...   0%%", pathText.c_str());
   const ImageFormat* format = ImageFormatOf(path);
-  if (format == nullptr) return Refuse(seams, "Only Hex/Bin/HexBin file suported.");
+  if (format == nullptr) return Refuse(seams, UnsupportedImageFormatMessage());
 
   // The new content goes beside the file and replaces it only when complete: a save that fails part-way (disk
   // full, file size limit, read-only medium) leaves the file it was to replace exactly as it was.

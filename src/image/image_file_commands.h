@@ -12,14 +12,10 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 
-// The commands "打开文件" and "另存文件": moving the image between the buffer and Intel HEX ("hex"), raw binary
-// ("bin") and HEXBIN ("hexbin") files, the format chosen by the file's extension in any case.
+// The commands "打开文件" and "另存文件": moving the image between the buffer and the files of the format registry
+// (image_formats.h), the format chosen by the file's extension in any case; the file dialog's filter is
+// ImageFileFilter() (image_format_texts.h).
 namespace quillon {
-
-// The file dialog filter of both commands, as description|pattern pairs.
-inline constexpr char kImageFileFilter[] =
-    "*.hex, *.bin, *.hexbin|*.hex;*.bin;*.hexbin|Hex Files (*.hex)|*.hex|Bin Files (*.bin)|*.bin|"
-    "HexBin Files (*.hexbin)|*.hexbin|All Files (*.*)|*.*||";
 
 // What the commands work on and report to.
 struct ImageCommandSeams {

@@ -54,12 +54,14 @@ bool SaveHexBinFile(const ImageSave& save) {
 }
 
 constexpr std::array<ImageFormat, 3> kImageFormats{{
-    {"hex", 0, LoadHex, SaveHex},
-    {"bin", ImageBuffer::kMaxImageSize, LoadBinary, SaveBinary},
-    {"hexbin", 0, LoadHexBinFile, SaveHexBinFile},
+    {"hex", "Hex", "Intel HEX", 0, LoadHex, SaveHex},
+    {"bin", "Bin", "binary", ImageBuffer::kMaxImageSize, LoadBinary, SaveBinary},
+    {"hexbin", "HexBin", "HEXBIN", 0, LoadHexBinFile, SaveHexBinFile},
 }};
 
 }  // namespace
+
+std::span<const ImageFormat> ImageFormats() { return kImageFormats; }
 
 const ImageFormat* ImageFormatOf(const std::filesystem::path& path) {
   const std::string extension = LowerExtension(path);

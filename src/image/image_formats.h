@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "image/image_buffer.h"
@@ -35,12 +36,17 @@ struct ImageSave {
 
 struct ImageFormat {
   const char* extension;        // lower case, without the dot
+  const char* label;            // its short name in the file dialog's filter and messages ("Hex Files (*.hex)")
+  const char* description;      // what the file holds, for help texts ("Intel HEX")
   std::uint64_t maxFileLength;  // longer files are refused before anything is read (0: the format's own checks)
   bool (*load)(const ImageLoad& load);
   bool (*save)(const ImageSave& save);
 };
 
-// The format of `path` by its extension ("hex", "bin", "hexbin", in any case); nullptr for any other.
+// Every format, in the order the file dialog and the help texts list them.
+std::span<const ImageFormat> ImageFormats();
+
+// The format of `path` by the extension of one of the rows, in any case; nullptr for any other.
 const ImageFormat* ImageFormatOf(const std::filesystem::path& path);
 
 }  // namespace quillon

@@ -3,12 +3,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "image/image_file_commands.h"
+#include "image/image_format_texts.h"
 #include "ui/tarn_edit_browse_ctrl.h"
 
 namespace quillon::ui {
 
-QString ImageFileNameFilters() { return WindowsFilterToQt(QString::fromUtf8(kImageFileFilter)); }
+QString ImageFileNameFilters() { return WindowsFilterToQt(QString::fromStdString(ImageFileFilter())); }
 
 std::optional<std::filesystem::path> ShowImageFileDialog(QWidget* parent, ImageFileDialog kind, QString& folder) {
   // Qt's dialogs add no default suffix unless told to, and the save dialog confirms an overwrite by default.

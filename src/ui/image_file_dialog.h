@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// The file dialogs of "打开文件" and "另存文件": the image file filter (Intel HEX, binary, HEXBIN, all files), no
+// The file dialogs of "打开文件" and "另存文件": the image file filter (every
+// format of the registry, all files), no
 // default extension added to a typed name, and the save dialog asking before it overwrites a file.
 namespace quillon::ui {
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/cli/cli_commands.h"
 #include "platform/language.h"
 
 namespace quillon::cli {

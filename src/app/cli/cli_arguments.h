@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "app/cli/cli_environment.h"
 
 // The command line of quillon-cli, read into the common options, the command and the words handed to it.

@@ -10,33 +10,18 @@
 #include "app/cli/cli_journal.h"
 #include "app/cli/cli_operations.h"
 
+#include "image/image_format_texts.h"
+
 #ifdef QUILLON_CODE_DATABASE
 #include "app/cli/cli_db.h"
 #endif
 
 namespace quillon::cli {
 
-std::optional<std::string> OptionValue(const CommandArgs& args, std::size_t& index, std::string& error) {
-  if (index + 1 >= args.size()) {
-    error = args[index] + " needs a value";
-    return std::nullopt;
-  }
-  return args[++index];
-}
-
 namespace {
 
 // The options of the commands that work on the CP directory.
 std::vector<CliOption> CpDirectoryOptions() { return {{"--cp", "DIR"}, {"--code-page", "NAME"}}; }
-
-std::vector<CliOption> JournalOptions() {
-  std::vector<CliOption> options{{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}};
-  options.insert(options.end(), {{"--html", "FILE"}, {"--since", "TIME"}});  // journal report
-#ifdef QUILLON_CODE_DATABASE
-  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--csv", "FILE"}});
-#endif
-  return options;
-}
 
 std::vector<CliOption> GangCommandOptions() {
   std::vector<CliOption> options{{"--boxes", "ID,..."}, {"--all", nullptr},  {"--rollnum", nullptr},
@@ -65,7 +50,7 @@ const std::vector<CliCommand>& AllCommands() {
          {{"--text", "STRING"}, {"--encoding", "ansi|unicode"}, {"--code-page", "NAME"}}},
         {"md5list", "md5list generate|verify blocks|lines DATA LIST", RunMd5ListCommand, {}},
         {"convert",
-         "convert IN OUT        open image file IN and save it as OUT (hex, bin, hexbin by extension)",
+         "convert IN OUT        open image file IN and save it as OUT (" + ImageFormatExtensions() + " by extension)",
          RunConvert,
          {}},
         {"find", "find FILE PATTERN     open FILE and log every place the hex PATTERN occurs", RunFind, {}},
@@ -106,13 +91,6 @@ const std::vector<CliCommand>& AllCommands() {
 const CliCommand* FindCommand(const std::string& name) {
   for (const CliCommand& command : AllCommands()) {
     if (name == command.name) return &command;
-  }
-  return nullptr;
-}
-
-const CliOption* FindOptionOf(const CliCommand& command, const std::string& name) {
-  for (const CliOption& option : command.options) {
-    if (name == option.name) return &option;
   }
   return nullptr;
 }

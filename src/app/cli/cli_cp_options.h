@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "platform/code_page.h"
 
 // The options of the commands that work on a CP directory (cp, rollnum, journal), and the words left after them.

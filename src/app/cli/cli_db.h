@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "app/cli/cli_db_options.h"
 #include "app/cli/cli_environment.h"
 #include "codedb/db_connection.h"

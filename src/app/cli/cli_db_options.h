@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "codedb/db_connection.h"
 
 // The options that name the code database: --db URL (else QUILLON_DB) and --db-password-file FILE (else

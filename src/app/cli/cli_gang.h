@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "app/cli/cli_environment.h"
 
 // `quillon-cli gang auto IMAGE [--boxes ID,...|--all] [--rollnum --cp DIR] [--chip MODEL] [--force]`: one gang

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 #include "app/cli/cli_environment.h"
 
 #include <vector>

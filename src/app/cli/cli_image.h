@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/cli_commands.h"
+#include "app/cli/cli_command.h"
 
 // Image file commands of quillon-cli, running the same code as the window's "打开文件", "另存文件", "查找" and
 // "数据概况".

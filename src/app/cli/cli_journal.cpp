@@ -103,6 +103,15 @@ std::optional<CommandArgs> TakeCsvJournals(const CommandArgs& args, std::vector<
 
 }  // namespace
 
+std::vector<CliOption> JournalOptions() {
+  std::vector<CliOption> options{{"--cp", "DIR"}, {"--code-page", "NAME"}, {"--json", nullptr}};
+  options.insert(options.end(), {{"--html", "FILE"}, {"--since", "TIME"}});  // journal report
+#ifdef QUILLON_CODE_DATABASE
+  options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--csv", "FILE"}});
+#endif
+  return options;
+}
+
 int RunJournalCommand(CliEnvironment& env, const CommandArgs& args) {
   if (IsJournalReport(args)) return RunJournalReport(env, args);
   std::string error;

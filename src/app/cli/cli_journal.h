@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/cli/cli_commands.h"
+#include <vector>
+
+#include "app/cli/cli_command.h"
 #include "app/cli/cli_environment.h"
 
 // The production journal commands of quillon-cli. Without --cp DIR the CP directory comes from the operator's
@@ -25,6 +27,9 @@ int RunJournalCommand(CliEnvironment& env, const CommandArgs& args);
 //   per station and per box, failures by step, interrupted and given-back codes. Exit 1 when the journal cannot be
 //   read or the page cannot be written.
 int RunJournalReport(CliEnvironment& env, const CommandArgs& args);
+
+// The options of `journal`, of all its subcommands.
+std::vector<CliOption> JournalOptions();
 
 // True when the first word that is neither an option of `journal` nor an option's value is `report` (options may
 // stand before and after the command's words).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -136,10 +137,11 @@ std::string NowText(CliEnvironment& env) {
 }  // namespace
 
 bool IsJournalReport(const CommandArgs& args) {
-  const CliCommand* journal = FindCommand("journal");
+  const std::vector<CliOption> options = JournalOptions();
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const CliOption* option = journal != nullptr ? FindOptionOf(*journal, args[i]) : nullptr;
-    if (option != nullptr) {
+    const auto option = std::find_if(options.begin(), options.end(),
+                                     [&](const CliOption& candidate) { return args[i] == candidate.name; });
+    if (option != options.end()) {
       if (option->value != nullptr) ++i;
       continue;
     }

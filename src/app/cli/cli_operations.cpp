@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/cli/cli_boxes.h"
+#include "app/cli/cli_device_options.h"
 #include "app/cli/cli_workbench.h"
 #include "image/image_file_commands.h"
-#include "operations/chip_type.h"
 #include "operations/device_operations.h"
 #include "operations/labelled_commands.h"
 #include "platform/code_page.h"
@@ -43,9 +43,6 @@ enum class Operation {
   ChipId,
   Version,
 };
-
-// Which options a command takes besides the common ones (see OptionsOf).
-enum class OptionSet { Operation, Burn, Erase };
 
 // One row per command: everything the parser, the help text and the dispatch need to know of it.
 struct OperationSpec {
@@ -88,85 +85,24 @@ constexpr OperationSpec kSpecs[]{
      "version               log the versions of tool and firmware (\"版本信息\")"},
 };
 
-// The options of the commands that run an operation against the programmer (see `burn --help`).
-std::vector<CliOption> OptionsOf(OptionSet set) {
-  std::vector<CliOption> options{{"--chip", "MODEL"}, {"--start", "HEX"},       {"--length", "N"},
-                                 {"--hex", nullptr},  {"--skip", "FIRST-LAST"}, {"--rollnum", nullptr},
-                                 {"--cp", "DIR"},     {"--code-page", "NAME"}};
-  // burn and auto: burn a chip that refuses read-out without the check before the burn.
-  if (set == OptionSet::Burn) options.push_back({"--force", nullptr});
-#ifdef QUILLON_CODE_DATABASE
-  // burn and auto with --rollnum: the codes come from the code database.
-  if (set == OptionSet::Burn)
-    options.insert(options.end(), {{"--db", "URL"}, {"--db-password-file", "FILE"}, {"--station", "NAME"}});
-#endif
-  if (set == OptionSet::Erase) options.push_back({"--all", nullptr});
-  return options;
-}
-
 const OperationSpec& SpecOf(Operation operation) {
   return *std::find_if(std::begin(kSpecs), std::end(kSpecs),
                        [operation](const OperationSpec& spec) { return spec.operation == operation; });
 }
-
-struct OperationOptions {
-  std::optional<std::string> chip;
-  std::optional<std::string> start;
-  std::optional<std::string> length;
-  bool hex = false;
-  std::optional<std::pair<std::string, std::string>> skip;
-  bool rollnum = false;
-  std::optional<std::string> cpDirectory;
-  std::optional<std::string> codePage;
-  bool eraseAll = false;
-  bool force = false;               // burn, auto: burn a chip that refuses read-out without the check before the burn
-  std::optional<std::string> word;  // IMAGE, OUT or RANGE
-};
 
 // The command's words; the common options (--emulate, --trace, --yes) were taken out before (cli_arguments.h).
 std::optional<OperationOptions> ReadOptions(const OperationSpec& spec, const CommandArgs& args, std::string& error) {
   OperationOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    const auto value = [&] { return OptionValue(args, i, error); };
-    if (word == "--hex") {
-      options.hex = true;
-    } else if (word == "--rollnum") {
-      options.rollnum = true;
-    } else if (word == "--force" && (spec.operation == Operation::Burn || spec.operation == Operation::Auto)) {
-      options.force = true;
-    } else if (word == "--all" && spec.operation == Operation::Erase) {
-      options.eraseAll = true;
-    } else if (word == "--chip" || word == "--start" || word == "--length" || word == "--skip" || word == "--cp" ||
-               word == "--code-page") {
-      const auto text = value();
-      if (!text) return std::nullopt;
-      if (word == "--chip") {
-        options.chip = ChipTypeEntryNamed(*text);
-        if (!options.chip) {
-          error = "--chip takes one of " + ChipTypeEntryList() + ", not \"" + *text + "\"";
-          return std::nullopt;
-        }
-      } else if (word == "--start") {
-        options.start = *text;
-      } else if (word == "--length") {
-        options.length = *text;
-      } else if (word == "--skip") {
-        const std::size_t dash = text->find('-');
-        if (dash == std::string::npos || dash == 0 || dash + 1 == text->size()) {
-          error = "--skip takes FIRST-LAST in hexadecimal, such as 1FF0-1FFF";
-          return std::nullopt;
-        }
-        options.skip = std::make_pair(text->substr(0, dash), text->substr(dash + 1));
-      } else if (word == "--cp") {
-        options.cpDirectory = *text;
-      } else {
-        if (!CodePage::IsKnown(*text)) {
-          error = "unknown code page: " + *text;
-          return std::nullopt;
-        }
-        options.codePage = *text;
+    if (const DeviceOption* option = DeviceOptionOf(spec.options, word); option != nullptr && option->read != nullptr) {
+      std::string value;
+      if (option->value != nullptr) {
+        const auto text = OptionValue(args, i, error);
+        if (!text) return std::nullopt;
+        value = *text;
       }
+      if (!option->read(value, options, error)) return std::nullopt;
     } else if (word.starts_with("--") ||
                (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])))) {
       error = "unknown option: " + word;
@@ -197,15 +133,7 @@ std::string Usage(const OperationSpec& spec) {
   } else if (spec.argument != nullptr) {
     usage += std::string(" ") + spec.argument;
   }
-  if (spec.operation == Operation::Burn || spec.operation == Operation::Auto) {
-    usage += " [--force]";
-#ifdef QUILLON_CODE_DATABASE
-    usage += " [--db URL [--db-password-file FILE]]";
-#endif
-  }
-  return usage +
-         " [--chip MODEL] [--start HEX] [--length N [--hex]] [--skip FIRST-LAST] [--rollnum] [--cp DIR] "
-         "[--code-page NAME] [--emulate DIR]... [--box ID] [--trace] [--yes]";
+  return usage + DeviceOptionsUsage(spec.options);
 }
 
 // Why rolling-code burning did not stay on after the refresh.
@@ -337,29 +265,10 @@ bool Run(const OperationSpec& spec, const OperationOptions& options, OperationSe
   }
 }
 
-// After the --chip line, which lists the chip models of the table.
-constexpr const char* kOptionsHelp =
-    "  --start HEX        start address (default 0000, or 0000 after opening IMAGE)\n"
-    "  --length N         length in decimal (default 16384, or the size of IMAGE); --hex: N is hexadecimal\n"
-    "  --skip FIRST-LAST  the verify skips this address window (hexadecimal), as with \"校验忽略\" checked\n"
-    "  --rollnum          rolling-code burning on for this run (refused, before anything is sent, when it cannot)\n"
-    "  --cp DIR           the CP directory (default: the operator's setting): the codes of --rollnum, and the\n"
-    "                     production journal every operation writes its line in, rolling code or not\n"
-    "  --code-page NAME   8-bit code page of the CP files and the firmware text (default: the locale's)\n"
-    "  --emulate DIR, --box ID, --trace, --yes   as before the command name\n"
-    "  --force            burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked\n"
-#ifdef QUILLON_CODE_DATABASE
-    "  --db URL           burn, auto with --rollnum: the codes come from this code database (else QUILLON_DB), never\n"
-    "                     from CP_Config_File2.txt; the CP directory still gives the sync code lists\n"
-    "  --db-password-file FILE   the database password (else QUILLON_DB_PASSWORD_FILE, the URL or PGPASSWORD)\n"
-#endif
-    "exit status: 0 success, 1 failure, 2 usage error\n";
-
 int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& args) {
   const OperationSpec& spec = SpecOf(operation);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    std::printf("%s\n  --chip MODEL       select MODEL in the chip-type list first: %s\n%s", Usage(spec).c_str(),
-                ChipTypeEntryList().c_str(), kOptionsHelp);
+    std::printf("%s\n%s", Usage(spec).c_str(), DeviceOptionsHelp().c_str());
     return kExitOk;
   }
   std::string error;

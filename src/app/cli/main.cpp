@@ -41,7 +41,7 @@ void PrintHelp(std::FILE* out) {
                "                 setting Language, then zh); files written are never translated\n"
                "These and a command's own options (--cp DIR, --chip MODEL, --rollnum, ...) may stand before or after\n"
                "the command name.\n\ncommands:\n");
-  for (const auto& command : quillon::cli::AllCommands()) std::fprintf(out, "  %s\n", command.usage);
+  for (const auto& command : quillon::cli::AllCommands()) std::fprintf(out, "  %s\n", command.usage.c_str());
   std::fprintf(out,
                "\nexit status: 0 success, 1 failure, 2 usage error\n\n"
                "production line, one chip per run (the CP directory /srv/cp holds the rolling codes):\n"
