@@ -5,6 +5,7 @@
 #include "operations/chip_capacity.h"
 #include "operations/chip_type.h"
 #include "operations/device_operations.h"
+#include "operations/range_field_reading.h"
 #include "platform/text_format.h"
 #include "platform/text_catalog.h"
 
@@ -46,21 +47,22 @@ bool DeviceOperations::RecordAreaHoldsNoCode() {
 bool DeviceOperations::RangeFitsSelectedChip() {
   const ChipModelSpec* model = SizedModel(chipType_, seams_.fields.ChipTypeEntry());
   if (model == nullptr) return true;
-  const std::optional<Range> range = ReadRange(0);
+  const std::optional<FieldRange> range =
+      ReadRangeFields(seams_.range, FieldErrorSink{seams_.log, seams_.device.prompter, 0});
   if (!range) return false;
   const std::optional<std::string> beyond =
       RangeBeyondChip(model, kBurnRangeWhat, range->start, range->count, seams_.log.Texts());
   if (!beyond) return true;
-  AddStep(kStepCheck, false);
-  RefuseBurn(BurnRefusedBeyondChip(*beyond, seams_.log.Texts()));
+  journal_.AddStep(kStepCheck, false);
+  ReportBurnRefusal(seams_.log, seams_.device.prompter, BurnRefusedBeyondChip(*beyond, seams_.log.Texts()));
+  lastOk_ = false;
   return false;
 }
 
 bool DeviceOperations::AutoSequence() {
   const bool outer = BeginJournal("auto");
-  // Held from the burn to the give-back, so that no other station takes codes in between.
-  std::optional<CpDirectoryHold> hold;
-  std::optional<RollnumRecord> stamped;
+  // Its CP directory hold is kept from the burn to the give-back, so that no other station takes codes in between.
+  std::optional<BurnOutcome> burn;
   OperationLog& log = seams_.log;
   log.Append(0, "\r\n");
   log.AppendTimestamp();
@@ -75,9 +77,10 @@ bool DeviceOperations::AutoSequence() {
     RunLabelled(*test);
   }
   if (lastOk_) {
-    BurnStampingRecord(hold, stamped);
+    burn.emplace(RunBurnStep());
     seams_.device.sleeper.SleepMs(kPauseAfterBurnMs);
   }
+  const std::optional<RollnumRecord> stamped = burn ? burn->stamped : std::nullopt;
   if (lastOk_) {
     // The burn that stamped a record may have switched rolling-code burning off behind it (the code it left is
     // beyond Rollnum max). The record is verified, and its code given back when the verify fails, all the same:
@@ -95,9 +98,9 @@ bool DeviceOperations::AutoSequence() {
       if (!rollnum.RollnumEnabled()) rollnum.SetRollnumEnabled(true);
       // The journal says the code goes back before the file takes it back: a station that dies in between leaves
       // a skipped code, never a code the journal shows on a chip while the file hands it out again.
-      AddStep(kStepGiveBack, true);
-      if (!JournalInterim()) {
-        MarkLastStepFailed();
+      journal_.AddStep(kStepGiveBack, true);
+      if (!journal_.AppendInterim()) {
+        journal_.MarkLastStepFailed();
       } else if (codeSource_ != nullptr) {
         // Other boxes may have reserved later codes: the source keeps it for the next chip that reserves.
         log.AppendTimestamp();
@@ -105,7 +108,7 @@ bool DeviceOperations::AutoSequence() {
         codeSource_->GiveBack(rollnum, *stamped, kStepVerify);
         sourceCode_.reset();
       } else if (!rollnum.RollbackRollnum(*stamped)) {
-        MarkLastStepFailed();
+        journal_.MarkLastStepFailed();
       }
     }
   }

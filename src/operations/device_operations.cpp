@@ -2,33 +2,76 @@
 
 #include "operations/erase_range.h"
 #include "operations/field_reading.h"
-#include "platform/text_format.h"
+#include "platform/station_identity.h"
 #include "platform/text_catalog.h"
+#include "platform/text_format.h"
+#include "production/journal_file.h"
 
 namespace quillon {
 
-std::optional<DeviceOperations::Range> DeviceOperations::ReadRange(std::size_t tailCount) {
-  const FieldErrorSink sink{seams_.log, seams_.device.prompter, tailCount};
-  // The texts are read once and parsed as ReadStartAddress and ReadLength parse them.
-  const std::string startText = seams_.range.StartAddressText();
-  const auto start = ReadNumberField(ParseUnsigned32(startText, 16), kFieldStartAddress, startText, 16, sink);
-  if (!start) return std::nullopt;
-  const std::string lengthText = seams_.range.LengthText();
-  const int radix = seams_.range.LengthIsHex() ? 16 : 10;
-  const auto count = ReadNumberField(ParseUnsigned32(lengthText, radix), kFieldLength, lengthText, radix, sink);
-  if (!count) return std::nullopt;
-  // A range that runs past the last 32-bit address would wrap to address 0 on the wire and program the bottom of
-  // the chip with bytes meant for the top.
-  if (*count != 0 && std::uint64_t{*start} + *count > 0x100000000ULL) {
-    const TextCatalog& texts = seams_.log.Texts();
-    const std::string warning =
-        StrFormat(texts.Tr("警告！ “%s” + “%s”超出 32 位地址：%s + %s"), texts.Tr(kFieldStartAddress),
-                  texts.Tr(kFieldLength), startText.c_str(), lengthText.c_str());
-    seams_.log.Append(tailCount, warning + "\r\n");
-    seams_.device.prompter.ShowMessage(warning);
-    return std::nullopt;
+bool DeviceOperations::BeginJournal(const char* kind) {
+  return journal_.Begin(kind, seams_.fields.ChipTypeEntry(), chipId_);
+}
+
+bool DeviceOperations::FinishJournal(bool outer, bool ok) {
+  if (!outer || journal_.Current() == nullptr) return ok;
+  const FinishedJournal finished = journal_.Finish();
+  lastVerdict_ = finished.verdict;
+  lastCount_ = ChipCount::None;
+  lastJournalWritten_ = finished.written;
+  if (!finished.stepRan) return ok;
+  lastCount_ = tally_.Count(finished.counted);
+  if (tallyListener_) tallyListener_(tally_.Counts());
+  if (finished.written) return ok;
+  lastOk_ = false;
+  return false;
+}
+
+void DeviceOperations::RebuildTallyFromJournal(int shiftStartMinutes) {
+  const LocalDateTime now = seams_.log.TimeSource().Now();
+  const auto path = journal_.Path();
+  if (path) {
+    tally_ = TallyFromJournal(ReadJournal(*path).records, StationName(), now, shiftStartMinutes);
+  } else {
+    tally_ = StationTally(shiftStartMinutes);
+    tally_.StartShiftAt(now);
   }
-  return Range{*start, *count};
+  if (tallyListener_) tallyListener_(tally_.Counts());
+}
+
+void DeviceOperations::CountChipOfStation(ChipCount count) {
+  tally_.CountChip(count, seams_.log.TimeSource().Now());
+  if (tallyListener_) tallyListener_(tally_.Counts());
+}
+
+BurnOutcome DeviceOperations::RunBurnStep() {
+  BurnStep step(seams_, journal_, BurnSettings{codeSource_, sourceFollowsSwitch_, uncheckedBurn_, chipType_, chipId_});
+  BurnOutcome outcome = step.Run();
+  lastOk_ = outcome.ok;
+  sourceCode_ = outcome.sourceCode;
+  return outcome;
+}
+
+bool DeviceOperations::Burn() {
+  const bool outer = BeginJournal("burn");
+  // Kept to the end: the journal record is written while the CP directory is still held.
+  const BurnOutcome burn = RunBurnStep();
+  const bool ok = FinishJournal(outer, lastOk_);
+  SettleSourceCode(ok);
+  return ok;
+}
+
+void DeviceOperations::SettleSourceCode(bool passed) {
+  if (codeSource_ == nullptr || !sourceCode_) return;
+  if (passed) {
+    codeSource_->MarkPassed(seams_.rollnum, *sourceCode_);
+  } else {
+    const std::string step = lastVerdict_.starts_with(kVerdictFailedAt)
+                                 ? lastVerdict_.substr(std::string_view(kVerdictFailedAt).size())
+                                 : std::string(kStepBurn);
+    codeSource_->MarkFailed(seams_.rollnum, *sourceCode_, step);
+  }
+  sourceCode_.reset();
 }
 
 bool DeviceOperations::ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window) {
@@ -58,7 +101,7 @@ bool DeviceOperations::RunLabelled(const LabelledCommand& command) {
   lastAnswer_ = answered ? std::optional<std::uint32_t>(result) : std::nullopt;
   // A command the box carried out but answered with result 0 has failed (a blank check of a used chip).
   lastOk_ = answered && result != 0;
-  AddStep(command.label, lastOk_);
+  journal_.AddStep(command.label, lastOk_);
   // The journal keeps the Chinese label (files are never translated); the log shows it in the operator's language.
   const TextCatalog& texts = seams_.log.Texts();
   seams_.log.Append(0, StrFormat("%s%s", texts.Tr(command.label),
@@ -114,7 +157,7 @@ bool DeviceOperations::EraseBlocksOfFields() {
     last = range.last;
     erased = EraseBlocks(seams_.device, first, last);
   }
-  AddStep(kStepErase, erased);
+  journal_.AddStep(kStepErase, erased);
   if (!erased) {
     log.Append(0, log.Texts().Tr("执行失败！\r\n"));
     return false;

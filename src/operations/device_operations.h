@@ -8,17 +8,12 @@
 #include <string_view>
 
 #include "device/block_transfer.h"
-#include "device/device_seams.h"
-#include "image/grid_view.h"
-#include "image/image_buffer.h"
+#include "operations/burn_step.h"
 #include "operations/chip_record_read.h"
+#include "operations/device_operation_seams.h"
 #include "operations/labelled_commands.h"
-#include "operations/operation_fields.h"
-#include "platform/operation_log.h"
-#include "image/range_fields.h"
+#include "operations/operation_journal.h"
 #include "operations/writability_check.h"
-#include "platform/code_page.h"
-#include "production/journal_record.h"
 #include "production/station_tally.h"
 #include "rollnum/code_source.h"
 #include "rollnum/rollnum_engine.h"
@@ -32,20 +27,10 @@
 // program-wide one; the rolling-code engine is the window's. The selected chip-type entry stays in the view.
 namespace quillon {
 
-struct DeviceOperationSeams {
-  DeviceSeams device;  // the box, console, message boxes, progress bar and pauses
-  OperationLog& log;
-  ImageBuffer& image;
-  GridView& grid;
-  RangeFields& range;       // start address, length, "Hex"
-  OperationFields& fields;  // skip window, erase range, chip-type list
-  RollnumEngine& rollnum;
-  const CodePage& codePage;  // the programmer's firmware text is "ANSI"
-};
-
 class DeviceOperations {
  public:
-  explicit DeviceOperations(const DeviceOperationSeams& seams) : seams_(seams) {}
+  explicit DeviceOperations(const DeviceOperationSeams& seams)
+      : seams_(seams), journal_({seams.log, seams.device.prompter, seams.device.transport, seams.rollnum}) {}
   DeviceOperations(const DeviceOperations&) = delete;
   DeviceOperations& operator=(const DeviceOperations&) = delete;
 
@@ -74,10 +59,7 @@ class DeviceOperations {
   }
   // A gang's box: journal lines are appended under `lock`, shared by the boxes of one process (nullptr: appended
   // directly), and operation ids end in "-<tag>", so that two boxes starting in the same second differ.
-  void SetJournalSharing(std::mutex* lock, std::string tag) {
-    journalLock_ = lock;
-    operationTag_ = std::move(tag);
-  }
+  void SetJournalSharing(std::mutex* lock, std::string tag) { journal_.SetSharing(lock, std::move(tag)); }
   // The chip identifier last read (4 hexadecimal digits; empty until one was read).
   const std::string& ChipId() const { return chipId_; }
   // The verdict of the last journaled operation ("passed", "failed at <step>"; empty when none ran a step).
@@ -139,86 +121,48 @@ class DeviceOperations {
   bool AutoSequence();
 
  private:
-  struct Range {
-    std::uint32_t start = 0;
-    std::uint32_t count = 0;
-  };
-  // The start address and length fields, or nothing after reporting a field that is not a number (replacing the
-  // log's last `tailCount` characters, a working text, with the warning).
-  std::optional<Range> ReadRange(std::size_t tailCount);
   // Sets `window` to the skip window when "校验忽略" is checked, to nothing when not. False after reporting a field
   // that is not a number.
   bool ReadSkipWindow(std::size_t tailCount, std::optional<AddressWindow>& window);
-  // Burn's body: sets lastOk; `stamped` receives the record when it was written and the code advanced. The caller
-  // holds the CP directory when rolling-code burning is on.
-  // With rolling-code burning on it first takes the CP directory into `hold` and reads the configuration again,
-  // so the code is the one the file holds now.
-  bool BurnStampingRecord(std::optional<CpDirectoryHold>& hold, std::optional<RollnumRecord>& stamped);
+  // Burn's body (burn_step.h), run with what this box knows now; sets lastOk.
+  [[nodiscard]] BurnOutcome RunBurnStep();
   // The labelled command's body, without its journal record.
   bool RunLabelled(const LabelledCommand& command);
   // EraseFlash's body.
   bool EraseBlocksOfFields();
 
-  // The journal record of the operation running. Begin returns true for the outermost operation, which owns the
-  // record; Finish writes it (when a step ran) and returns `ok`, or false when the record could not be written.
+  // Opens the journal record of the operation running; true for the outermost operation, which owns the record.
   bool BeginJournal(const char* kind);
+  // For the outermost operation: appends the record (when a step ran), counts it in the tally and returns `ok`, or
+  // false when the record could not be written.
   bool FinishJournal(bool outer, bool ok);
-  void AddStep(std::string_view name, bool ok);
-  // Appends `record` with `verdict`, the box's name and the time so far. False after reporting why it could not be
-  // written (a log line and a message box beginning with `warningPrefix`, then the journal's path and the reason).
-  bool WriteJournalLine(JournalRecord record, const std::string& verdict, const std::string& warningPrefix);
-  // Appends the "reserved" line of a stamping burn. False after reporting why it could not be written.
-  bool JournalReservation(const RollnumRecord& record);
-  // Appends the record as it stands now, as a final line that a later line of the operation may correct. False
-  // after reporting why it could not be written.
-  bool JournalInterim();
-  void MarkLastStepFailed();
-  void NoteImageRange(std::uint32_t start, std::uint32_t count, const std::string& digest);
-  void NoteCode(const RollnumRecord& record);
   // Verify's body: the record area is verified too when `verifyRecord`.
   bool Verify(bool verifyRecord);
   bool VerifyRange(std::uint32_t start, std::uint32_t count, const std::optional<AddressWindow>& window);
   // After a read-back or verify that fell short: a warning line when the range runs past the selected model's
   // memory, so that the operator is not left looking for a fault in the chip or the box.
   void NoteRangeBeyondChip(const char* what, std::uint32_t start, std::uint32_t count);
-  // Who asks codeSource_ for a code: this box, its chip and the operation running.
-  CodeClaim Claim() const;
   // Tells codeSource_ how the chip that took sourceCode_ ended.
   void SettleSourceCode(bool passed);
   // The automatic sequence's first step: false, after refusing as the burn would (a failed check step), when the
   // range fields are not numbers or the range runs past the selected model's memory; true when the size is unknown.
   bool RangeFitsSelectedChip();
-  // Reserves the chip's code from codeSource_ (into sourceCode_) and journals the reservation, before anything is
-  // written. Nothing, with lastOk false, when the source refused (it reported why) or the journal failed.
-  std::optional<RollnumRecord> ReserveSourceCode();
-  // Gives sourceCode_ back to codeSource_ when no byte of its record was sent, journaling it first.
-  void GiveBackUnsentCode();
   // After a failed verify of a chip that took a record: true only when the chip's record area was read and holds
   // only blank cells, so that the chip carries no code. A chip that cannot be read, or holds anything there,
   // keeps its code used up: it may carry it, and would pass a verify once its box answers again.
   bool RecordAreaHoldsNoCode();
-  // Ends a refused burn: warning line after the timestamp, message box, lastOk false.
-  void RefuseBurn(const std::string& warning);
-  // After a write that failed: when the box acknowledged bytes or stopped answering, a warning line after the
-  // timestamp and a message box say how many bytes it acknowledged (the chip is partly written) and that it was
-  // lost; a lost box is a failed programmer-answer step of the journal record.
-  void ReportBrokenWrite(const BlockWrite& write);
 
   DeviceOperationSeams seams_;
   bool lastOk_ = false;
   std::uint8_t chipType_ = 0;
   std::string chipId_;  // the last chip identifier read, as 4 hexadecimal digits
-  std::optional<JournalRecord> journal_;
-  std::uint64_t journalStartMs_ = 0;
-  unsigned operationCount_ = 0;
+  OperationJournal journal_;
   StationTally tally_;
   ChipCount lastCount_ = ChipCount::None;
   std::function<void(const ProductionTally&)> tallyListener_;
   UncheckedBurn uncheckedBurn_ = UncheckedBurn::Ask;
   CodeSource* codeSource_ = nullptr;
   bool sourceFollowsSwitch_ = false;
-  std::mutex* journalLock_ = nullptr;
-  std::string operationTag_;
   std::string lastVerdict_;
   std::optional<std::uint32_t> lastAnswer_;
   std::optional<ErasedBlocks> lastErased_;

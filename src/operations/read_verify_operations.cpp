@@ -2,6 +2,7 @@
 #include "operations/chip_capacity.h"
 #include "operations/device_operations.h"
 #include "operations/range_digest.h"
+#include "operations/range_field_reading.h"
 #include "platform/text_format.h"
 #include "platform/text_catalog.h"
 
@@ -24,7 +25,7 @@ std::size_t WorkingTextLength(const TextCatalog& texts, const char* workingText)
 bool DeviceOperations::ReadBack() {
   OperationLog& log = seams_.log;
   log.AppendTimestamp();
-  const std::optional<Range> range = ReadRange(0);
+  const std::optional<FieldRange> range = ReadRangeFields(seams_.range, FieldErrorSink{log, seams_.device.prompter, 0});
   if (!range) return false;
   const TextCatalog& texts = log.Texts();
   const std::size_t kWorkingTextLength = WorkingTextLength(texts, kReadWorkingText);
@@ -70,15 +71,17 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   const std::size_t kWorkingTextLength = WorkingTextLength(texts, kVerifyWorkingText);
   log.Append(0, texts.Tr(kVerifyWorkingText));
   // A field that is not a number replaces the working text with its warning.
-  const std::optional<Range> range = ReadRange(kWorkingTextLength);
+  const std::optional<FieldRange> range =
+      ReadRangeFields(seams_.range, FieldErrorSink{log, seams_.device.prompter, kWorkingTextLength});
   std::optional<AddressWindow> window;
   if (!range || !ReadSkipWindow(kWorkingTextLength, window)) {
     lastOk_ = false;
     return false;
   }
-  NoteImageRange(range->start, range->count, RangeDigest(seams_.image, range->start, range->count, seams_.codePage));
+  journal_.NoteImageRange(range->start, range->count,
+                          RangeDigest(seams_.image, range->start, range->count, seams_.codePage));
   lastOk_ = VerifyRange(range->start, range->count, window);
-  AddStep(kStepVerify, lastOk_);
+  journal_.AddStep(kStepVerify, lastOk_);
   log.Append(kWorkingTextLength, texts.Tr(lastOk_ ? QUILLON_TEXT("校验成功！\r\n") : QUILLON_TEXT("校验失败！\r\n")));
   if (!lastOk_) NoteRangeBeyondChip(QUILLON_TEXT("校验范围"), range->start, range->count);
   if (!lastOk_ || !verifyRecord) return lastOk_;
@@ -92,9 +95,9 @@ bool DeviceOperations::Verify(bool verifyRecord) {
   for (std::uint32_t i = 0; i < kRollnumRecordSize; ++i) {
     expected[i] = seams_.image.ByteAt(seams_.rollnum.OtpAddress() + i);
   }
-  NoteCode(RollnumRecord::FromBytes(expected));
+  journal_.NoteCode(RollnumRecord::FromBytes(expected));
   lastOk_ = VerifyRange(seams_.rollnum.OtpAddress(), kRollnumRecordSize, std::nullopt);
-  AddStep(kStepRecordVerify, lastOk_);
+  journal_.AddStep(kStepRecordVerify, lastOk_);
   log.Append(kWorkingTextLength, texts.Tr(lastOk_ ? QUILLON_TEXT("校验成功！\r\n") : QUILLON_TEXT("校验失败！\r\n")));
   if (!lastOk_) NoteRangeBeyondChip(QUILLON_TEXT("滚码记录"), seams_.rollnum.OtpAddress(), kRollnumRecordSize);
   return lastOk_;

@@ -10,15 +10,17 @@
 #include "cpconfig/cp_seams.h"
 #include "image/grid_view.h"
 #include "image/image_buffer.h"
-#include "platform/directory_lock.h"
 #include "platform/settings_store.h"
-#include "rollnum/rollnum_record.h"
-#include "rollnum/rollnum_view.h"
-#include "rollnum/sync_code_files.h"
 #include "platform/text_catalog.h"
+#include "rollnum/cp_file_store.h"
+#include "rollnum/rollnum_record.h"
+#include "rollnum/rollnum_stamp.h"
+#include "rollnum/rollnum_view.h"
 
 // The rolling-code engine: the CP directory, the CP configuration read from it, the rolling-code state and the
-// switch "rolling-code burning". One object lives as long as the main window; the window, the CP configuration
+// switch "rolling-code burning". It composes the CP directory's store of codes (cp_file_store.h: the files, the
+// lock, saving and reserving) and the record as the image and the group show it (rollnum_stamp.h), and decides
+// between them when burning may go on. One object lives as long as the main window; the window, the CP configuration
 // dialog and the device operations hold it and reach the state through it.
 //
 // Every chip receives its own code, whatever happens to the station. CP_Config_File2.txt is the only lasting store
@@ -45,42 +47,10 @@ struct RollnumSeams {
   CpSeams io;
 };
 
-// How long a station waits for another station to release the CP directory before it refuses.
-inline constexpr unsigned kCpLockWaitMs = 5000;
-inline constexpr const char* kCpLockFileName = "quillon.lock";
-
-class RollnumEngine;
-
-// The warnings that refuse a record, without line end: "警告！ 滚码超限 [MIN, MAX]： NEXT" and
-// "警告！ RF 同步码无效 [4B, 3B]： SYNC4, SYNC3".
-std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next, const TextCatalog& texts);
-std::string SyncCodeWarning(std::uint32_t sync4, std::uint32_t sync3, const TextCatalog& texts);
-// The notice when burning goes off because the range has no code left: "提示！ 滚码已用完 [MIN, MAX]：..."
-std::string RangeUsedUpNotice(std::uint32_t min, std::uint32_t max, const TextCatalog& texts);
-
-// The CP directory's lock, held while this object lives. Holds taken through one engine nest: the lock is taken
-// by the first and released with the last.
-class CpDirectoryHold {
- public:
-  explicit CpDirectoryHold(RollnumEngine& engine) : engine_(&engine) {}
-  CpDirectoryHold(CpDirectoryHold&& other) noexcept : engine_(other.engine_) { other.engine_ = nullptr; }
-  CpDirectoryHold& operator=(CpDirectoryHold&&) = delete;
-  CpDirectoryHold(const CpDirectoryHold&) = delete;
-  CpDirectoryHold& operator=(const CpDirectoryHold&) = delete;
-  ~CpDirectoryHold();
-
- private:
-  RollnumEngine* engine_;
-};
-
-struct CpHoldResult {
-  std::optional<CpDirectoryHold> hold;  // nothing when the lock could not be taken
-  std::string refusal;                  // then the warning to show, without line end
-};
-
 class RollnumEngine {
  public:
-  explicit RollnumEngine(const RollnumSeams& seams) : seams_(seams) {}
+  explicit RollnumEngine(const RollnumSeams& seams)
+      : seams_(seams), store_(seams.io), stamp_(seams.image, seams.grid, seams.view) {}
   RollnumEngine(const RollnumEngine&) = delete;
   RollnumEngine& operator=(const RollnumEngine&) = delete;
 
@@ -88,37 +58,37 @@ class RollnumEngine {
   // "EnableRollnum" (default 0); when it is on, RefreshRollnum.
   void StartUp();
 
-  const std::filesystem::path& CpDirectory() const { return cpDirectory_; }
-  void SetCpDirectory(std::filesystem::path directory) { cpDirectory_ = std::move(directory); }
+  const std::filesystem::path& CpDirectory() const { return store_.CpDirectory(); }
+  void SetCpDirectory(std::filesystem::path directory) { store_.SetCpDirectory(std::move(directory)); }
 
   // The configuration, as the CP configuration dialog shows and edits it.
-  CpConfig& Config() { return config_; }
-  const CpConfig& Config() const { return config_; }
+  CpConfig& Config() { return store_.Config(); }
+  const CpConfig& Config() const { return store_.Config(); }
   // Reads both configuration files of the CP directory into Config().
-  void ParseCpConfig();
+  void ParseCpConfig() { store_.ParseCpConfig(); }
   // The dialog's update: rewrites both files with its texts. A written file 2 carries the operator's next rollnum,
   // which replaces an unsaved code.
-  CpWriteResult WriteCpConfig(const CpWrittenTexts& texts);
+  CpWriteResult WriteCpConfig(const CpWrittenTexts& texts) { return store_.WriteCpConfig(texts); }
 
   // What the burn, the verify and the auto sequence read.
   bool RollnumEnabled() const { return enabled_; }
-  std::uint32_t NextRollnum() const { return config_.values.nextRollnum; }
-  std::uint32_t RollnumMin() const { return config_.values.rollnumMin; }
-  std::uint32_t RollnumMax() const { return config_.values.rollnumMax; }
-  std::uint16_t OtpAddress() const { return config_.values.otpAddress; }
-  std::uint32_t Sync4() const { return syncCodes_.sync4; }
-  std::uint32_t Sync3() const { return syncCodes_.sync3; }
-  std::uint32_t Reserved() const { return syncCodes_.reserved; }
+  std::uint32_t NextRollnum() const { return Config().values.nextRollnum; }
+  std::uint32_t RollnumMin() const { return Config().values.rollnumMin; }
+  std::uint32_t RollnumMax() const { return Config().values.rollnumMax; }
+  std::uint16_t OtpAddress() const { return Config().values.otpAddress; }
+  std::uint32_t Sync4() const { return stamp_.Codes().sync4; }
+  std::uint32_t Sync3() const { return stamp_.Codes().sync3; }
+  std::uint32_t Reserved() const { return stamp_.Codes().reserved; }
   // The record the next chip receives: next rollnum, sync4, sync3, reserved.
-  RollnumRecord Record() const { return {NextRollnum(), Sync4(), Sync3(), Reserved()}; }
+  RollnumRecord Record() const { return stamp_.RecordOf(NextRollnum()); }
   RollnumRecordBytes RecordBytes() const { return Record().Bytes(); }
   // A code that could not be written to CP_Config_File2.txt yet (see above).
-  std::optional<std::uint32_t> UnsavedRollnum() const { return unsaved_; }
+  std::optional<std::uint32_t> UnsavedRollnum() const { return store_.UnsavedRollnum(); }
 
   // The last code of the range went to a chip (see RollnumRangeUsedUp): no code is left.
-  bool RangeUsedUp() const { return config_.cpFile2Ok && RollnumRangeUsedUp(config_.values); }
+  bool RangeUsedUp() const { return store_.RangeUsedUp(); }
   // True when Rollnum min <= next rollnum <= Rollnum max; otherwise a warning line and a message box.
-  bool CheckRollnumRange();
+  bool CheckRollnumRange() { return store_.CheckRollnumRange(); }
   // Why no record can be made for the next rollnum (out of range, checked first, or a sync code 0): the warning;
   // nothing when one can.
   std::optional<std::string> RecordRefusal() const;
@@ -127,7 +97,7 @@ class RollnumEngine {
   void ShowRollnum();
   // Shows the next code and its sync codes in the group, and judges nothing: for a code source that decides at the
   // next burn whether its code can be used (the code database).
-  void ShowCodes();
+  void ShowCodes() { stamp_.ShowCodes(NextRollnum()); }
   // Takes the code typed in edit 1051 plus `delta` as the next rollnum (delta +1 or -1 for the spin arrows, 0 for
   // Enter); in range and with burning on, it is saved. True when it was written to the file and its hash list.
   bool ApplyRollnumEdit(std::int32_t delta);
@@ -150,52 +120,45 @@ class RollnumEngine {
 
   // Takes the CP directory's lock, waiting at most LockWaitMs for another station. On a refusal nothing was
   // reported yet: the caller shows `refusal`.
-  [[nodiscard]] CpHoldResult HoldCpDirectory();
-  unsigned LockWaitMs() const { return lockWaitMs_; }
-  void SetLockWaitMs(unsigned milliseconds) { lockWaitMs_ = milliseconds; }
-  bool HoldsCpDirectory() const { return holds_ > 0; }
+  [[nodiscard]] CpHoldResult HoldCpDirectory() { return store_.HoldCpDirectory(); }
+  unsigned LockWaitMs() const { return store_.LockWaitMs(); }
+  void SetLockWaitMs(unsigned milliseconds) { store_.SetLockWaitMs(milliseconds); }
+  bool HoldsCpDirectory() const { return store_.HoldsCpDirectory(); }
 
   // Uses up the next rollnum for the chip being burnt: the code after it is written to CP_Config_File2.txt and
   // its MD5 list before the record is sent. Returns the record to send, or nothing after reporting (log line and
   // message box, naming the file and the reason) why the code could not be used up; then nothing of the record
   // may be sent. Call it while holding the CP directory.
-  [[nodiscard]] std::optional<RollnumRecord> ReserveRollnum();
+  [[nodiscard]] std::optional<RollnumRecord> ReserveRollnum() { return store_.Reserve(Record()); }
   // Asked before anything is sent for a stamping burn: whether the reservation can be written at all (both files
   // parsed, file 2 and its MD5 list writable, SiteInfo open for new files, the range not moved into the code
   // database: see cpconfig/code_database_mark.h). False with the reason in `reason`; a
   // burn then refuses, so that a directory that cannot take the code costs no chip and no code.
-  bool CanReserve(std::string& reason) const;
+  bool CanReserve(std::string& reason) const { return store_.CanReserve(reason); }
   // Reloads sync4, sync3 and reserved for the next rollnum.
-  void LoadSyncCodes();
+  void LoadSyncCodes() { stamp_.LoadSyncCodes(Config(), CpDirectory(), seams_.io.prompter); }
 
   // For a code source working through this engine: a timestamped line on the log, and a warning (the line and a
   // message box).
-  void LogLine(const std::string& text);
+  void LogLine(const std::string& text) { store_.LogLine(text); }
   // The operator's language of this box's log and messages.
-  const TextCatalog& Texts() const { return seams_.io.log.Texts(); }
-  void Warn(const std::string& warning);
+  const TextCatalog& Texts() const { return store_.Texts(); }
+  void Warn(const std::string& warning) { store_.Warn(warning); }
+
+  // The CP directory's store of codes, for callers that need nothing of the image, the group or the switch.
+  CpFileStore& Store() { return store_; }
+  const CpFileStore& Store() const { return store_; }
 
  private:
-  friend class CpDirectoryHold;
-  enum class SaveOutcome { NotSaved, SavedHashStale, Saved };
-
-  // Writes `value` as the next rollnum into file 2 and its hash list; `reason` tells why not (no message shown).
-  SaveOutcome Save(std::uint32_t value, std::string& reason);
-  void ReleaseHold();
-  // Saves; remembers the code as unsaved when the file could not be written. True when fully saved.
+  // Saves the next rollnum; when file 2 could not be written the code is kept as unsaved and burning goes off.
+  // True when fully saved.
   bool SaveOrHold();
   void SetEnabled(bool enabled);
-  void ReportSaveFailure(const std::string& text);
 
   RollnumSeams seams_;
-  std::filesystem::path cpDirectory_;
-  CpConfig config_;
-  SyncCodes syncCodes_;
+  CpFileStore store_;
+  RollnumStamp stamp_;
   bool enabled_ = false;
-  std::optional<std::uint32_t> unsaved_;
-  unsigned lockWaitMs_ = kCpLockWaitMs;
-  int holds_ = 0;
-  std::optional<DirectoryLock> lock_;
 };
 
 }  // namespace quillon
