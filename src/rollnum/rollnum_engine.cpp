@@ -128,7 +128,7 @@ void RollnumEngine::RefreshRollnum() {
     if (seams_.io.prompter.AskYesNo(Texts().Tr("是否清空缓冲区内的滚码区数据？"))) {
       const std::uint32_t usedSize = seams_.image.UsedSize();
       seams_.image.Fill(OtpAddress(), 0x00, kRollnumRecordSize);
-      seams_.image.SetUsedSize(usedSize);
+      static_cast<void>(seams_.image.SetUsedSize(usedSize));  // the size it had: the buffer already holds it
       seams_.grid.RefreshCells(OtpAddress(), kRollnumRecordSize);
       seams_.io.log.AppendTimestamp();
       seams_.io.log.Append(0, Texts().Tr("将缓冲区内的滚码区数据清空为 0x00。\r\n"));
