@@ -14,21 +14,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench_support.h"
 #include "emulator/emulator_transport.h"
-#include "image/grid_view.h"
 #include "operations/device_operations.h"
-#include "operations/workbench.h"
-#include "platform/clock.h"
-#include "platform/code_page.h"
 #include "platform/console.h"
-#include "platform/progress.h"
-#include "platform/prompter.h"
-#include "platform/settings_store.h"
 #include "platform/sleeper.h"
-#include "rollnum/rollnum_engine.h"
 #include "support/forwarding_transport.h"
 
 namespace {
@@ -128,22 +119,8 @@ void BM_AutoSequence16KiB(benchmark::State& state) {
   Steady::duration burnPauses{};
   TimedTransport transport(std::move(emulator), box);
   TimedSleeper sleeper(state.range(1) != 0, verifyPauses, burnPauses);
-  SystemClock clock;
   NullConsole console;
-  SilentPrompter prompter;
-  NullProgress progress;
-  NullGridView grid;
-  const CodePage codePage("ASCII");
-  ImageBuffer image;
-  LoadSampleFirmware(image, 16384);
-  PlainRangeFields range;  // "0000", "16384"
-  PlainOperationFields fields;
-  fields.chipTypeEntry = "KV5512";
-  PlainRollnumView rollnumView;
-  PlainSearchFillView searchFill;
-  MemorySettingsStore settings;
-  Workbench bench(WorkbenchSeams{transport, console, prompter, progress, sleeper, image, grid, range, fields,
-                                 rollnumView, searchFill, clock, settings, codePage});
+  BenchWorkbench bench(transport, console, sleeper);
   DeviceOperations& operations = bench.Device();
 
   Steady::duration total{};

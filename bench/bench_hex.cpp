@@ -38,10 +38,10 @@ struct Workspace {
       image.Write(a, reinterpret_cast<const std::uint8_t*>(&word), 4);
     }
     FilePtr bin = OpenFile(Bin(), "wb");
-    std::fwrite(image.Data(), 1, kImageSize, bin.get());
-    bin.reset();
+    written =
+        bin && std::fwrite(image.Data(), 1, kImageSize, bin.get()) == kImageSize && std::fclose(bin.release()) == 0;
     FilePtr hex = OpenFile(Hex(), "wb");
-    SaveIntelHex(hex.get(), image, {});
+    written = written && hex && SaveIntelHex(hex.get(), image, {}) && std::fclose(hex.release()) == 0;
   }
   ~Workspace() {
     std::error_code ignored;
@@ -53,11 +53,15 @@ struct Workspace {
 
   std::filesystem::path folder;
   ImageBuffer image;
+  bool written = false;  // both files are whole: a benchmark on a cut one would measure nothing useful
 };
 
-Workspace& Files() {
-  static Workspace workspace;  // made on first use, removed at exit
-  return workspace;
+// The files, made on first use and removed at exit; null, with the benchmark skipped, when they could not be written.
+Workspace* Files(benchmark::State& state) {
+  static Workspace workspace;
+  if (workspace.written) return &workspace;
+  state.SkipWithError("the benchmark's files could not be written");
+  return nullptr;
 }
 
 // CPU time (user and system) of the child processes that have ended so far, in seconds.
@@ -90,7 +94,9 @@ std::string Quoted(const std::filesystem::path& path) {
 // running percentage. `fresh` makes a new buffer for every load, so that growing it to 16 MiB is measured too (the
 // first large load of a session); otherwise the buffer lives on as the program's one image does.
 void LoadHex(benchmark::State& state, bool fresh) {
-  Workspace& files = Files();
+  Workspace* const made = Files(state);
+  if (made == nullptr) return;
+  Workspace& files = *made;
   SystemClock clock;
   NullConsole console;
   SilentPrompter prompter;
@@ -118,7 +124,9 @@ void BM_QuillonLoadHex(benchmark::State& state) { LoadHex(state, false); }
 void BM_QuillonLoadHexFreshBuffer(benchmark::State& state) { LoadHex(state, true); }
 
 void BM_SrecCatLoadHex(benchmark::State& state) {
-  Workspace& files = Files();
+  Workspace* const made = Files(state);
+  if (made == nullptr) return;
+  Workspace& files = *made;
   const std::string command =
       "srec_cat " + Quoted(files.Hex()) + " -intel -o " + Quoted(files.Out("srec.bin")) + " -binary";
   RunEachIteration(command, state);
@@ -126,7 +134,9 @@ void BM_SrecCatLoadHex(benchmark::State& state) {
 }
 
 void BM_QuillonSaveHex(benchmark::State& state) {
-  Workspace& files = Files();
+  Workspace* const made = Files(state);
+  if (made == nullptr) return;
+  Workspace& files = *made;
   SystemClock clock;
   NullProgress progress;
   for (auto _ : state) {
@@ -142,7 +152,9 @@ void BM_QuillonSaveHex(benchmark::State& state) {
 }
 
 void BM_SrecCatSaveHex(benchmark::State& state) {
-  Workspace& files = Files();
+  Workspace* const made = Files(state);
+  if (made == nullptr) return;
+  Workspace& files = *made;
   const std::string command =
       "srec_cat " + Quoted(files.Bin()) + " -binary -o " + Quoted(files.Out("srec.hex")) + " -intel -obs=16";
   RunEachIteration(command, state);

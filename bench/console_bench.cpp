@@ -11,21 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench_support.h"
 #include "emulator/emulator_transport.h"
-#include "image/grid_view.h"
 #include "operations/device_operations.h"
-#include "operations/workbench.h"
-#include "platform/clock.h"
-#include "platform/code_page.h"
 #include "platform/console.h"
-#include "platform/progress.h"
-#include "platform/prompter.h"
-#include "platform/settings_store.h"
 #include "platform/sleeper.h"
-#include "rollnum/rollnum_engine.h"
 #include "ui/console_window.h"
 
 namespace {
@@ -63,21 +54,7 @@ void BM_Burn16KiBWithConsole(benchmark::State& state) {
   }
   Console& console = withConsole ? static_cast<Console&>(windowConsole) : nullConsole;
   SystemSleeper sleeper;
-  SystemClock clock;
-  SilentPrompter prompter;
-  NullProgress progress;
-  NullGridView grid;
-  const CodePage codePage("ASCII");
-  ImageBuffer image;
-  LoadSampleFirmware(image, 16384);
-  PlainRangeFields range;  // "0000", "16384"
-  PlainOperationFields fields;
-  fields.chipTypeEntry = "KV5512";
-  PlainRollnumView rollnumView;
-  PlainSearchFillView searchFill;
-  MemorySettingsStore settings;
-  Workbench bench(WorkbenchSeams{*transport, console, prompter, progress, sleeper, image, grid, range, fields,
-                                 rollnumView, searchFill, clock, settings, codePage});
+  BenchWorkbench bench(*transport, console, sleeper);
   DeviceOperations& operations = bench.Device();
 
   std::size_t lines = 0;

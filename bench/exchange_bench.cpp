@@ -59,7 +59,7 @@ void BM_ExecuteBlankCheck(benchmark::State& state) {
                                            static_cast<std::uint8_t>(MemCommand::BlankCheck)};
   for (auto _ : state) {
     HidReport report;
-    BuildReport(report, header, {});
+    static_cast<void>(BuildReport(report, header, {}));  // a header without data always fits
     std::uint32_t result = 0;
     benchmark::DoNotOptimize(ExecuteCommand(seams, report, &result));
   }
@@ -77,8 +77,10 @@ void BM_BlankCheckExchange(benchmark::State& state) {
                                            static_cast<std::uint8_t>(MemCommand::BlankCheck)};
   for (auto _ : state) {
     HidReport report;
-    BuildReport(report, header, {});
-    SendReport(*box.transport, box.console, report);
+    if (!BuildReport(report, header, {}) || !SendReport(*box.transport, box.console, report)) {
+      state.SkipWithError("the request did not go out");
+      break;
+    }
     benchmark::DoNotOptimize(ReceiveReport(*box.transport, box.console, report));
   }
   CloseProgrammer(*box.transport);
@@ -97,8 +99,10 @@ void BM_MemWriteExchange(benchmark::State& state) {
   std::uint32_t address = 0;
   for (auto _ : state) {
     HidReport report;
-    BuildMemWriteRequest(report, address, data);
-    SendReport(*box.transport, box.console, report);
+    if (!BuildMemWriteRequest(report, address, data) || !SendReport(*box.transport, box.console, report)) {
+      state.SkipWithError("the request did not go out");
+      break;
+    }
     benchmark::DoNotOptimize(ReceiveReport(*box.transport, box.console, report));
     address = (address + kMaxChunk) % (32 * 1024 - kMaxChunk);
   }

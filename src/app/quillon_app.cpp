@@ -104,7 +104,8 @@ std::unique_ptr<BoxSwitch> LoadBoxes(const WindowArguments& arguments, std::stri
     return nullptr;
   }
   auto boxes = std::make_unique<BoxSwitch>(std::move(listed), std::move(transports), std::move(fallback));
-  if (choice.outcome == BoxChoice::Outcome::Chosen) boxes->Choose(choice.index);
+  // The index is one of `listed`, which has one transport per box: the choice cannot be refused.
+  if (choice.outcome == BoxChoice::Outcome::Chosen) static_cast<void>(boxes->Choose(choice.index));
   return boxes;
 }
 

@@ -58,8 +58,9 @@ std::string Hex8(std::uint64_t value) { return StrFormat("%08llX", static_cast<u
 bool PgCodeStore::Ready(std::string& reason) {
   if (!session_.Open(reason)) return false;
   if (!schemaChecked_) {
-    const int version = ReadSchemaVersion(session_, reason);
-    if (version < 0) return false;
+    const std::optional<int> found = ReadSchemaVersion(session_, reason);
+    if (!found) return false;
+    const int version = *found;
     if (version != CurrentSchemaVersion()) {
       reason =
           "the code database " + session_.Connection().DisplayName() +
@@ -124,7 +125,9 @@ bool PgCodeStore::Commit(std::string& reason) {
 
 void PgCodeStore::RollBack() {
   std::string ignored;
-  if (!session_.LostConnection()) session_.Exec("ROLLBACK", {}, ignored);
+  // Already on a failure path whose reason is reported. ROLLBACK fails only with the connection, which the session
+  // then drops, and the server rolls the transaction back on its own.
+  if (!session_.LostConnection()) static_cast<void>(session_.Exec("ROLLBACK", {}, ignored));
 }
 
 DbResult<RangeSetup> PgCodeStore::Initialise(const CodeRange& range) {

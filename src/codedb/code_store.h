@@ -27,10 +27,13 @@ struct RangeSetup {
 };
 
 // What a station found when it took its name on the database.
-enum class StationClaim {
+// clang-format 14 reads an enum with an attribute as a braced initialiser: the layout is kept by hand.
+// clang-format off
+enum class [[nodiscard]] StationClaim {
   Claimed,        // this object holds the name now
   HeldByAnother,  // a running process (another connection) holds it
 };
+// clang-format on
 
 class PgCodeStore {
  public:
@@ -80,13 +83,13 @@ class PgCodeStore {
 
  private:
   // Opens the connection and checks, once, that the schema is the one this program knows.
-  bool Ready(std::string& reason);
+  [[nodiscard]] bool Ready(std::string& reason);
   // Takes the claimed station's name on the current connection unless that connection holds it already. False with
   // the reason; `heldByAnother` tells a live namesake apart from a server that failed.
-  bool HoldStation(std::string& reason, bool& heldByAnother);
+  [[nodiscard]] bool HoldStation(std::string& reason, bool& heldByAnother);
   // BEGIN, once more on a fresh connection when the old one turned out dead: nothing was sent on it yet.
-  bool Begin(std::string& reason, const char* begin = "BEGIN");
-  bool Commit(std::string& reason);
+  [[nodiscard]] bool Begin(std::string& reason, const char* begin = "BEGIN");
+  [[nodiscard]] bool Commit(std::string& reason);
   void RollBack();
   DbResult<DbDone> Finish(std::int64_t reservation, CodeState state, const ChipResult& result);
   DbResult<std::vector<ReservationRow>> SelectRows(const std::string& sql, const PgParams& params);

@@ -16,7 +16,7 @@ enum class CodeState { Reserved, Passed, Failed, Interrupted, GivenBack };
 // The state's name as the database stores and reports print it: "reserved", "passed", "failed", "interrupted",
 // "given back".
 const char* CodeStateName(CodeState state);
-std::optional<CodeState> CodeStateFromName(const std::string& name);
+[[nodiscard]] std::optional<CodeState> CodeStateFromName(const std::string& name);
 
 // The one code range of a line. `next` may lie one beyond `max` (the range is used up), hence 64 bits.
 struct CodeRange {
@@ -90,7 +90,7 @@ struct CodeLedger {
 
 // The outcome of one call: a value, or the reason it failed (English, names the server without its password).
 template <typename T>
-struct DbResult {
+struct [[nodiscard]] DbResult {
   std::optional<T> value;
   std::string reason;
 

@@ -44,7 +44,7 @@ class DbConnection {
 std::string UrlWithoutPassword(std::string_view url);
 
 // The password a URL carries (percent-decoded), if any.
-std::optional<std::string> PasswordInUrl(std::string_view url);
+[[nodiscard]] std::optional<std::string> PasswordInUrl(std::string_view url);
 
 // True when a piece of `connection` may be a password: the password of a URL's "user:password@" (also with blanks
 // before the URL, an upper-case or mistyped scheme), the value of a key other than the plain ones (host, port,
@@ -54,6 +54,6 @@ std::optional<std::string> PasswordInUrl(std::string_view url);
 // Reads the first line of a password file (its line end, CR LF or LF, taken off). Refused, as libpq refuses such a
 // .pgpass, when the group or others may read or write the file. False with the reason in `error` (which never holds
 // the file's contents).
-bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+[[nodiscard]] bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
 
 }  // namespace quillon

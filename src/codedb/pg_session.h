@@ -62,11 +62,11 @@ class PgSession {
   const DbConnection& Connection() const { return connection_; }
 
   // Opens the connection unless it is open. False with the reason in `reason`.
-  bool Open(std::string& reason);
+  [[nodiscard]] bool Open(std::string& reason);
   // Runs one statement (parameters as text, nothing for NULL); without parameters, several statements may follow
   // one another in `sql`. Nothing, with the reason, when the server refused
   // it or could not be reached; a lost connection is closed, so that the next call opens a new one.
-  std::optional<PgResult> Exec(const std::string& sql, const PgParams& params, std::string& reason);
+  [[nodiscard]] std::optional<PgResult> Exec(const std::string& sql, const PgParams& params, std::string& reason);
   // True after a call that failed because the connection was lost (not because the server refused the statement).
   bool LostConnection() const { return lost_; }
   // The SQLSTATE of the last refused statement ("" when it was no refusal).
@@ -78,7 +78,7 @@ class PgSession {
 
  private:
   // Sets the session's limits the connection did not choose and learns how long an answer may take.
-  bool ApplySessionLimits(std::string& reason);
+  [[nodiscard]] bool ApplySessionLimits(std::string& reason);
   // Sends one statement and waits for its whole answer, at most answerWait_: the server cancels a statement by
   // itself after statement_timeout, so an answer that has not come by then (and a grace) means the connection
   // itself went silent, which keepalives on a live path (a stuck relay, a full switch buffer) never notice.

@@ -94,13 +94,16 @@ bool Run(PgSession& session, const std::string& sql, std::string& reason) {
 
 void RollBack(PgSession& session) {
   std::string ignored;
-  if (!session.LostConnection()) session.Exec("ROLLBACK", {}, ignored);
+  // ROLLBACK fails only with the connection, which the session then drops, and the server rolls the transaction
+  // back on its own; the failure that led here is the one reported.
+  if (!session.LostConnection()) static_cast<void>(session.Exec("ROLLBACK", {}, ignored));
 }
 
-// The highest version applied; -1 when it could not be read.
-int ReadVersion(PgSession& session, std::string& reason) {
+// The highest version applied; nothing, with `reason`, when it could not be read.
+std::optional<int> ReadVersion(PgSession& session, std::string& reason) {
   const auto result = session.Exec("SELECT coalesce(max(version), 0) FROM schema_version", {}, reason);
-  return result ? static_cast<int>(result->Number(0, 0)) : -1;
+  if (!result) return std::nullopt;
+  return static_cast<int>(result->Number(0, 0));
 }
 
 }  // namespace
@@ -115,9 +118,9 @@ const std::vector<SchemaMigration>& SchemaMigrations() {
 
 int CurrentSchemaVersion() { return SchemaMigrations().back().version; }
 
-int ReadSchemaVersion(PgSession& session, std::string& reason) {
+std::optional<int> ReadSchemaVersion(PgSession& session, std::string& reason) {
   const auto exists = session.Exec("SELECT to_regclass('schema_version') IS NOT NULL", {}, reason);
-  if (!exists) return -1;
+  if (!exists) return std::nullopt;
   if (exists->Text(0, 0) != "t") return 0;
   return ReadVersion(session, reason);
 }
@@ -129,8 +132,9 @@ MigrationReport ApplySchemaMigrations(PgSession& session) {
     RollBack(session);
     return report;
   }
-  report.fromVersion = ReadVersion(session, report.reason);
-  if (report.fromVersion < 0) return report;
+  const std::optional<int> found = ReadVersion(session, report.reason);
+  if (!found) return report;
+  report.fromVersion = *found;
   if (report.fromVersion > CurrentSchemaVersion()) {
     report.reason = "the database's schema (version " + std::to_string(report.fromVersion) +
                     ") is newer than this program's (version " + std::to_string(CurrentSchemaVersion()) + ")";
@@ -144,12 +148,12 @@ MigrationReport ApplySchemaMigrations(PgSession& session) {
       return report;
     }
     // Another station may have applied it while this one waited for the lock.
-    const int now = ReadVersion(session, report.reason);
-    if (now < 0) {
+    const std::optional<int> now = ReadVersion(session, report.reason);
+    if (!now) {
       RollBack(session);
       return report;
     }
-    if (now < migration.version) {
+    if (*now < migration.version) {
       const bool applied =
           Run(session, migration.sql, report.reason) &&
           session.Exec("INSERT INTO schema_version (version, description) VALUES ($1, $2)",

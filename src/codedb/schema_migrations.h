@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ const std::vector<SchemaMigration>& SchemaMigrations();
 // The version this program's code needs: the newest migration's.
 int CurrentSchemaVersion();
 
-struct MigrationReport {
+struct [[nodiscard]] MigrationReport {
   bool ok = false;
   std::string reason;   // when not ok
   int fromVersion = 0;  // the version found (0: a database without the schema)
@@ -32,7 +33,7 @@ struct MigrationReport {
 // Applies every migration the database lacks. Refuses a database whose schema is newer than this program knows.
 MigrationReport ApplySchemaMigrations(PgSession& session);
 
-// The version the database is at (0 without the schema); -1 with `reason` when it could not be read.
-int ReadSchemaVersion(PgSession& session, std::string& reason);
+// The version the database is at (0 without the schema); nothing, with `reason`, when it could not be read.
+[[nodiscard]] std::optional<int> ReadSchemaVersion(PgSession& session, std::string& reason);
 
 }  // namespace quillon

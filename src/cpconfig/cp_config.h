@@ -56,6 +56,7 @@ bool RollnumRangeUsedUp(const CpValues& values);
 // Checks the typed values for plausibility. Every violated test shows its message box and, where it concerns a
 // file's setting, clears that file's flag; all tests run. True when both flags are true afterwards. A used-up range
 // passes: the lot is at its end, and its journal can still be checked against the file.
-bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok, Prompter& prompter);
+[[nodiscard]] bool ValidateCpConfig(const CpValues& values, const CpRawValues& raw, bool& file1Ok, bool& file2Ok,
+                                    Prompter& prompter);
 
 }  // namespace quillon

@@ -187,7 +187,8 @@ void ParseCpConfig(CpConfig& config, const std::filesystem::path& cpDirectory, c
   }
   if (config.cpFile1Ok && config.cpFile2Ok) {
     config.values = ConvertCpConfig(config.raw, io.console);
-    ValidateCpConfig(config.values, config.raw, config.cpFile1Ok, config.cpFile2Ok, io.prompter);
+    // The verdict is in the two flags the check clears; its return value only sums them up.
+    static_cast<void>(ValidateCpConfig(config.values, config.raw, config.cpFile1Ok, config.cpFile2Ok, io.prompter));
   }
 }
 

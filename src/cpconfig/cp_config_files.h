@@ -38,13 +38,13 @@ struct CpLineOrigin {
 };
 
 // The key a line holds: the first key, in table order, whose name occurs in the line; nothing when none does.
-std::optional<CpKey> CpKeyOfLine(std::string_view line);
+[[nodiscard]] std::optional<CpKey> CpKeyOfLine(std::string_view line);
 
 // One line (in UTF-8, without its line end) of either file: stores the value of the first key, in table order,
 // that occurs in the line. Internal to ParseCpConfig; exposed for tests.
 void ParseCpConfigLine(CpConfig& config, std::string_view line, const CpLineOrigin& origin, const CpSeams& io);
 
-struct CpWriteResult {
+struct [[nodiscard]] CpWriteResult {
   bool file1Written = false;
   bool file2Written = false;
 };
@@ -55,6 +55,7 @@ using CpWrittenTexts = std::array<std::string, kCpWrittenKeyCount>;
 // Rewrites both files, which must exist; key 11 gets the text of key 10. A file holding a text longer than 49
 // characters, or one the code page cannot hold, or one with a line end, is not written (a message names the key);
 // the other file is still written.
-CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts, const CpSeams& io);
+[[nodiscard]] CpWriteResult WriteCpConfig(const std::filesystem::path& cpDirectory, const CpWrittenTexts& texts,
+                                          const CpSeams& io);
 
 }  // namespace quillon

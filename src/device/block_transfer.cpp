@@ -30,7 +30,7 @@ std::uint32_t CutBackToCommitted(std::uint32_t acknowledged) {
 
 // One write report sent and its answer taken; a report that cannot be sent has no answer either.
 ExchangeStatus Exchange(DeviceSeams& seams, HidReport& report) {
-  if (SendReport(seams.transport, seams.console, report) <= 0) return ExchangeStatus::NoAnswer;
+  if (!SendReport(seams.transport, seams.console, report)) return ExchangeStatus::NoAnswer;
   return ReceiveReport(seams.transport, seams.console, report);
 }
 
@@ -55,9 +55,9 @@ struct StreamResult {
 StreamResult StreamRead(DeviceSeams& seams, std::uint32_t start, std::uint32_t count,
                         const std::function<bool(const HidReport&)>& onData) {
   HidReport report;
-  BuildMemReadRequest(report, start, count);
+  static_cast<void>(BuildMemReadRequest(report, start, count));  // a request without data always fits
   StreamResult result;
-  if (SendReport(seams.transport, seams.console, report) <= 0) return result;
+  if (!SendReport(seams.transport, seams.console, report)) return result;
   while (true) {
     const ExchangeStatus status = ReceiveReport(seams.transport, seams.console, report);
     if (status == ExchangeStatus::Denied && result.received == 0) result.end = StreamEnd::Denied;
@@ -170,7 +170,7 @@ BlockWrite WriteBlockReporting(DeviceSeams& seams, const ImageBuffer& image, std
       if (position < image.Size()) bytes[i] = image.Data()[position];
     }
     HidReport report;
-    BuildMemWriteRequest(report, start + offset, std::span(bytes.data(), chunk));
+    static_cast<void>(BuildMemWriteRequest(report, start + offset, std::span(bytes.data(), chunk)));  // chunk <= 52
     const ExchangeStatus status = Exchange(seams, report);
     if (status != ExchangeStatus::Ok) {
       result.boxLost = status == ExchangeStatus::NoAnswer;
@@ -183,7 +183,7 @@ BlockWrite WriteBlockReporting(DeviceSeams& seams, const ImageBuffer& image, std
 
   // The marker goes out however the loop ended; only its acknowledgement confirms the last unit.
   HidReport marker;
-  BuildMemWriteRequest(marker, start + offset, {});
+  static_cast<void>(BuildMemWriteRequest(marker, start + offset, {}));  // no data: always fits
   const ExchangeStatus markerStatus = Exchange(seams, marker);
   if (markerStatus != ExchangeStatus::Ok) offset = CutBackToCommitted(offset);
   if (markerStatus == ExchangeStatus::NoAnswer) result.boxLost = true;

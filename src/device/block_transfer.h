@@ -23,7 +23,8 @@ struct AddressWindow {
 // go out as 0x00) in MemWrite reports, then the end-of-write marker. Returns the bytes the box acknowledged. When
 // the marker is not acknowledged the result is cut back to a whole 2048-byte unit below it, since the box may not
 // have committed its last unit. Refuses (message box, 0) a count of 0 and an empty image.
-std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
+[[nodiscard]] std::uint32_t WriteBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start,
+                                       std::uint32_t count);
 
 // How a write transfer ended, for a caller that must tell the operator more than what the box surely kept: a box
 // that stops answering in the middle of a burn has programmed what it acknowledged, so the chip is partly written
@@ -47,15 +48,15 @@ struct BlockWrite {
 // ImageBuffer::Write (growing the image, marking the cells). Returns the data bytes stored; what arrived before a
 // failure stays in the image. `complete` (optional) tells whether the read ended as it must: every byte, then the
 // end answer (a box that sends more after the whole range has stored everything, and still failed).
-std::uint32_t ReadBlock(DeviceSeams& seams, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
-                        bool* complete = nullptr);
+[[nodiscard]] std::uint32_t ReadBlock(DeviceSeams& seams, ImageBuffer& image, std::uint32_t start, std::uint32_t count,
+                                      bool* complete = nullptr);
 
 enum class ChipReadOutcome {
   Complete,  // every byte of the range arrived
   Denied,    // the box refused the read (a chip locked against read-out, or a range the box does not serve)
   Failed,    // no box, no answer, or answers that were not what was asked for
 };
-struct ChipRead {
+struct [[nodiscard]] ChipRead {
   ChipReadOutcome outcome = ChipReadOutcome::Failed;
   std::vector<std::uint8_t> bytes;  // what arrived, from the range's start on
 };
@@ -67,16 +68,16 @@ ChipRead ReadChipQuietly(DeviceSeams& seams, std::uint32_t start, std::uint32_t 
 // Compares the chip's memory with `image` over the range, one MemRead request per 52-byte chunk with a 20 ms pause
 // after every matching chunk; the box may answer a chunk in several data answers, which together must cover it.
 // The first difference is reported on the console and in a message box.
-bool VerifyBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
+[[nodiscard]] bool VerifyBlock(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count);
 
 // VerifyBlock that skips the bytes inside `window` and repaints the progress bar after every chunk.
-bool VerifyBlockExcept(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start, std::uint32_t count,
-                       AddressWindow window);
+[[nodiscard]] bool VerifyBlockExcept(DeviceSeams& seams, const ImageBuffer& image, std::uint32_t start,
+                                     std::uint32_t count, AddressWindow window);
 
 // Index of the first data byte of `answer` (a data answer: address, count, data) that differs from the image's
 // ByteAt at the same position, skipping positions inside `window`. Nothing when all compared bytes are equal.
 // At most 52 bytes are looked at, whatever the count field claims.
-std::optional<std::uint32_t> CompareAnswer(const HidReport& answer, const ImageBuffer& image,
-                                           const std::optional<AddressWindow>& window);
+[[nodiscard]] std::optional<std::uint32_t> CompareAnswer(const HidReport& answer, const ImageBuffer& image,
+                                                         const std::optional<AddressWindow>& window);
 
 }  // namespace quillon

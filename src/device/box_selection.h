@@ -10,7 +10,7 @@
 // its device path (the folder, for an emulated box); nothing is ever picked on the operator's behalf among several.
 namespace quillon {
 
-struct BoxChoice {
+struct [[nodiscard]] BoxChoice {
   enum class Outcome {
     Chosen,      // `index` is the box to use
     NoneListed,  // no box is connected and none was named: go on with the backend's first match (which reports

@@ -26,7 +26,7 @@ class BoxSwitch final : public HidTransport {
   // True while several boxes are listed and none is chosen: every call fails until the operator picks one.
   bool ChoiceMissing() const { return !chosen_ && !transports_.empty(); }
   // Closes the box in use and works with box `index` from now on. False for an index out of range.
-  bool Choose(std::size_t index);
+  [[nodiscard]] bool Choose(std::size_t index);
   // The transport of listed box `index`, for a gang that drives every box at once (while nothing else uses them).
   HidTransport& TransportOf(std::size_t index) { return *transports_.at(index); }
 

@@ -12,30 +12,30 @@
 namespace quillon {
 
 // Category Mem, each answered by one result byte (at offset 5).
-bool EnterOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
-bool ExitOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
-bool Lock(DeviceSeams& seams, std::uint32_t& result);
-bool BlankCheck(DeviceSeams& seams, std::uint32_t& result);
-bool OtpSpiReset(DeviceSeams& seams, std::uint32_t& result);
-bool BistBlankTest(DeviceSeams& seams, std::uint32_t& result);
-bool BistWordBitLineTest(DeviceSeams& seams, std::uint32_t& result);
-bool BistPreProgramTest(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool EnterOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool ExitOtpSpiMode(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool Lock(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool BlankCheck(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool OtpSpiReset(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool BistBlankTest(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool BistWordBitLineTest(DeviceSeams& seams, std::uint32_t& result);
+[[nodiscard]] bool BistPreProgramTest(DeviceSeams& seams, std::uint32_t& result);
 
 // Erases flash blocks first..last; on success both are overwritten with the range the box echoes.
 // On failure the caller's values stay as they were.
-bool EraseBlocks(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
+[[nodiscard]] bool EraseBlocks(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
 // Erases all blocks; on success gives back the first and last block from the answer.
-bool EraseAll(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
+[[nodiscard]] bool EraseAll(DeviceSeams& seams, std::uint32_t& first, std::uint32_t& last);
 
 // Category Cmd.
 // Tells the box which chip model sits in the socket (the ChipType code).
-bool SetChipType(DeviceSeams& seams, std::uint8_t chipType);
+[[nodiscard]] bool SetChipType(DeviceSeams& seams, std::uint8_t chipType);
 // The model code the box detected (0 when detection failed).
-bool DetectChip(DeviceSeams& seams, std::uint32_t& modelCode);
+[[nodiscard]] bool DetectChip(DeviceSeams& seams, std::uint32_t& modelCode);
 // The 16-bit chip identifier.
-bool GetChipId(DeviceSeams& seams, std::uint16_t& chipId);
+[[nodiscard]] bool GetChipId(DeviceSeams& seams, std::uint16_t& chipId);
 // The firmware version text: the answer's (length - 4) bytes from offset 5, 8-bit text, up to the first zero byte.
 // An answer whose length byte is below 4 or above 64 carries no valid text: false, `text` unchanged.
-bool GetFirmwareVersion(DeviceSeams& seams, std::string& text);
+[[nodiscard]] bool GetFirmwareVersion(DeviceSeams& seams, std::string& text);
 
 }  // namespace quillon

@@ -103,7 +103,7 @@ void DumpReport(Console& console, const HidReport& report, Direction direction) 
   console.Print(text);
 }
 
-int SendReport(HidTransport& transport, Console& console, const HidReport& report) {
+bool SendReport(HidTransport& transport, Console& console, const HidReport& report) {
   DumpReport(console, report, Direction::HostToDevice);
   transport.SetNonBlocking(true);
   // Some platforms pad the report and give back more than 65; fewer means the report did not go out whole.
@@ -111,9 +111,9 @@ int SendReport(HidTransport& transport, Console& console, const HidReport& repor
   if (written < static_cast<int>(kReportSize)) {
     ConsolePrintf(console, "Unable to send command: %s\n", SendTag(report));
     ConsolePrintf(console, "Error: %s\n", transport.LastError().c_str());
-    return -1;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 ExchangeStatus ReceiveReport(HidTransport& transport, Console& console, HidReport& report) {

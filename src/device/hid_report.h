@@ -66,12 +66,15 @@ enum class CmdCommand : std::uint8_t {
 
 // The outcome of receiving an answer: Ok (expected category and command, not denied), Denied (expected category
 // and command, denied flag set), Failed (nothing within the time-out, a read error, another category or command).
-enum class ExchangeStatus {
+// clang-format 14 reads an enum with an attribute as a braced initialiser: the layout is kept by hand.
+// clang-format off
+enum class [[nodiscard]] ExchangeStatus {
   Ok,
   Denied,    // the box answered with the denied flag
   Failed,    // the answer was not the one asked for (short, another command or category)
   NoAnswer,  // nothing arrived in time, or the device is gone (unplugged)
 };
+// clang-format on
 
 enum class Direction { HostToDevice, DeviceToHost };
 
@@ -98,21 +101,22 @@ void PutBigEndian32(std::uint8_t* out, std::uint32_t value);
 // Builds a request: header (category, command, fixed payload fields) at offset 3, data right behind it, length
 // = header + data + 2, flags 0. False, with length 0 and nothing built, when the header is empty or header and
 // data together are 0 or more than 62 bytes.
-bool BuildReport(HidReport& report, std::span<const std::uint8_t> header, std::span<const std::uint8_t> data);
+[[nodiscard]] bool BuildReport(HidReport& report, std::span<const std::uint8_t> header,
+                               std::span<const std::uint8_t> data);
 
 // A MemRead request for `count` bytes from `address` (length 12).
-bool BuildMemReadRequest(HidReport& report, std::uint32_t address, std::uint32_t count);
+[[nodiscard]] bool BuildMemReadRequest(HidReport& report, std::uint32_t address, std::uint32_t count);
 
 // A MemWrite request carrying `data` (0 to 52 bytes) for `address`; the count field is data.size().
 // A request with no data (length 12) is the end-of-write marker. False when more than 52 bytes are given.
-bool BuildMemWriteRequest(HidReport& report, std::uint32_t address, std::span<const std::uint8_t> data);
+[[nodiscard]] bool BuildMemWriteRequest(HidReport& report, std::uint32_t address, std::span<const std::uint8_t> data);
 
 // Dumps the report to the console as one text of two lines (direction and category tag; the header fields,
 // both 32-bit payload fields and the data bytes behind them).
 void DumpReport(Console& console, const HidReport& report, Direction direction);
 
-// Sends all 65 bytes (after dumping them). Returns +1 on success, -1 on failure (with two console lines).
-int SendReport(HidTransport& transport, Console& console, const HidReport& report);
+// Sends all 65 bytes (after dumping them). False when they did not all go out; two console lines then say why.
+[[nodiscard]] bool SendReport(HidTransport& transport, Console& console, const HidReport& report);
 
 // Reads one answer into bytes 1-64 of `report` (waiting at most 30 s) and checks it against what the buffer held
 // before: the request just sent or, during a memory read, the previous answer. Bytes 1-64 are cleared before the

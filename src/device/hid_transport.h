@@ -33,13 +33,13 @@ class HidTransport {
   }
   // Opens the device this transport is bound to (see the implementation), else the first with these ids. True
   // when one opened.
-  virtual bool Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  [[nodiscard]] virtual bool Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
   // Writes one output report: `length` bytes, report ID 0 first. Returns the number of bytes written
   // (at least `length` means success; some platforms pad the report), or -1 on error.
-  virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
+  [[nodiscard]] virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
   // Reads one input report (without report ID) into `data`, waiting at most `timeoutMs` milliseconds.
   // Returns the number of bytes read, 0 when nothing arrived in time, -1 on error (the device was unplugged).
-  virtual int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
+  [[nodiscard]] virtual int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
   // Switches between non-blocking (true) and blocking (false) reads. Returns 0 on success, -1 on error.
   virtual int SetNonBlocking(bool nonBlocking) = 0;
   // Text describing the last error of the open device (empty when there is none).

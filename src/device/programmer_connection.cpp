@@ -16,7 +16,7 @@ bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result
     return false;
   }
   ExchangeStatus status = ExchangeStatus::Failed;
-  if (SendReport(seams.transport, seams.console, report) > 0) {
+  if (SendReport(seams.transport, seams.console, report)) {
     status = ReceiveReport(seams.transport, seams.console, report);
   }
   CloseProgrammer(seams.transport);

@@ -10,7 +10,7 @@
 namespace quillon {
 
 // Opens the first device with vendor 0x0483 and product 0x5710 (no serial number). True when one opened.
-bool OpenProgrammer(HidTransport& transport);
+[[nodiscard]] bool OpenProgrammer(HidTransport& transport);
 
 // Closes the device and then releases everything the backend holds, so that the next open starts from scratch.
 void CloseProgrammer(HidTransport& transport);
@@ -19,6 +19,6 @@ void CloseProgrammer(HidTransport& transport);
 // `result` (optional) is set to 0 first and, when the answer is accepted, to ReportResult of the answer.
 // True when the box carried the command out. Failures print to the console; a failed or refused exchange also
 // shows a message box ("执行失败！" / "拒绝执行！"); a missing box shows none. The answer stays in `report`.
-bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result = nullptr);
+[[nodiscard]] bool ExecuteCommand(DeviceSeams& seams, HidReport& report, std::uint32_t* result = nullptr);
 
 }  // namespace quillon

@@ -42,8 +42,8 @@ std::filesystem::path CpHashDataPath(const std::filesystem::path& cpDirectory, C
 // The entry's hash file: the Hash folder, then the name with the extension of its last component (from its last
 // dot on) replaced by ".md5", or ".md5" appended when it has none; subfolders of the name are kept. Nothing when the
 // name is absolute or its ".." parts climb out of the Hash folder.
-std::optional<std::filesystem::path> CpHashFilePath(const std::filesystem::path& cpDirectory, CpHashEntry entry,
-                                                    std::string_view name);
+[[nodiscard]] std::optional<std::filesystem::path> CpHashFilePath(const std::filesystem::path& cpDirectory,
+                                                                  CpHashEntry entry, std::string_view name);
 
 // For every checked entry: the format check (entries 4 and 5), then the list written anew. An entry's flag is true
 // only when its list was written; then the panel shows the flags.

@@ -57,17 +57,17 @@ class Md5Hasher {
   // Digest of the whole file: the stream (opened in binary mode by the caller) is positioned at offset 0 first, and
   // is left after its last byte. Nothing when the stream cannot be positioned or a read comes up short (the file
   // shrank or failed); no partial digest is ever returned. Files of any length are digested in full.
-  std::optional<std::string> HashFile(std::istream& file);
+  [[nodiscard]] std::optional<std::string> HashFile(std::istream& file);
 
   // HashFile with progress texts in `progress`: "0%" before the first read, then "%d%%, %ds" (whole percent of
   // the file, whole seconds since the start) each time the percentage has grown at one of the checkpoints every
   // 20 480 bytes while more data follows, and "100%%, %ds" after the last byte. Each text is shown at once.
   // After a failed read the last text shown stays.
-  std::optional<std::string> HashFile(std::istream& file, TextTarget& progress, SecondsClock& clock);
+  [[nodiscard]] std::optional<std::string> HashFile(std::istream& file, TextTarget& progress, SecondsClock& clock);
 
   // Digest of min(count, length - position) bytes from the stream's current position, which is left right after
   // the last byte digested. No progress texts. Nothing when the stream cannot be positioned or a read comes up short.
-  std::optional<std::string> HashFileRange(std::istream& file, std::uint32_t count);
+  [[nodiscard]] std::optional<std::string> HashFileRange(std::istream& file, std::uint32_t count);
 
  private:
   struct FileProgress {
@@ -76,7 +76,8 @@ class Md5Hasher {
   };
 
   // Digests `count` bytes read from the stream's position; progress texts when `progress` is given.
-  std::optional<std::string> HashStream(std::istream& file, std::uint64_t count, const FileProgress* progress);
+  [[nodiscard]] std::optional<std::string> HashStream(std::istream& file, std::uint64_t count,
+                                                      const FileProgress* progress);
   // Pads the tail (fewer than 64 bytes) of a message of `totalLength` bytes, transforms it and forms the text.
   std::string Finish(const std::uint8_t* tail, std::size_t tailLength, std::uint64_t totalLength);
 

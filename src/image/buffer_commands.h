@@ -29,12 +29,15 @@ struct BufferCommandSeams {
   SearchFillView& view;
 };
 
-enum class FindOutcome {
+// clang-format 14 reads an enum with an attribute as a braced initialiser: the layout is kept by hand.
+// clang-format off
+enum class [[nodiscard]] FindOutcome {
   Found,     // "Data found at: …" logged, the hit highlighted
   NotFound,  // "Not found." logged; the next search starts at address 0
   Refused,   // the pattern is unusable; a message was shown, the search state is unchanged
   Nothing,   // empty box, or "<清除查找>" chosen (which resets the search)
 };
+// clang-format on
 
 // Finds the next place, after the last hit of the same pattern, where the pattern of the find box occurs in the
 // used part (bytes past the used part count as 0x00), logs it and highlights it. A changed pattern starts again at
@@ -47,11 +50,11 @@ void ClearFind(const BufferCommandSeams& seams);
 // Sets the chosen window (the used cells when "已用单元" is checked, else the typed start and length) to the value
 // of the fill box (hexadecimal, its low 8 bits; empty gives 0x00), marking the cells and growing the buffer.
 // False, with a message, when a box does not hold a usable number or the window passes the 64 MiB image limit.
-bool FillBuffer(const BufferCommandSeams& seams);
+[[nodiscard]] bool FillBuffer(const BufferCommandSeams& seams);
 
 // Clears the chosen window: values 0x00, cells empty; clearing the tail of the used part lowers the used size.
 // False, with a message, when a box does not hold a usable number.
-bool ClearBuffer(const BufferCommandSeams& seams);
+[[nodiscard]] bool ClearBuffer(const BufferCommandSeams& seams);
 
 // Logs how many bits of the used part are 1 and their share in percent (0.00 for an empty buffer).
 void DataOverview(const BufferCommandSeams& seams);

@@ -21,7 +21,7 @@ enum class HexPatternStatus {
   TooManyBytes,  // more than kMaxPatternBytes bytes in all
 };
 
-struct HexPattern {
+struct [[nodiscard]] HexPattern {
   HexPatternStatus status = HexPatternStatus::Blank;
   std::vector<std::uint8_t> bytes;  // empty unless status is Ok
 };

@@ -288,7 +288,8 @@ class HexBinStream {
 
   void Flush() {
     if (batch_.empty()) return;
-    buffer_.Put(stored_, batch_.data(), static_cast<std::uint32_t>(batch_.size()));
+    // Every byte was checked against the image limit before it joined the batch.
+    static_cast<void>(buffer_.Put(stored_, batch_.data(), static_cast<std::uint32_t>(batch_.size())));
     stored_ += static_cast<std::uint32_t>(batch_.size());
     batch_.clear();
   }
@@ -297,7 +298,7 @@ class HexBinStream {
   void DropStored() {
     std::fill_n(buffer_.MutableData(), stored_, std::uint8_t{0});
     std::fill_n(buffer_.MutableMarks(), stored_, std::uint8_t{0});
-    buffer_.SetUsedSize(0);
+    static_cast<void>(buffer_.SetUsedSize(0));  // shrinking cannot be refused
     stored_ = 0;
     batch_.clear();
   }
@@ -344,7 +345,7 @@ std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLengt
     return std::nullopt;
   }
   if (!stream.Finish()) return std::nullopt;
-  buffer.SetUsedSize(stream.Stored());
+  static_cast<void>(buffer.SetUsedSize(stream.Stored()));  // the cells up to it are stored already
   return stream.Stored();
 }
 

@@ -23,7 +23,7 @@ std::vector<std::string_view> SplitHexBinLine(std::string_view line);
 
 // Reads a token as a hexadecimal number: optional leading white space, an optional "0x" or "0X", one or more
 // digits, optional trailing white space, nothing else. Returns the low 8 bits of the value, or nullopt.
-std::optional<std::uint8_t> ReadHexBinToken(std::string_view token);
+[[nodiscard]] std::optional<std::uint8_t> ReadHexBinToken(std::string_view token);
 
 // Reads a whole HEXBIN file from its current position (the start) into a buffer the caller has cleared: the k-th
 // value is stored at address k and marked; lines of white space only are skipped. `fileLength` is for the
@@ -32,8 +32,8 @@ std::optional<std::uint8_t> ReadHexBinToken(std::string_view token);
 // ImageBuffer::kMaxImageSize refuse the whole file with a message naming the line (quoting at most 80 characters of
 // the token): the result is nullopt and the cells the file had filled are emptied again (used size 0). The text is
 // read as it streams past, token by token: memory stays at one read chunk and the image, whatever the lines hold.
-std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
-                                        const PercentCallback& progress, Prompter& prompter);
+[[nodiscard]] std::optional<std::uint32_t> LoadHexBin(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
+                                                      const PercentCallback& progress, Prompter& prompter);
 
 // Appends the HEXBIN text of the cells first … end − 1 of the used part to `out` (the last used cell ends the file).
 void AppendHexBinText(const ImageBuffer& buffer, std::uint32_t first, std::uint32_t end, std::string& out);

@@ -86,7 +86,7 @@ void ImageBuffer::Reserve(std::uint32_t cells) {
 
 ImageBuffer ImageBuffer::Snapshot() const {
   ImageBuffer copy;
-  copy.GrowTo(usedSize_);
+  static_cast<void>(copy.GrowTo(usedSize_));  // the used size never passes the limit
   std::copy_n(data_.begin(), usedSize_, copy.data_.begin());
   std::copy_n(marks_.begin(), usedSize_, copy.marks_.begin());
   copy.usedSize_ = usedSize_;

@@ -26,7 +26,7 @@ class ImageBuffer {
   std::uint32_t Fill(std::uint32_t address, std::uint8_t value, std::uint32_t count);
   // Copies and marks like Write but leaves the used size alone (the Intel HEX reader sets it at the end).
   // Grows when needed; false when the store would pass kMaxImageSize.
-  bool Put(std::uint32_t address, const std::uint8_t* source, std::uint32_t count);
+  [[nodiscard]] bool Put(std::uint32_t address, const std::uint8_t* source, std::uint32_t count);
   // Empties the used part: values and marks below the used size become 0, the used size 0.
   // Returns the used size before the call. Cells at or beyond the old used size stay as they are.
   std::uint32_t Clear();
@@ -40,7 +40,7 @@ class ImageBuffer {
   std::uint32_t UsedSize() const { return usedSize_; }
   // Sets the used size; grows the arrays so that the used part always lies inside them.
   // A count past kMaxImageSize is refused (false, nothing changes).
-  bool SetUsedSize(std::uint32_t count);
+  [[nodiscard]] bool SetUsedSize(std::uint32_t count);
   // Makes room in advance for `cells` cells (at most kMaxImageSize), so that a large load grows the arrays without
   // moving them again and again; changes neither the size nor the used size.
   void Reserve(std::uint32_t cells);
@@ -55,7 +55,7 @@ class ImageBuffer {
 
  private:
   // Makes room for cells up to `end` (exclusive); false when `end` passes kMaxImageSize.
-  bool GrowTo(std::uint64_t end);
+  [[nodiscard]] bool GrowTo(std::uint64_t end);
 
   std::vector<std::uint8_t> data_;
   std::vector<std::uint8_t> marks_;

@@ -31,11 +31,14 @@ struct ImageCommandSeams {
 // Shows the file dialog: the chosen full path, or nothing when it was cancelled.
 using FileChooser = std::function<std::optional<std::filesystem::path>()>;
 
-enum class FileCommandResult {
+// clang-format 14 reads an enum with an attribute as a braced initialiser: the layout is kept by hand.
+// clang-format off
+enum class [[nodiscard]] FileCommandResult {
   Done,       // the command ran to its end
   Cancelled,  // the dialog was cancelled; nothing happened
   Failed,     // refused or failed; the operator was told
 };
+// clang-format on
 
 // Opens an image file: commits a grid edit, asks `choose` for the file, logs "Open file: … 0%" with a running
 // percentage, clears the buffer and loads the file by its extension (other extensions leave the buffer as it is),

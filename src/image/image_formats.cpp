@@ -16,10 +16,11 @@ namespace {
 // A raw binary file of `length` bytes goes into the buffer from address 0, every cell marked.
 bool LoadBinary(const ImageLoad& load) {
   const auto length = static_cast<std::uint32_t>(load.length);
-  load.buffer.SetUsedSize(length);
+  // The format's row caps a binary file at the image limit, a size the buffer always takes.
+  static_cast<void>(load.buffer.SetUsedSize(length));
   if (std::fread(load.buffer.MutableData(), 1, length, load.file) != length) {
     std::fill_n(load.buffer.MutableData(), length, std::uint8_t{0});
-    load.buffer.SetUsedSize(0);
+    static_cast<void>(load.buffer.SetUsedSize(0));  // shrinking cannot be refused
     load.prompter.ShowMessage(StrFormat("Cannot read the file %s.", load.pathText.c_str()));
     return false;
   }

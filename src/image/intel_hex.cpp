@@ -151,7 +151,8 @@ bool ApplyHexLine(std::string_view line, std::uint32_t lineNumber, HexRecord& re
       const std::uint64_t address = std::uint64_t{position.base} + field;
       const std::uint64_t end = address + record.byteCount;
       if (!WithinImageLimit(end, lineNumber, prompter)) return false;
-      buffer.Put(static_cast<std::uint32_t>(address), record.data.data(), record.byteCount);
+      // Checked against the image limit just above.
+      static_cast<void>(buffer.Put(static_cast<std::uint32_t>(address), record.data.data(), record.byteCount));
       position.runningAddress = static_cast<std::uint32_t>(end);
       // A record that runs past the end of its 64 KiB window moves the base on to the next window.
       if (field + record.byteCount >= kWindow) position.base += kWindow;
@@ -192,7 +193,7 @@ bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer
   // A failed file leaves nothing behind: its records would otherwise stay marked below a used size of 0, where the
   // next load's Clear does not reach them, and fill the gaps of the next image with bytes of this file.
   const auto dropStored = [&buffer, &storedEnd] {
-    buffer.SetUsedSize(storedEnd);
+    static_cast<void>(buffer.SetUsedSize(storedEnd));  // cells this file stored: the buffer holds them already
     buffer.Clear();
     return false;
   };

@@ -60,20 +60,20 @@ std::uint8_t HexChecksum(const HexRecord& record);
 // kMaxHexLineLength, a checksum mismatch (the record is also printed to the console), a start address record
 // (types 0x03, 0x05), an extended address record without its two data bytes, and data or a base that would reach
 // past ImageBuffer::kMaxImageSize. Data records are stored with Put; the used size is left to the caller.
-bool ApplyHexLine(std::string_view line, std::uint32_t lineNumber, HexRecord& record, ImageBuffer& buffer,
-                  HexReadPosition& position, Prompter& prompter, Console& console);
+[[nodiscard]] bool ApplyHexLine(std::string_view line, std::uint32_t lineNumber, HexRecord& record, ImageBuffer& buffer,
+                                HexReadPosition& position, Prompter& prompter, Console& console);
 
 // Reads a whole Intel HEX file from its current position (the start) into a buffer the caller has cleared.
 // `fileLength` is the length in bytes, for the percentage after every line (position before the line × 100 ÷
 // length). On success the used size becomes the highest address reached and the result is true. On the first
 // failing line reading stops and the result is false: the records stored before that line are emptied again
 // (values 0, unmarked) and the used size is 0.
-bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer, const PercentCallback& progress,
-                  Prompter& prompter, Console& console);
+[[nodiscard]] bool LoadIntelHex(std::FILE* file, std::uint64_t fileLength, ImageBuffer& buffer,
+                                const PercentCallback& progress, Prompter& prompter, Console& console);
 
 // Writes the used part of the buffer (marked or not) as records, then the end-of-file record. The percentage
 // a × 100 ÷ used size goes to `progress` after each data record. False when the file could not be written.
-bool SaveIntelHex(std::FILE* file, const ImageBuffer& buffer, const PercentCallback& progress);
+[[nodiscard]] bool SaveIntelHex(std::FILE* file, const ImageBuffer& buffer, const PercentCallback& progress);
 
 // One record as a line: ":" then count, address high, address low, type, the data and the checksum as upper-case
 // hexadecimal pairs, then CR LF. The checksum is computed, not taken from the record.

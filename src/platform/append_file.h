@@ -10,7 +10,7 @@
 // fails part-way is cut back, so that the file ends where it ended before the call.
 namespace quillon {
 
-struct AppendResult {
+struct [[nodiscard]] AppendResult {
   bool ok = false;
   bool created = false;  // the file did not exist before this call
   std::string error;     // the operating system's reason when not ok

@@ -19,6 +19,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
 
 // The length of an open file in bytes (the position is left at the start); nullopt when it cannot be told.
-std::optional<std::uint64_t> FileLength(std::FILE* file);
+[[nodiscard]] std::optional<std::uint64_t> FileLength(std::FILE* file);
 
 }  // namespace quillon

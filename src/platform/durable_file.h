@@ -47,12 +47,13 @@ class DurableFileWriter {
 
  private:
   // Records the first failure: Fail with the C library's reason (errno), FailWith with one already in words.
+  // Both give false, so that a step ends with `return Fail(...)`; the value carries nothing else to check.
   bool Fail(const char* step);
   bool FailWith(const char* step, const std::string& reason);
   // Commit without a stream: records "not open" unless a failure was recorded first; false.
   bool NotOpen();
   // Hands the stream's buffered bytes to the system: false after recording why (or when a failure came first).
-  bool FlushStream();
+  [[nodiscard]] bool FlushStream();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;

@@ -10,6 +10,6 @@ namespace quillon {
 
 // The value of the environment variable `name` (ASCII), in UTF-8 (on Linux its bytes as they are); nothing when the
 // variable is not set or is empty.
-std::optional<std::string> EnvironmentVariable(const char* name);
+[[nodiscard]] std::optional<std::string> EnvironmentVariable(const char* name);
 
 }  // namespace quillon

@@ -6,6 +6,6 @@
 // needs), asked of the operating system before anything is written.
 namespace quillon {
 
-bool CanCreateFilesIn(const std::filesystem::path& folder);
+[[nodiscard]] bool CanCreateFilesIn(const std::filesystem::path& folder);
 
 }  // namespace quillon

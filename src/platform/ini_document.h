@@ -21,7 +21,7 @@ class IniDocument {
   static IniDocument Parse(std::string_view bytes);
 
   // The escaped value text of `key` in `section` ("" for the keys outside any section); nothing when absent.
-  std::optional<std::string> RawValue(const std::string& section, const std::string& key) const;
+  [[nodiscard]] std::optional<std::string> RawValue(const std::string& section, const std::string& key) const;
   void SetRawValue(const std::string& section, const std::string& key, std::string raw);
 
   std::string Serialize() const;

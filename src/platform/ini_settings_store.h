@@ -30,7 +30,7 @@ class IniFileSettingsStore final : public SettingsStore {
 
  private:
   // The file's content; an empty document when there is no file yet, nothing when it exists but cannot be read.
-  std::optional<IniDocument> Load() const;
+  [[nodiscard]] std::optional<IniDocument> Load() const;
   void Store(const std::string& key, std::string raw);
 
   std::filesystem::path file_;

@@ -17,14 +17,14 @@ namespace quillon {
 
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
-struct ParsedNumber {
+struct [[nodiscard]] ParsedNumber {
   NumberStatus status = NumberStatus::Ok;
   std::uint32_t value = 0;
   bool Ok() const { return status == NumberStatus::Ok; }
 };
 
 // Radix 10 or 16. Empty or blank text gives Ok with 0.
-ParsedNumber ParseUnsigned32(std::string_view text, int radix);
+[[nodiscard]] ParsedNumber ParseUnsigned32(std::string_view text, int radix);
 
 // The main window's hexadecimal reader: on text with no digit (a blank text included) shows "Invalid digitals!", on a
 // value beyond 32 bits "Out of range!", and gives 0 in both cases.

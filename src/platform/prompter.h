@@ -13,13 +13,13 @@ class Prompter {
   // A box with an OK button; returns when the operator closed it.
   virtual void ShowMessage(std::string_view text) = 0;
   // A Yes/No question; true for Yes.
-  virtual bool AskYesNo(std::string_view text) = 0;
+  [[nodiscard]] virtual bool AskYesNo(std::string_view text) = 0;
   // An OK/Cancel question; true for OK.
-  virtual bool AskOkCancel(std::string_view text) = 0;
+  [[nodiscard]] virtual bool AskOkCancel(std::string_view text) = 0;
   // An OK/Cancel warning before something that cannot be undone: the box carries the exclamation icon and Cancel
   // is its default answer, so a hasty Enter changes nothing. True for OK. Asked as AskOkCancel where a front end
   // has no such box.
-  virtual bool AskOkCancelWarning(std::string_view text) { return AskOkCancel(text); }
+  [[nodiscard]] virtual bool AskOkCancelWarning(std::string_view text) { return AskOkCancel(text); }
 };
 
 }  // namespace quillon

@@ -38,7 +38,7 @@ class MemorySettingsStore final : public SettingsStore {
 
 // A number kept as text, read as the window's earlier versions read it: blanks around it, an optional sign and
 // decimal digits; nothing for anything else or a number beyond an int.
-std::optional<int> ParseSettingInteger(std::string_view text);
+[[nodiscard]] std::optional<int> ParseSettingInteger(std::string_view text);
 
 // The operator's settings, the same for the window and the command line of one station. On Windows the registry
 // key HKEY_CURRENT_USER\Software\Brellmont\Quillon\Quillon\Settings, or the key below HKEY_CURRENT_USER that the

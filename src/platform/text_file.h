@@ -15,14 +15,14 @@ namespace quillon {
 
 enum class FileReadStatus { Ok, OpenFailed, ReadFailed };
 
-struct FileBytes {
+struct [[nodiscard]] FileBytes {
   FileReadStatus status = FileReadStatus::OpenFailed;
   std::string bytes;
 };
 
 // The whole file, byte for byte. OpenFailed when it cannot be opened for reading, ReadFailed when reading it fails
 // (for example when the path names a folder).
-FileBytes ReadFileBytes(const std::filesystem::path& path);
+[[nodiscard]] FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 struct TextLine {
   std::string_view text;    // without its line end (LF, or CR LF)
@@ -40,7 +40,7 @@ std::string DecodeLine(const CodePage& codePage, std::string_view bytes);
 
 // True when `path` names an existing file that this process may open for reading and writing (as the
 // configuration writers demand before they rewrite a file; nothing is created).
-bool CanOpenForUpdate(const std::filesystem::path& path);
+[[nodiscard]] bool CanOpenForUpdate(const std::filesystem::path& path);
 
 // Replaces the content of the existing file `path` with `bytes` so that a crash leaves either the old or the new
 // content, never a cut file (WriteFileDurably, platform/durable_file.h: a sibling temporary file, flushed and

@@ -21,7 +21,7 @@ class TextLineReader {
   TextLineReader(std::FILE* file, std::size_t maxLineLength, EndOfFileMark mark = EndOfFileMark::Ignored);
 
   // The next line, valid until the following call; false at the end of the file or on a read error.
-  bool Next(std::string_view& line);
+  [[nodiscard]] bool Next(std::string_view& line);
   // True when the last line was longer than the limit (and was cut).
   bool LastLineCut() const { return lastLineCut_; }
   // True when the last line ended with LF (only the file's last line can lack it).
@@ -34,7 +34,7 @@ class TextLineReader {
   bool ReadFailed() const { return readFailed_; }
 
  private:
-  bool Refill();
+  [[nodiscard]] bool Refill();
   // Adds a piece of the line being assembled across chunks, keeping at most limit + 1 characters.
   void AddToPending(const char* begin, std::size_t count);
 

@@ -30,7 +30,7 @@ class JournalCodeIndex {
   // shorter one). A missing file holds no code. False, with the reason in `error`, when the file cannot be read.
   [[nodiscard]] bool Update(std::string& error);
   // The line that used `code` last, when the journal records it as used.
-  std::optional<CodeUse> UsedBy(std::uint32_t code) const;
+  [[nodiscard]] std::optional<CodeUse> UsedBy(std::uint32_t code) const;
   const std::filesystem::path& Path() const { return journal_; }
 
  private:

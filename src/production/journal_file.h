@@ -15,7 +15,8 @@ std::filesystem::path JournalPath(const std::filesystem::path& cpDirectory);
 
 // Appends `record`; the byte-order mark and the header go in front when the file is new. False with the
 // system's reason in `error` when it could not be written completely (nothing of it is then left in the file).
-bool AppendJournalRecord(const std::filesystem::path& journal, const JournalRecord& record, std::string& error);
+[[nodiscard]] bool AppendJournalRecord(const std::filesystem::path& journal, const JournalRecord& record,
+                                       std::string& error);
 
 struct JournalContents {
   bool opened = false;  // false: the file could not be read (see error)

@@ -91,6 +91,6 @@ std::string VerdictOf(const std::vector<JournalStep>& steps);
 std::string FormatJournalLine(const JournalRecord& record);
 
 // Parses one line (without its line end) back into a record; nothing when it does not have the journal's shape.
-std::optional<JournalRecord> ParseJournalLine(std::string_view line);
+[[nodiscard]] std::optional<JournalRecord> ParseJournalLine(std::string_view line);
 
 }  // namespace quillon

@@ -62,7 +62,7 @@ struct ProductionStatistics {
 
 // "YYYY-MM-DD hh:mm:ss" as it is, or "YYYY-MM-DD" as the start of that day; nothing for any other text (or a date
 // that does not exist).
-std::optional<std::string> ParseSinceTime(std::string_view text);
+[[nodiscard]] std::optional<std::string> ParseSinceTime(std::string_view text);
 
 // The statistics of the records (in journal order) whose time is `since` or later (journal times compare as text);
 // an empty `since` takes them all.

@@ -94,7 +94,8 @@ bool StationTally::EnterShift(const std::string& shift) {
 
 void StationTally::StartShiftAt(const LocalDateTime& now) {
   shift_.clear();
-  EnterShift(ShiftBeginningAt(now, shiftStartMinutes_));
+  // With no shift counted, every shift is a later one: entering it cannot be refused.
+  static_cast<void>(EnterShift(ShiftBeginningAt(now, shiftStartMinutes_)));
 }
 
 void StationTally::Add(ChipCount count) {

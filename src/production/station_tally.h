@@ -33,7 +33,7 @@ struct ProductionTally {
 std::string ProductionTallyText(const ProductionTally& tally, const TextCatalog& texts);
 
 // A journal time, "YYYY-MM-DD hh:mm:ss"; nothing for any other text.
-std::optional<LocalDateTime> ParseJournalTime(std::string_view text);
+[[nodiscard]] std::optional<LocalDateTime> ParseJournalTime(std::string_view text);
 
 // True when `verify` checks again the chip of the unverified `burn` on the same box: the same range, chip id and
 // code, and the same image unless a code was stamped (the burn's digest leaves the record area blank, the verify's
@@ -50,7 +50,7 @@ ChipCount ChipCountOf(const JournalRecord& record);
 inline constexpr const char* kSettingShiftStart = "ShiftStart";
 
 // Minutes after midnight of "hh:mm" (00:00 to 23:59); nothing for any other text.
-std::optional<int> ParseShiftStart(std::string_view text);
+[[nodiscard]] std::optional<int> ParseShiftStart(std::string_view text);
 
 // When the shift that holds `time` began, as journal times are written ("YYYY-MM-DD hh:mm:ss"), so that the two
 // compare as text.
@@ -73,7 +73,7 @@ class StationTally {
 
  private:
   // False when `shift` began before the one counted; a later one restarts the counts.
-  bool EnterShift(const std::string& shift);
+  [[nodiscard]] bool EnterShift(const std::string& shift);
   void Add(ChipCount count);
 
   int shiftStartMinutes_ = 0;

@@ -32,7 +32,7 @@ void RollnumStamp::WriteIntoImage(std::uint16_t address, const RollnumRecord& re
 void RollnumStamp::ClearInImage(std::uint16_t address) {
   const std::uint32_t usedSize = image_.UsedSize();
   image_.Fill(address, 0x00, kRollnumRecordSize);
-  image_.SetUsedSize(usedSize);
+  static_cast<void>(image_.SetUsedSize(usedSize));  // the size it had: the buffer already holds it
   grid_.RefreshCells(address, kRollnumRecordSize);
 }
 

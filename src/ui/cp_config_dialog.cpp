@@ -365,7 +365,8 @@ bool CRollnumAndCPConfigDialog::UpdateConfigFiles() {
   const CpValues typed = ConvertCpConfig(raw, console_);
   bool file1Ok = true;
   bool file2Ok = true;
-  ValidateCpConfig(typed, raw, file1Ok, file2Ok, prompter_);
+  // The verdict is in the two flags the check clears; its return value only sums them up.
+  static_cast<void>(ValidateCpConfig(typed, raw, file1Ok, file2Ok, prompter_));
   CpWrittenTexts texts;
   for (std::size_t key = 0; key < texts.size(); ++key) texts[key] = raw[key];
   const CpWriteResult written = engine_.WriteCpConfig(texts);

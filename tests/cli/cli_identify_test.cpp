@@ -14,6 +14,7 @@
 #include "support/cli_runner.h"
 #include "support/station_files.h"
 #include "support/temp_dir.h"
+#include "support/text_in_order.h"
 
 namespace quillon {
 namespace {
@@ -39,8 +40,8 @@ class CliIdentifyTest : public ::testing::Test {
                                      "--rollnum", "--cp", (root.Path() / cp).string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   }
-  testing::CliRun Identify(const std::string& box, const std::string& cp = "cp") const {
-    return Run({"identify", "--emulate", Box(box).string(), "--cp", (root.Path() / cp).string()});
+  std::vector<std::string> IdentifyArgs(const std::string& box, const std::string& cp = "cp") const {
+    return {"identify", "--emulate", Box(box).string(), "--cp", (root.Path() / cp).string()};
   }
   // The final journal line of the operation that stamped `code` into a chip.
   JournalRecord FinalLineOf(std::uint32_t code) const {
@@ -69,7 +70,7 @@ TEST_F(CliIdentifyTest, AReturnedChipIsTracedToTheOperationThatStampedIt) {
   const std::string journalBefore = testing::TempDir::ReadFile(JournalPath(root.Path() / "cp"));
   const std::string chipBefore = testing::TempDir::ReadFile(Box("returns") / "memory.bin");
 
-  const testing::CliRun run = Identify("returns");
+  const testing::CliRun run = Run(IdentifyArgs("returns"));
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   const JournalRecord burnt = FinalLineOf(0x1001);
   ASSERT_FALSE(burnt.imageMd5.empty());
@@ -89,12 +90,7 @@ TEST_F(CliIdentifyTest, AReturnedChipIsTracedToTheOperationThatStampedIt) {
       "  verdict: passed\n",
       "result: traced\n",
   };
-  std::size_t at = 0;
-  for (const std::string& text : expected) {
-    const std::size_t found = run.out.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "missing, in order: " << text << "\n" << run.out;
-    at = found + text.size();
-  }
+  ASSERT_TRUE(testing::HoldsInOrder(run.out, expected));
   EXPECT_NE(StepsOf(burnt).find("burn=ok; reserve=ok; record=ok; verify=ok; record-verify=ok"), std::string::npos);
   // Only that chip's operation: box 1's chip is another code.
   EXPECT_EQ(run.out.find(FinalLineOf(0x1000).operation), std::string::npos) << run.out;
@@ -134,19 +130,16 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
     std::vector<std::string> out;  // in this order
     const char* err;
   };
-  const auto identify = [&](const char* box, const char* cp) {
-    return std::vector<std::string>{"identify", "--emulate", Box(box).string(), "--cp", (root.Path() / cp).string()};
-  };
   const Case cases[] = {
       {"a chip of another station, whose code this journal has from another lot",
-       identify("foreign", "cp"),
+       IdentifyArgs("foreign", "cp"),
        1,
        {"chip record at 1FF0: rolling code 00001800,", "history of rolling code 00001800: 1 operations\n",
         "operation other-lot\n", "  sync4 11111111, sync3 222222  (other sync codes than the chip's: not this chip)\n",
         "result: no journal record matches this chip\n"},
        ""},
       {"blank chip",
-       identify("blank", "cp"),
+       IdentifyArgs("blank", "cp"),
        1,
        {"滚码记录（地址 1FF0）：空白，芯片没有滚码。\r\n",
         "chip record at 1FF0: blank, the chip carries no rolling code\nresult: blank chip\n"},
@@ -157,8 +150,12 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
        1,
        {"滚码记录（地址 1FF0）：空白，芯片没有滚码。\r\n", "result: blank chip\n"},
        ""},
-      {"chip that refuses the read", identify("locked", "cp"), 1, {}, "the chip's record at 1FF0 could not be read"},
-      {"no CP configuration", identify("box1", "no-cp"), 1, {}, "cannot be read: the record address is not known"},
+      {"chip that refuses the read",
+       IdentifyArgs("locked", "cp"),
+       1,
+       {},
+       "the chip's record at 1FF0 could not be read"},
+      {"no CP configuration", IdentifyArgs("box1", "no-cp"), 1, {}, "cannot be read: the record address is not known"},
       {"a word too many",
        {"identify", "--emulate", Box("box1").string(), "extra"},
        2,
@@ -169,12 +166,7 @@ TEST_F(CliIdentifyTest, ChipsTheJournalCannotTraceSaySoAndFail) {
   for (const Case& c : cases) {
     const testing::CliRun run = Run(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.out << run.err;
-    std::size_t at = 0;
-    for (const std::string& text : c.out) {
-      const std::size_t found = run.out.find(text, at);
-      ASSERT_NE(found, std::string::npos) << c.what << ": missing, in order: " << text << "\n" << run.out;
-      at = found + text.size();
-    }
+    EXPECT_TRUE(testing::HoldsInOrder(run.out, c.out)) << c.what;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.what << "\n" << run.err;
     EXPECT_EQ(run.out.find("result: traced"), std::string::npos) << c.what << "\n" << run.out;
   }

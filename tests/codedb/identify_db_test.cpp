@@ -11,6 +11,7 @@
 #include "support/cli_runner.h"
 #include "support/station_files.h"
 #include "support/temp_dir.h"
+#include "support/text_in_order.h"
 
 namespace quillon {
 namespace {
@@ -64,12 +65,7 @@ TEST_F(IdentifyDbTest, AChipBurntFromTheDatabaseIsTracedFromItsJournal) {
       "  steps: reserve=ok; record=ok; verify=ok; record-verify=ok\n  verdict: passed\n",
       "result: traced\n",
   };
-  std::size_t at = 0;
-  for (const std::string& text : expected) {
-    const std::size_t found = run.out.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "missing, in order: " << text << "\n" << run.out;
-    at = found + text.size();
-  }
+  ASSERT_TRUE(testing::HoldsInOrder(run.out, expected));
   EXPECT_EQ(run.out.find(server->Password()), std::string::npos);
   EXPECT_EQ(run.err.find(server->Password()), std::string::npos);
 }

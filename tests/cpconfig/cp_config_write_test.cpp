@@ -21,6 +21,11 @@ class CpWriteTest : public CpFixture {
     for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = files.values[k];
     return texts;
   }
+  // Writes `texts` into both files, which must take them.
+  void WriteBoth(const CpWrittenTexts& texts) {
+    const CpWriteResult result = WriteCpConfig(dir.Path(), texts, io);
+    EXPECT_TRUE(result.file1Written && result.file2Written);
+  }
 };
 
 TEST_F(CpWriteTest, WritesBothFilesByteForByte) {
@@ -51,13 +56,13 @@ TEST_F(CpWriteTest, WrittenFormReadsBackAsWritten) {
   texts[1] = "fw with blanks.bin";
   texts[3] = "";  // empty stays empty
   texts[10] = "015053";
-  WriteCpConfig(dir.Path(), texts, io);
+  WriteBoth(texts);
   Parse();
   for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(config.raw[k], texts[k]) << k;
   EXPECT_EQ(config.raw[11], "015053");
 
   texts[3] = "sync3.txt";
-  WriteCpConfig(dir.Path(), texts, io);
+  WriteBoth(texts);
   Parse();
   EXPECT_TRUE(config.cpFile1Ok && config.cpFile2Ok);
   EXPECT_EQ(config.values.nextRollnum, 015053U);
@@ -74,7 +79,7 @@ TEST_F(CpWriteTest, MissingFileIsNotCreated) {
 
   std::filesystem::remove(CpFile1Path(dir.Path()));
   prompter.messages.clear();
-  WriteCpConfig(dir.Path(), Texts(), io);
+  EXPECT_FALSE(WriteCpConfig(dir.Path(), Texts(), io).file1Written);
   EXPECT_EQ(prompter.messages.front(), "Warning: Failed to open/create file: CP_Config_File1.txt.\n");
   EXPECT_FALSE(std::filesystem::exists(CpFile1Path(dir.Path())));
 }
@@ -117,7 +122,7 @@ TEST_F(CpWriteTest, TextsTheCodePageHoldsAreWrittenInIt) {
 TEST_F(CpWriteTest, FileReplacementKeepsPermissions) {
   files.WriteTo(dir);
   std::filesystem::permissions(CpFile2Path(dir.Path()), std::filesystem::perms(0640));
-  WriteCpConfig(dir.Path(), Texts(), io);
+  WriteBoth(Texts());
   EXPECT_EQ(std::filesystem::status(CpFile2Path(dir.Path())).permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0640));
   // No temporary file is left behind.

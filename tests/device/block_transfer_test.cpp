@@ -396,8 +396,9 @@ TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
     for (const HidReport& answer : c.answers) readRig.transport.QueueAnswer(answer);
     ImageBuffer read;
     bool complete = true;
-    ReadBlock(readRig.seams, read, 0, 52, &complete);
+    const std::uint32_t stored = ReadBlock(readRig.seams, read, 0, 52, &complete);
     EXPECT_FALSE(complete);
+    EXPECT_EQ(stored, read.UsedSize());  // the count says what the image got, from address 0 without a gap
   }
 }
 
@@ -406,7 +407,7 @@ TEST(VerifyFaultTest, AnswersThatDoNotCoverTheChunkExactlyFail) {
 TEST(VerifyFaultTest, ShortReceiveFails) {
   DeviceRig rig;
   HidReport request;
-  BuildMemWriteRequest(request, 0x10, std::array<std::uint8_t, 4>{1, 2, 3, 4});
+  ASSERT_TRUE(BuildMemWriteRequest(request, 0x10, std::array<std::uint8_t, 4>{1, 2, 3, 4}));
   rig.transport.reads.push_back({1, testing::EchoOf(request)});
   HidReport buffer = request;
   EXPECT_EQ(ReceiveReport(rig.transport, rig.console, buffer), ExchangeStatus::Failed);

@@ -132,7 +132,7 @@ class ExchangeTest : public ::testing::Test {
 };
 
 TEST_F(ExchangeTest, SendWritesTheWholeReportAfterItsDump) {
-  EXPECT_EQ(SendReport(rig.transport, rig.console, request), 1);
+  EXPECT_TRUE(SendReport(rig.transport, rig.console, request));
   ASSERT_EQ(rig.transport.written.size(), 1u);
   EXPECT_EQ(rig.transport.written[0].bytes, request.bytes);
   EXPECT_EQ(rig.transport.nonBlockingModes, std::vector<bool>{true});
@@ -157,13 +157,13 @@ TEST_F(ExchangeTest, SendFailureNamesTheMemoryTransfers) {
     HidReport report;
     const std::array<std::uint8_t, 2> header{kMem, c.command};
     ASSERT_TRUE(BuildReport(report, header, {}));
-    EXPECT_EQ(SendReport(local.transport, local.console, report), -1);
+    EXPECT_FALSE(SendReport(local.transport, local.console, report));
     const std::string& text = local.console.text;
     EXPECT_EQ(text.substr(text.find("| \r\n") + 4), c.lines);
   }
   DeviceRig padded;  // platforms that pad the report report more than 65
   padded.transport.writeResult = 66;
-  EXPECT_EQ(SendReport(padded.transport, padded.console, request), 1);
+  EXPECT_TRUE(SendReport(padded.transport, padded.console, request));
 }
 
 TEST_F(ExchangeTest, AcceptedAnswer) {

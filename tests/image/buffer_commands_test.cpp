@@ -132,8 +132,8 @@ TEST_F(BufferCommandsTest, OverlappingMatchesAndTheZeroesPastTheUsedPart) {
 
 TEST_F(BufferCommandsTest, ChangedPatternStartsAgainAndRemovesOldHighlights) {
   Load({0x11, 0x22, 0x11, 0x22});
-  Find("11");
-  Find("11");
+  ASSERT_EQ(Find("11"), FindOutcome::Found);
+  ASSERT_EQ(Find("11"), FindOutcome::Found);
   EXPECT_EQ(state.findPosition, 2);
   const int cleared = grid.clearHighlights;
   EXPECT_EQ(Find("22"), FindOutcome::Found);
@@ -146,8 +146,8 @@ TEST_F(BufferCommandsTest, ChangedPatternStartsAgainAndRemovesOldHighlights) {
 
 TEST_F(BufferCommandsTest, ClearEntryResetsTheSearchButClearFindKeepsIt) {
   Load({0x11, 0x11, 0x11});
-  Find("11");
-  Find("11");
+  ASSERT_EQ(Find("11"), FindOutcome::Found);
+  ASSERT_EQ(Find("11"), FindOutcome::Found);
   ClearFind(seams);
   EXPECT_EQ(view.findText, "");
   EXPECT_TRUE(grid.highlights.empty());
@@ -173,7 +173,7 @@ TEST_F(BufferCommandsTest, ChosenListEntryIsSearched) {
 
 TEST_F(BufferCommandsTest, UnusablePatternsAreRefusedAndLeaveTheStateAlone) {
   Load({0x11, 0x11});
-  Find("11");
+  ASSERT_EQ(Find("11"), FindOutcome::Found);
   struct Case {
     std::string text;
     const char* message;
@@ -206,11 +206,11 @@ TEST_F(BufferCommandsTest, UnusablePatternsAreRefusedAndLeaveTheStateAlone) {
 
 TEST_F(BufferCommandsTest, ListKeepsOneEntryPerTextIgnoringCase) {
   Load({0xAB});
-  Find("ab");
+  ASSERT_EQ(Find("ab"), FindOutcome::Found);
   EXPECT_EQ(view.findEntries.back(), "ab");
-  Find("AB");
+  ASSERT_EQ(Find("AB"), FindOutcome::Found);
   EXPECT_EQ(view.findEntries.back(), "ab");
-  Find("FF");  // already a start-up entry
+  ASSERT_EQ(Find("FF"), FindOutcome::NotFound);  // already a start-up entry
   EXPECT_EQ(view.findEntries.size(), kFindBoxEntries.size() + 1);
 }
 

@@ -78,7 +78,7 @@ TEST(ImageBufferTest, ClearKeepsMarkedCellsBeyondTheUsedSize) {
   // The rolling-code record area is cleared beyond the used size, with the used size restored afterwards.
   const std::uint32_t used = image.UsedSize();
   image.Fill(0x3000, 0, 16);
-  image.SetUsedSize(used);
+  ASSERT_TRUE(image.SetUsedSize(used));
   EXPECT_EQ(image.Clear(), 10U);
   EXPECT_FALSE(image.IsMarked(0));
   EXPECT_TRUE(image.IsMarked(0x3000));

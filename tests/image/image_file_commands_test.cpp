@@ -71,7 +71,7 @@ TEST_F(ImageFileCommandsTest, OpeningABinaryFileLogsDigestsAndShowsTheImage) {
 TEST_F(ImageFileCommandsTest, ShorterImageBlanksTheCellsOfTheLongerOne) {
   Load(Bytes(100, 0x77));
   buffer.Fill(0x3000, 0, 16);  // marked zeroes beyond the used size stay through the load
-  buffer.SetUsedSize(100);
+  ASSERT_TRUE(buffer.SetUsedSize(100));
   EXPECT_EQ(Open(dir.WriteFile("ten.bin", std::string(10, '\x05'))), FileCommandResult::Done);
   EXPECT_EQ(grid.refreshes, (std::vector<Cells>{{0, 100}}));
   EXPECT_EQ(buffer.UsedSize(), 10U);

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -73,17 +74,8 @@ class GangWindowTest : public ::testing::Test {
     // Not one record cell programs: the chip carries no code, which goes back.
     root.WriteFile("stuck/emulator.ini", "report_delay_us = 2000\nstuck_bits = " + testing::StuckRecordArea() + "\n");
     root.WriteFile("silent/emulator.ini", "report_delay_us = 2000\nsilent_after = 6\nsilent_timeout_ms = 20\n");
-    GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
-    for (const char* name : {"good", "stuck", "silent"}) {
-      std::string error;
-      transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
-      ASSERT_NE(transports.back(), nullptr) << error;
-      setup.boxes.push_back(GangBox{name, *transports.back()});
-    }
-    setup.settings.image = root.Path() / "image.bin";
-    setup.settings.chipEntry = "KV5512";
-    setup.settings.rollnum = true;
-    setup.settings.cpDirectory = root.Path() / "cp";
+    GangWindowSetup setup = SetupWithBoxes({"good", "stuck", "silent"});
+    ASSERT_EQ(setup.boxes.size(), 3u);
     // The main window's image, burnt only when the file field is left empty.
     auto held = std::make_shared<GangImage>();
     for (std::uint32_t i = 0; i < 300; ++i) heldBytes += static_cast<char>(0x30 + i % 64);
@@ -93,6 +85,22 @@ class GangWindowTest : public ::testing::Test {
     setup.settings.held = std::move(held);
     window = std::make_unique<GangWindow>(std::move(setup));
     window->show();
+  }
+
+  // The image file, KV5512 and rolling codes from the CP directory, on one emulated box per folder of the root.
+  GangWindowSetup SetupWithBoxes(std::initializer_list<const char*> names) {
+    GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
+    for (const char* name : names) {
+      std::string error;
+      transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
+      EXPECT_NE(transports.back(), nullptr) << name << ": " << error;
+      if (transports.back() != nullptr) setup.boxes.push_back(GangBox{name, *transports.back()});
+    }
+    setup.settings.image = root.Path() / "image.bin";
+    setup.settings.chipEntry = "KV5512";
+    setup.settings.rollnum = true;
+    setup.settings.cpDirectory = root.Path() / "cp";
+    return setup;
   }
 
   TempDir root;
@@ -156,17 +164,8 @@ TEST_F(GangWindowTest, OneStartRunsEveryTickedBoxAndTheRowsShowTheVerdicts) {
 TEST_F(GangWindowTest, AFailedRowTellsItsStepItsCodeAndWhereItsBoxStopped) {
   root.WriteFile("halfway/emulator.ini", "report_delay_us = 2000\nstuck_bits = 0x100:0xFF\n");
   window.reset();
-  GangWindowSetup setup{{}, clock, sleeper, operatorPrompter, {}, {}, {}};
-  for (const char* name : {"halfway", "stuck"}) {
-    std::string error;
-    transports.push_back(MakeEmulatorTransport(root.Path() / name, error));
-    ASSERT_NE(transports.back(), nullptr) << error;
-    setup.boxes.push_back(GangBox{name, *transports.back()});
-  }
-  setup.settings.image = root.Path() / "image.bin";
-  setup.settings.chipEntry = "KV5512";
-  setup.settings.rollnum = true;
-  setup.settings.cpDirectory = root.Path() / "cp";
+  GangWindowSetup setup = SetupWithBoxes({"halfway", "stuck"});
+  ASSERT_EQ(setup.boxes.size(), 2u);
   GangWindow gang(std::move(setup));
   gang.show();
   QSignalSpy finished(&gang, &GangWindow::CycleFinished);
