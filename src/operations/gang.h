@@ -12,6 +12,7 @@
 
 #include "device/hid_transport.h"
 #include "image/image_buffer.h"
+#include "operations/station_configuration.h"
 #include "operations/writability_check.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -93,10 +94,21 @@ struct GangLocks {
   std::mutex& journal;   // one journal append at a time
 };
 
+class Gang;
+
+// A gang, or why the source of its codes could not be opened (`error`, for the operator).
+struct [[nodiscard]] GangOpening {
+  std::unique_ptr<Gang> gang;
+  std::string error;
+};
+
 class Gang {
  public:
-  // The boxes' codes come from `codes` (the code database, say); nullptr: from the CP files.
+  // The boxes' codes come from `codes` (a source the front end lends, say); nullptr: from the CP files.
   Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes = nullptr);
+  // A gang whose boxes share the code source `station` names (code_source_factory.h).
+  [[nodiscard]] static GangOpening Open(const std::vector<GangBox>& boxes, const GangServices& services,
+                                        const StationConfiguration& station);
   ~Gang();
   Gang(const Gang&) = delete;
   Gang& operator=(const Gang&) = delete;

@@ -78,6 +78,15 @@ void RollnumEngine::ShowCodes() {
   seams_.view.SetReservedText(StrFormat("%010X", Reserved()));
 }
 
+void RollnumEngine::TakeSourceRange(const SourceRange& range) {
+  config_.values.rollnumMin = range.min;
+  config_.values.rollnumMax = range.max;
+  config_.values.nextRollnum = range.next;
+  config_.values.otpAddress = range.recordAddress;
+  LoadSyncCodes();
+  ShowCodes();
+}
+
 void RollnumEngine::ShowRollnum() {
   const std::uint32_t next = NextRollnum();
   ShowCodes();

@@ -51,6 +51,15 @@ inline constexpr const char* kCpLockFileName = "quillon.lock";
 
 class RollnumEngine;
 
+// What a code source other than the CP files (the code database) says the next chip receives: its range, the next
+// code and where the record goes in the chip.
+struct SourceRange {
+  std::uint32_t min = 0;
+  std::uint32_t max = 0;
+  std::uint32_t next = 0;
+  std::uint16_t recordAddress = 0;
+};
+
 // The warnings that refuse a record, without line end: "警告！ 滚码超限 [MIN, MAX]： NEXT" and
 // "警告！ RF 同步码无效 [4B, 3B]： SYNC4, SYNC3".
 std::string RangeWarning(std::uint32_t min, std::uint32_t max, std::uint32_t next, const TextCatalog& texts);
@@ -167,6 +176,10 @@ class RollnumEngine {
   bool CanReserve(std::string& reason) const;
   // Reloads sync4, sync3 and reserved for the next rollnum.
   void LoadSyncCodes();
+  // The one way a code source sets the range, next code and record address instead of the CP files (nothing is
+  // written to them): loads the sync codes of that code from the CP directory's code lists and shows the codes,
+  // judging nothing, since the source judges at the burn whether its code can be used.
+  void TakeSourceRange(const SourceRange& range);
 
   // For a code source working through this engine: a timestamped line on the log, and a warning (the line and a
   // message box).
