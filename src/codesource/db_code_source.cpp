@@ -86,15 +86,9 @@ bool DbCodeSource::Refresh(RollnumEngine& box, std::string& refusal) {
 }
 
 void DbCodeSource::TakeUpcoming(RollnumEngine& box, const CodeRange& upcoming) {
-  CpValues& values = box.Config().values;
-  values.rollnumMin = upcoming.min;
-  values.rollnumMax = upcoming.max;
-  values.nextRollnum = EngineNext(upcoming);
-  values.otpAddress = upcoming.recordAddress;
-  box.LoadSyncCodes();
   // The rolling-code group shows the database's next code, not the CP file's the engine read first. Nothing is
   // judged here: the burn judges the code it reserves.
-  box.ShowCodes();
+  box.TakeSourceRange(SourceRange{upcoming.min, upcoming.max, EngineNext(upcoming), upcoming.recordAddress});
 }
 
 std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const CodeClaim& claim) {
@@ -117,10 +111,9 @@ std::optional<RollnumRecord> DbCodeSource::Reserve(RollnumEngine& box, const Cod
                            box));
     return std::nullopt;
   }
-  CpValues& values = box.Config().values;
-  values.nextRollnum = reserved.value->code;
-  values.otpAddress = reserved.value->recordAddress;
-  box.LoadSyncCodes();
+  // The engine makes the record of the reserved code (its sync codes from the CP directory's lists).
+  box.TakeSourceRange(
+      SourceRange{box.RollnumMin(), box.RollnumMax(), reserved.value->code, reserved.value->recordAddress});
   const RollnumRecord record = box.Record();
   const Held held{reserved.value->id, record};
   if (record.sync4 == 0 || record.sync3 == 0) {
@@ -169,16 +162,16 @@ DbResult<DbDone> DbCodeSource::Record(const Unsettled& outcome) {
   }
 }
 
-std::vector<DbCodeSource::UnsentOutcome> DbCodeSource::SendUnsettled() {
+std::vector<UnrecordedOutcome> DbCodeSource::SendUnsettled() {
   const std::lock_guard guard(mutex_);
   std::vector<Unsettled> waiting = std::move(unsettled_);
   unsettled_.clear();
-  std::vector<UnsentOutcome> unsent;
+  std::vector<UnrecordedOutcome> unsent;
   for (const Unsettled& outcome : waiting) {
     const DbResult<DbDone> done = Record(outcome);
     if (done.Ok()) continue;
     unsettled_.push_back(outcome);
-    unsent.push_back(UnsentOutcome{outcome.held.record.rollnum, outcome.state, done.reason});
+    unsent.push_back(UnrecordedOutcome{outcome.held.record.rollnum, CodeStateName(outcome.state), done.reason});
   }
   return unsent;
 }

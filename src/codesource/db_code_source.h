@@ -49,15 +49,10 @@ class DbCodeSource final : public CodeSource {
   std::vector<RollnumRecord> TakeLeftOver() override { return {}; }
   std::vector<RollnumRecord> Outstanding() const override;
 
-  // An outcome the server has not recorded yet.
-  struct UnsentOutcome {
-    std::uint32_t code = 0;
-    CodeState state = CodeState::Passed;
-    std::string reason;  // why the last try failed
-  };
-  // Sends again, now, every outcome the server missed: a run that burns one chip and ends has no next chip to send
-  // them before. What still could not be sent is kept (the next chip tries again) and returned.
-  [[nodiscard]] std::vector<UnsentOutcome> SendUnsettled();
+  // Sends again, now, every outcome the server missed; what still could not be sent is kept (the next chip tries
+  // again) and returned.
+  [[nodiscard]] std::vector<UnrecordedOutcome> SendUnsettled() override;
+  std::string DisplayName() const override { return ServerName(); }
 
   // The server as people may see it: the URL without its password.
   std::string ServerName() const { return store_.Connection().DisplayName(); }

@@ -2,19 +2,26 @@
 
 #include <thread>
 
+#include "operations/code_source_factory.h"
 #include "operations/gang_station.h"
 #include "platform/text_format.h"
 #include "production/journal_file.h"
-#include "rollnum/cp_file_code_source.h"
 
 namespace quillon {
 
 Gang::Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes)
-    : services_(services), codes_(codes ? std::move(codes) : std::make_unique<CpFileCodeSource>()) {
+    : services_(services), codes_(codes ? std::move(codes) : OpenCodeSource(StationConfiguration{}).source) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     stations_.push_back(std::make_unique<GangStation>(i, boxes[i], services_,
                                                       GangLocks{outputLock_, questionLock_, journalLock_}, *codes_));
   }
+}
+
+GangOpening Gang::Open(const std::vector<GangBox>& boxes, const GangServices& services,
+                       const StationConfiguration& station) {
+  CodeSourceOpening opened = OpenCodeSource(station);
+  if (!opened.source) return {nullptr, opened.error};
+  return {std::make_unique<Gang>(boxes, services, std::move(opened.source)), {}};
 }
 
 Gang::~Gang() = default;

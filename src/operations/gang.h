@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "operations/gang_types.h"
+#include "operations/station_configuration.h"
 #include "rollnum/code_source.h"
 
 // Gang programming: several programmer boxes on one PC, each burning its own chip at the same time. Every box has
@@ -22,10 +23,21 @@ namespace quillon {
 
 class GangStation;
 
+class Gang;
+
+// A gang, or why the source of its codes could not be opened (`error`, for the operator).
+struct [[nodiscard]] GangOpening {
+  std::unique_ptr<Gang> gang;
+  std::string error;
+};
+
 class Gang {
  public:
-  // The boxes' codes come from `codes` (the code database, say); nullptr: from the CP files.
+  // The boxes' codes come from `codes` (a source the front end lends, say); nullptr: from the CP files.
   Gang(const std::vector<GangBox>& boxes, const GangServices& services, std::unique_ptr<CodeSource> codes = nullptr);
+  // A gang whose boxes share the code source `station` names (code_source_factory.h).
+  [[nodiscard]] static GangOpening Open(const std::vector<GangBox>& boxes, const GangServices& services,
+                                        const StationConfiguration& station);
   ~Gang();
   Gang(const Gang&) = delete;
   Gang& operator=(const Gang&) = delete;

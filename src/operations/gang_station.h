@@ -79,6 +79,8 @@ class GangStation {
     void GiveBack(RollnumEngine& box, const RollnumRecord& record, const std::string& failedStep) override;
     std::vector<RollnumRecord> TakeLeftOver() override { return shared_.TakeLeftOver(); }
     std::vector<RollnumRecord> Outstanding() const override { return shared_.Outstanding(); }
+    std::string DisplayName() const override { return shared_.DisplayName(); }
+    std::vector<UnrecordedOutcome> SendUnsettled() override { return shared_.SendUnsettled(); }
 
     std::optional<std::uint32_t> onChip;
     std::optional<std::uint32_t> givenBack;  // the code the chip took last and gave back

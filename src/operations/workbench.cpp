@@ -9,7 +9,28 @@ Workbench::Workbench(const WorkbenchSeams& seams)
                             CpSeams{seams.console, log_, seams.prompter, seams_.codePage}}),
       device_(DeviceOperationSeams{
           DeviceSeams{seams.transport, seams.console, seams.prompter, seams.progress, seams.sleeper, seams.texts}, log_,
-          seams.image, seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {}
+          seams.image, seams.grid, seams.range, seams.fields, rollnum_, seams_.codePage}) {
+  if (!seams.station.cpDirectory.empty()) rollnum_.SetCpDirectory(seams.station.cpDirectory);
+}
+
+StationConfiguration Workbench::Station() const {
+  StationConfiguration station = seams_.station;
+  station.cpDirectory = rollnum_.CpDirectory();
+  station.language = log_.Texts().Lang();
+  return station;
+}
+
+bool Workbench::UseStationCodeSource(bool followSwitch, std::string& error) {
+  if (seams_.station.codes == CodeSourceKind::CpFiles) return true;
+  CodeSourceOpening opened = OpenCodeSource(seams_.station);
+  if (!opened.source) {
+    error = opened.error;
+    return false;
+  }
+  codes_ = std::move(opened.source);
+  device_.SetCodeSource(codes_.get(), followSwitch);
+  return true;
+}
 
 ImageCommandSeams Workbench::FileSeams() {
   return ImageCommandSeams{seams_.image,   log_,        seams_.progress, seams_.prompter,

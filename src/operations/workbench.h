@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "device/hid_transport.h"
 #include "image/buffer_commands.h"
 #include "image/grid_view.h"
@@ -7,8 +10,10 @@
 #include "image/image_file_commands.h"
 #include "image/range_fields.h"
 #include "image/search_fill_view.h"
+#include "operations/code_source_factory.h"
 #include "operations/device_operations.h"
 #include "operations/operation_fields.h"
+#include "operations/station_configuration.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
@@ -59,6 +64,9 @@ struct WorkbenchSeams {
   CodePage codePage;
   // The language of the log lines and messages (never of the files written); Chinese unless a front end chose.
   TextCatalog texts{};
+  // The station this box works for (copied): its CP directory, when given, is the engine's from the start; its code
+  // source is opened by UseStationCodeSource.
+  StationConfiguration station{};
 };
 
 // What an image load does to the rolling code shown: the window reads the CP files again when burning is on (a new
@@ -82,6 +90,16 @@ class Workbench {
   RollnumEngine& Rollnum() { return rollnum_; }
   // The device operations with what they keep between runs: lastOk, the chip type, the tally.
   DeviceOperations& Device() { return device_; }
+  // The station as its front end configured it, with the CP directory and the language this box works with now.
+  StationConfiguration Station() const;
+  // Burns take their codes from the station's code source (code_source_factory.h), which this Workbench owns. One
+  // box on the CP files needs none: its engine reserves from them itself, holding the CP directory for the whole
+  // chip. With `followSwitch` (a window's station), only burns with rolling-code burning on stamp a code from it.
+  // False, with the reason in `error` for the operator, when the source cannot be opened.
+  [[nodiscard]] bool UseStationCodeSource(bool followSwitch, std::string& error);
+  // The source UseStationCodeSource opened; nullptr before, and for one box on the CP files.
+  CodeSource* Codes() { return codes_.get(); }
+
   // The pattern of the last search and its last hit.
   const FindState& Find() const { return find_; }
 
@@ -104,6 +122,7 @@ class Workbench {
   OperationLog log_;
   RollnumEngine rollnum_;
   FindState find_;
+  std::unique_ptr<CodeSource> codes_;  // before device_, which points at it
   DeviceOperations device_;
 };
 

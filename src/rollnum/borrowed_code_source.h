@@ -24,6 +24,8 @@ class BorrowedCodeSource final : public CodeSource {
   }
   std::vector<RollnumRecord> TakeLeftOver() override { return lender_.TakeLeftOver(); }
   std::vector<RollnumRecord> Outstanding() const override { return lender_.Outstanding(); }
+  std::string DisplayName() const override { return lender_.DisplayName(); }
+  std::vector<UnrecordedOutcome> SendUnsettled() override { return lender_.SendUnsettled(); }
 
  private:
   CodeSource& lender_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct CodeClaim {
   std::string imageMd5;   // of the bytes the burn wrote
 };
 
+// The fate of a chip that the source could not record yet (its server did not answer).
+struct UnrecordedOutcome {
+  std::uint32_t code = 0;
+  std::string state;   // "passed", "failed", "given back": as the source records it
+  std::string reason;  // why the last try failed, fit to be shown
+};
+
 class CodeSource {
  public:
   virtual ~CodeSource() = default;
@@ -54,6 +62,14 @@ class CodeSource {
   virtual std::vector<RollnumRecord> TakeLeftOver() = 0;
   // Codes reserved and neither marked nor given back yet: chips whose operation has not ended (or never will).
   virtual std::vector<RollnumRecord> Outstanding() const = 0;
+
+  // Where the codes come from as people may see it (a server without its password); empty for the CP files, whose
+  // directory the station shows anyway.
+  virtual std::string DisplayName() const { return {}; }
+  // Records, now, every chip's fate the source could not record when the chip ended, and returns what still could
+  // not be (kept for the next try): a run that burns one chip and ends has no next chip to send them before. A
+  // source that records at once (the CP files) has nothing to send.
+  [[nodiscard]] virtual std::vector<UnrecordedOutcome> SendUnsettled() { return {}; }
 };
 
 }  // namespace quillon

@@ -25,6 +25,16 @@ std::optional<std::string> RollnumEngine::RecordRefusal() const {
   return std::nullopt;
 }
 
+void RollnumEngine::TakeSourceRange(const SourceRange& range) {
+  CpValues& values = Config().values;
+  values.rollnumMin = range.min;
+  values.rollnumMax = range.max;
+  values.nextRollnum = range.next;
+  values.otpAddress = range.recordAddress;
+  LoadSyncCodes();
+  ShowCodes();
+}
+
 void RollnumEngine::ShowRollnum() {
   const std::uint32_t next = NextRollnum();
   ShowCodes();

@@ -47,6 +47,15 @@ struct RollnumSeams {
   CpSeams io;
 };
 
+// What a code source other than the CP files (the code database) says the next chip receives: its range, the next
+// code and where the record goes in the chip.
+struct SourceRange {
+  std::uint32_t min = 0;
+  std::uint32_t max = 0;
+  std::uint32_t next = 0;
+  std::uint16_t recordAddress = 0;
+};
+
 class RollnumEngine {
  public:
   explicit RollnumEngine(const RollnumSeams& seams)
@@ -137,6 +146,10 @@ class RollnumEngine {
   bool CanReserve(std::string& reason) const { return store_.CanReserve(reason); }
   // Reloads sync4, sync3 and reserved for the next rollnum.
   void LoadSyncCodes() { stamp_.LoadSyncCodes(Config(), CpDirectory(), seams_.io.prompter); }
+  // The one way a code source sets the range, next code and record address instead of the CP files (nothing is
+  // written to them): loads the sync codes of that code from the CP directory's code lists and shows the codes,
+  // judging nothing, since the source judges at the burn whether its code can be used.
+  void TakeSourceRange(const SourceRange& range);
 
   // For a code source working through this engine: a timestamped line on the log, and a warning (the line and a
   // message box).

@@ -22,10 +22,8 @@
 #include "platform/number_reader.h"
 #include "platform/settings_store.h"
 #include "platform/station_identity.h"
-#ifdef QUILLON_CODE_DATABASE
-#include "codesource/db_code_source.h"
+#include "operations/code_source_factory.h"
 #include "rollnum/borrowed_code_source.h"
-#endif
 #include "platform/text_format.h"
 #include "ui/about_dialog.h"
 #include "ui/gang_window.h"
@@ -157,25 +155,36 @@ bool CQuillonDlg::BoxChosen() {
 QString CQuillonDlg::Title() const {
   // The CP files are the default and leave the title as it always was; a database is named in it.
   const QString title = MainWindowTitle(emulateDir_, boxes_);
-  return codes_ ? title + UiText(" [滚码: %1]").arg(codeSourceName_) : title;
+  return bench_ && bench_->Codes() ? title + UiText(" [滚码: %1]").arg(codeSourceName_) : title;
+}
+
+StationConfiguration CQuillonDlg::WindowStation() const {
+  StationConfiguration station;
+  // The CP directory is the engine's, read from "CPConfigFilePath" at its start-up and changed by the CP dialog.
+  const std::string url = settings_.GetString(kSettingCodeDatabase, "");
+  if (CodeDatabaseBuilt() && !url.empty()) {
+    station.codes = CodeSourceKind::CodeDatabase;
+    station.database.url = url;
+  }
+  // Named as quillon-cli names a station, so that a window beside a script can be given a name of its own.
+  const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
+  station.name = named && !named->empty() ? *named : StationName();
+  station.language = language_;
+  return station;
 }
 
 void CQuillonDlg::OpenCodeSource() {
-#ifdef QUILLON_CODE_DATABASE
-  const std::string url = settings_.GetString(kSettingCodeDatabase, "");
-  if (!url.empty()) {
-    DbConnection connection(url);
-    codeSourceName_ = UiText("数据库 ") + QString::fromStdString(connection.DisplayName());
-    // Named as quillon-cli names a station, so that a window beside a script can be given a name of its own.
-    const std::optional<std::string> named = EnvironmentVariable(kStationVariable);
-    codes_ = std::make_unique<DbCodeSource>(std::move(connection), named && !named->empty() ? *named : StationName());
-    // The switch still decides whether a burn stamps a code; when it does, the code comes from the database.
-    bench_->Device().SetCodeSource(codes_.get(), true);
+  // The switch still decides whether a burn stamps a code; when it does, the code comes from the station's source.
+  std::string error;
+  if (!bench_->UseStationCodeSource(true, error)) {
+    bench_->Log().AppendTimestamp();
+    bench_->Log().Append(0, error + "\r\n");
   }
-#endif
+  const CodeSource* codes = bench_->Codes();
+  if (codes != nullptr) codeSourceName_ = UiText("数据库 ") + QString::fromStdString(codes->DisplayName());
   // The group is too narrow for a server's name: the caption tells the kind, the tool tip the server.
   auto* group = ControlAs<QGroupBox>(id::kRollnumGroup);
-  if (codes_) group->setTitle(UiText("待烧滚码区（数据库）"));
+  if (codes != nullptr) group->setTitle(UiText("待烧滚码区（数据库）"));
   group->setToolTip(UiText("滚码来源：%1").arg(codeSourceName_));
 }
 
@@ -329,9 +338,10 @@ void CQuillonDlg::CreateCore() {
   offThread_ = std::make_unique<HandedOverViews>(worker_->Calls(), *range_, *grid_, *operationFields_, *rollnumView_,
                                                  *searchFill_, *progress_, *prompter_, console_);
   HandedOverViews& views = *offThread_;
-  bench_ = std::make_unique<Workbench>(WorkbenchSeams{
-      transport_, views.console, views.prompter, views.progress, sleeper_, image_, views.grid, views.range,
-      views.fields, views.rollnum, views.searchFill, clock_, settings_, CodePage(), TextCatalog(language_)});
+  bench_ = std::make_unique<Workbench>(WorkbenchSeams{transport_, views.console, views.prompter, views.progress,
+                                                      sleeper_, image_, views.grid, views.range, views.fields,
+                                                      views.rollnum, views.searchFill, clock_, settings_, CodePage(),
+                                                      TextCatalog(language_), WindowStation()});
 }
 
 void CQuillonDlg::CreateMenus() {
@@ -404,17 +414,14 @@ void CQuillonDlg::OpenGangWindow() {
   }
   setup.settings.rollnum = bench_->Rollnum().RollnumEnabled();
   setup.settings.cpDirectory = bench_->Rollnum().CpDirectory();
-#ifdef QUILLON_CODE_DATABASE
   // A station on the code database burns its gang's codes from it too, never from the CP files: from this window's
   // own source, which holds the station's name on the database (a second one would be refused as a namesake).
-  const std::string url = settings_.GetString(kSettingCodeDatabase, "");
-  if (codes_ && !url.empty()) {
-    setup.openCodeSource = [codes = codes_.get()]() -> std::unique_ptr<CodeSource> {
+  if (CodeSource* codes = bench_->Codes()) {
+    setup.openCodeSource = [codes]() -> std::unique_ptr<CodeSource> {
       return std::make_unique<BorrowedCodeSource>(*codes);
     };
     setup.codeSourceName = codeSourceName_;
   }
-#endif
   GangWindow gang(std::move(setup), this);
   // The gang's chips are this station's chips too.
   connect(&gang, &GangWindow::ChipCounted, this,

@@ -16,6 +16,7 @@
 #include "image/image_buffer.h"
 #include "image/image_file_commands.h"
 #include "operations/device_operations.h"
+#include "operations/station_configuration.h"
 #include "operations/workbench.h"
 #include "operations/labelled_commands.h"
 #include "platform/operation_log.h"
@@ -248,7 +249,10 @@ class CQuillonDlg final : public QDialog {
   std::map<int, QAction*> commands_;
   std::map<int, QMenu*> dropDowns_;
   QAction* traceChipAction_ = nullptr;  // the window menu's "芯片追溯"
-  // Reads "CodeDatabase": with a URL, the burns take their codes from that database (see codes_).
+  // The station the window's box works for, from the operator's settings: with a URL in "CodeDatabase" (in a build
+  // with the code database), the burns take their codes from that database.
+  StationConfiguration WindowStation() const;
+  // Opens the station's code source in the Workbench and names it in the rolling-code group.
   void OpenCodeSource();
   // The window's title: the box in use and, when it is not the CP files, where the codes come from.
   QString Title() const;
@@ -265,9 +269,7 @@ class CQuillonDlg final : public QDialog {
   // The operations' thread and the views it reports to (built before bench_, which reports to them).
   std::unique_ptr<WindowWorker> worker_;
   std::unique_ptr<HandedOverViews> offThread_;
-  // Where the codes come from: the code database "CodeDatabase" names (outlives bench_, whose burns use it), or
-  // nothing for the CP files; and how the title and the rolling-code group name it.
-  std::unique_ptr<CodeSource> codes_;
+  // How the title and the rolling-code group name where the codes come from (the Workbench holds the source).
   QString codeSourceName_ = UiText("CP 文件");
   // The log, the code page of the CP files, the rolling-code engine, the find state and the device operations of
   // the window's box, over the window's views (built in CreateCore, after the controls).

@@ -11,10 +11,9 @@ namespace quillon::ui {
 
 bool CQuillonDlg::TraceChip() {
   if (!BoxChosen()) return false;
-  std::string databaseUrl;
-#ifdef QUILLON_CODE_DATABASE
-  databaseUrl = settings_.GetString(kSettingCodeDatabase, "");
-#endif
+  // A station whose journal is the code database traces the chip's code there too.
+  const StationConfiguration station = bench_->Station();
+  const std::string databaseUrl = station.Journal() == JournalStore::CodeDatabase ? station.database.url : "";
   // The chip and the journal are read first; the dialog shows what was found once the box is done with.
   const std::optional<ChipTrace> trace = ReadChipTrace(*bench_, *prompter_, databaseUrl);
   if (!trace) return false;

@@ -14,9 +14,10 @@ declare -A layer=(
   [image]=3
   [device]=4
   [emulator]=5 [rollnum]=5
-  [operations]=6 [codesource]=6
-  [ui]=7
-  [app]=8
+  [codesource]=6
+  [operations]=7
+  [ui]=8
+  [app]=9
 )
 
 status=0

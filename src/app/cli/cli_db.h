@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +8,6 @@
 #include "app/cli/cli_db_options.h"
 #include "app/cli/cli_environment.h"
 #include "codedb/db_connection.h"
-#include "codesource/db_code_source.h"
-#include "platform/sleeper.h"
-#include "platform/station_identity.h"
-#include "rollnum/code_source.h"
 
 // The code database commands of quillon-cli. The database comes from --db URL or QUILLON_DB; the password from the
 // URL, --db-password-file FILE, QUILLON_DB_PASSWORD_FILE or libpq's own PGPASSWORD / PGPASSFILE. Whatever is printed
@@ -37,18 +32,5 @@ std::vector<CliCommand> DatabaseCommands();
 // them used in different operations, and every code a journal used that the database will still hand out.
 int RunDbJournalCheck(const DbConnection& connection, const std::vector<std::filesystem::path>& csvJournals);
 int RunDbJournalExport(const DbConnection& connection);
-
-// The station's name in the database: --station NAME, else QUILLON_STATION (kStationVariable), else the host name. A
-// station marks the codes it still holds under its name interrupted when it starts, and is refused while another
-// running process holds the name.
-// The code database the options (or QUILLON_DB) name, as the code source of burn, auto and gang auto with --rollnum.
-// Nothing, with `error` set, when no URL is given or the password file cannot be read; the server is first reached
-// by the first chip.
-std::unique_ptr<DbCodeSource> OpenDbCodeSource(const DbOptions& options, std::string& error);
-
-// The end of a run that burnt with the code database: an outcome of a chip that could not reach the server is sent
-// again a few times, a second apart, since no next chip of this process will send it. False, after saying on
-// standard error which chip's outcome is not recorded, when it still could not be sent.
-[[nodiscard]] bool OutcomesRecordedBeforeExit(DbCodeSource& codes, Sleeper& sleeper, const char* command);
 
 }  // namespace quillon::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/cli_boxes.h"
+#include "app/cli/cli_station.h"
 #include "device/chip_models.h"
 #include "operations/chip_type.h"
 #include "operations/gang.h"
@@ -15,9 +16,6 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/text_format.h"
-#ifdef QUILLON_CODE_DATABASE
-#include "app/cli/cli_db.h"
-#endif
 
 namespace quillon::cli {
 
@@ -176,31 +174,21 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     return kExitOk;
   }
   std::string error;
-  CommandArgs words = args;
-  std::unique_ptr<CodeSource> codes;
-#ifdef QUILLON_CODE_DATABASE
-  DbCodeSource* dbCodes = nullptr;  // owned by the gang from its start on
-  const auto db = TakeDbOptions(args, error);
+  const std::optional<DbOptions> db = TakeStationOptions(args, error);
   if (!db) return UsageError("gang: " + error + "\n" + kGangUsage);
-  words = db->rest;
-#endif
-  const auto options = ReadGangOptions(words, error);
+  const auto options = ReadGangOptions(db->rest, error);
   if (!options) return UsageError("gang: " + error + "\n" + kGangUsage);
-#ifdef QUILLON_CODE_DATABASE
   if ((db->url || db->passwordFile) && !options->rollnum) {
     return UsageError("gang: --db goes with --rollnum: the database hands out rolling codes\n" +
                       std::string(kGangUsage));
   }
-  if (options->rollnum && NamesDatabase(*db)) {
-    std::unique_ptr<DbCodeSource> opened = OpenDbCodeSource(*db, error);
-    if (!opened) {
-      std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", error.c_str());
-      return kExitFailed;
-    }
-    dbCodes = opened.get();
-    codes = std::move(opened);
+  std::filesystem::path cpDirectory;
+  if (options->cpDirectory) cpDirectory = AbsoluteOrAsGiven(PathFromUtf8(*options->cpDirectory));
+  const std::optional<StationConfiguration> station = CliStation(env, cpDirectory, *db, options->rollnum, error);
+  if (!station) {
+    std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", error.c_str());
+    return kExitFailed;
   }
-#endif
 
   auto boxes = CliBoxes::Load(env.Options(), error);
   if (!boxes) {
@@ -218,13 +206,18 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
     transports.push_back(boxes->Take(index));
     gangBoxes.push_back(GangBox{label, *transports.back()});
   }
-  Gang gang(gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter(), env.texts()},
-            std::move(codes));
+  GangOpening opened = Gang::Open(
+      gangBoxes, GangServices{env.clock(), env.sleeper(), env.console(), env.prompter(), env.texts()}, *station);
+  if (!opened.gang) {
+    std::fprintf(stderr, "quillon-cli: gang: %s; nothing was sent to any programmer\n", opened.error.c_str());
+    return kExitFailed;
+  }
+  Gang& gang = *opened.gang;
   GangSettings settings;
   settings.image = AbsoluteOrAsGiven(PathFromUtf8(options->image));
   settings.chipEntry = options->chip;
   settings.rollnum = options->rollnum;
-  if (options->cpDirectory) settings.cpDirectory = AbsoluteOrAsGiven(PathFromUtf8(*options->cpDirectory));
+  settings.cpDirectory = station->cpDirectory;
   settings.codePage = options->codePage;
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   settings.unchecked = options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse;
@@ -249,9 +242,7 @@ int RunGangCommand(CliEnvironment& env, const CommandArgs& args) {
   const std::string table = "\n" + GangTable(results);
   std::fwrite(table.data(), 1, table.size(), stdout);
   std::fflush(stdout);
-#ifdef QUILLON_CODE_DATABASE
-  if (dbCodes != nullptr && !OutcomesRecordedBeforeExit(*dbCodes, env.sleeper(), "gang")) return kExitFailed;
-#endif
+  if (!OutcomesRecordedBeforeExit(gang.Codes(), env.sleeper(), "gang")) return kExitFailed;
   for (const GangChipResult& result : results) {
     if (!result.passed) return kExitFailed;
   }

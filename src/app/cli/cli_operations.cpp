@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/cli/cli_boxes.h"
+#include "app/cli/cli_cp_options.h"
 #include "app/cli/cli_device_options.h"
+#include "app/cli/cli_station.h"
 #include "app/cli/cli_workbench.h"
 #include "image/image_file_commands.h"
 #include "operations/device_operations.h"
@@ -19,9 +21,6 @@
 #include "platform/paths.h"
 #include "platform/text_format.h"
 #include "rollnum/rollnum_engine.h"
-#ifdef QUILLON_CODE_DATABASE
-#include "app/cli/cli_db.h"
-#endif
 
 namespace quillon::cli {
 
@@ -160,21 +159,25 @@ std::string RollnumOffReason(const RollnumEngine& engine) {
 // stored switch).
 class OperationSession {
  public:
-  OperationSession(CliEnvironment& env, const OperationOptions& options, HidTransport& transport)
-      : cli_(env, transport, options.codePage ? CodePage(*options.codePage) : CodePage()), bench_(cli_.Bench()) {
-    cli_.UseCpDirectory(options.cpDirectory);
-  }
+  OperationSession(CliEnvironment& env, const OperationOptions& options, HidTransport& transport,
+                   const StationConfiguration& station)
+      : cli_(env, transport, options.codePage ? CodePage(*options.codePage) : CodePage(), LogStream::StandardOutput,
+             station),
+        bench_(cli_.Bench()) {}
 
   // --rollnum: burning on, the configuration of the session's CP directory read and the record loaded. False,
   // after saying why, when burning cannot be on.
-  // With `codes` (the code database), every burn takes its code from there; the burn checks the source itself.
-  bool TurnRollnumOn(CodeSource* codes) {
+  // A station on another code source than the CP files (the code database) takes every burn's code from there; the
+  // burn checks the source itself.
+  bool TurnRollnumOn(const char* command) {
     RollnumEngine& rollnum = bench_.Rollnum();
     rollnum.SetRollnumEnabled(true);
-    if (codes != nullptr) {
-      bench_.Device().SetCodeSource(codes);
-      return true;
+    std::string error;
+    if (!bench_.UseStationCodeSource(false, error)) {
+      std::fprintf(stderr, "quillon-cli: %s: %s; nothing was sent to the programmer\n", command, error.c_str());
+      return false;
     }
+    if (bench_.Codes() != nullptr) return true;
     rollnum.RefreshRollnum();
     if (rollnum.RollnumEnabled()) return true;
     cli_.FlushLog();
@@ -216,6 +219,12 @@ class OperationSession {
   }
 
   DeviceOperations& Operations() { return bench_.Device(); }
+
+  // A station whose code source's server missed a chip's outcome: sent again before the command ends.
+  bool OutcomesRecorded(Sleeper& sleeper, const char* command) {
+    CodeSource* codes = bench_.Codes();
+    return codes == nullptr || OutcomesRecordedBeforeExit(*codes, sleeper, command);
+  }
 
   // After a burn with --rollnum: false, after saying so, when the code the next chip is to receive could not be
   // written to CP_Config_File2.txt. The engine's guard against handing out a code twice lives only as long as this
@@ -273,40 +282,32 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   }
   std::string error;
   CommandArgs words = args;
-  std::unique_ptr<CodeSource> codes;
-#ifdef QUILLON_CODE_DATABASE
-  DbCodeSource* dbCodes = nullptr;
-  std::optional<DbOptions> db;
+  DbOptions db;
   if (spec.options == OptionSet::Burn) {
-    db = TakeDbOptions(args, error);
-    if (!db) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
-    words = db->rest;
+    const std::optional<DbOptions> taken = TakeStationOptions(args, error);
+    if (!taken) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
+    db = *taken;
+    words = db.rest;
   }
-#endif
   const auto options = ReadOptions(spec, words, error);
   if (!options) return UsageError(std::string(spec.name) + ": " + error + "\n" + Usage(spec));
-#ifdef QUILLON_CODE_DATABASE
-  if (db && (db->url || db->passwordFile) && !options->rollnum) {
+  if ((db.url || db.passwordFile) && !options->rollnum) {
     return UsageError(std::string(spec.name) + ": --db goes with --rollnum: the database hands out rolling codes\n" +
                       Usage(spec));
   }
-  if (db && options->rollnum && NamesDatabase(*db)) {
-    std::unique_ptr<DbCodeSource> opened = OpenDbCodeSource(*db, error);
-    if (!opened) {
-      std::fprintf(stderr, "quillon-cli: %s: %s; nothing was sent to the programmer\n", spec.name, error.c_str());
-      return kExitFailed;
-    }
-    dbCodes = opened.get();
-    codes = std::move(opened);
+  const std::optional<StationConfiguration> station =
+      CliStation(env, CpDirectoryOf(options->cpDirectory), db, options->rollnum, error);
+  if (!station) {
+    std::fprintf(stderr, "quillon-cli: %s: %s; nothing was sent to the programmer\n", spec.name, error.c_str());
+    return kExitFailed;
   }
-#endif
 
   const ChosenTransport chosen = ChooseTransport(env.Options());
   if (!chosen.transport) return chosen.exitStatus;
-  OperationSession session(env, *options, *chosen.transport);
+  OperationSession session(env, *options, *chosen.transport, *station);
   // No one to ask on a production line: a chip that cannot be checked is burnt only when the script says so.
   session.Operations().SetUncheckedBurn(options->force ? UncheckedBurn::Force : UncheckedBurn::Refuse);
-  if (options->rollnum && !session.TurnRollnumOn(codes.get())) return kExitFailed;
+  if (options->rollnum && !session.TurnRollnumOn(spec.name)) return kExitFailed;
   // A script asked for this chip type: a box that did not take it must not go on to burn as another model.
   if (options->chip && !session.SelectChip(*options->chip)) {
     std::fprintf(stderr,
@@ -321,9 +322,7 @@ int RunOperation(Operation operation, CliEnvironment& env, const CommandArgs& ar
   if (operation == Operation::Erase) session.SetEraseFields(*options);
   const bool done = Run(spec, *options, session);
   const bool codeKept = !options->rollnum || session.RollnumWrittenBack();
-#ifdef QUILLON_CODE_DATABASE
-  if (dbCodes != nullptr && !OutcomesRecordedBeforeExit(*dbCodes, env.sleeper(), spec.name)) return kExitFailed;
-#endif
+  if (!session.OutcomesRecorded(env.sleeper(), spec.name)) return kExitFailed;
   return done && codeKept ? kExitOk : kExitFailed;
 }
 

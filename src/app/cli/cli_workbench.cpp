@@ -7,9 +7,10 @@
 
 namespace quillon::cli {
 
-CliWorkbench::CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage, LogStream logStream)
+CliWorkbench::CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage, LogStream logStream,
+                           const StationConfiguration& station)
     : bench_(WorkbenchSeams{transport, env.console(), env.prompter(), progress_, env.sleeper(), image_, grid_, range,
-                            fields, rollnumView, searchFill, env.clock(), settings_, codePage, env.texts()}),
+                            fields, rollnumView, searchFill, env.clock(), settings_, codePage, env.texts(), station}),
       logStream_(logStream) {}
 
 CliWorkbench::CliWorkbench(CliEnvironment& env, const CodePage& codePage) : CliWorkbench(env, noBox_, codePage) {}

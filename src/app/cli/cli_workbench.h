@@ -10,6 +10,7 @@
 #include "image/range_fields.h"
 #include "image/search_fill_view.h"
 #include "operations/operation_fields.h"
+#include "operations/station_configuration.h"
 #include "operations/workbench.h"
 #include "platform/code_page.h"
 #include "platform/progress.h"
@@ -28,7 +29,7 @@ class CliWorkbench {
  public:
   // Over `transport`, which outlives this object.
   CliWorkbench(CliEnvironment& env, HidTransport& transport, const CodePage& codePage,
-               LogStream logStream = LogStream::StandardOutput);
+               LogStream logStream = LogStream::StandardOutput, const StationConfiguration& station = {});
   // For commands that never reach the box.
   CliWorkbench(CliEnvironment& env, const CodePage& codePage);
   ~CliWorkbench() { FlushLog(); }
