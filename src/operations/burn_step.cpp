@@ -77,6 +77,19 @@ void BurnStep::GiveBackUnsentCode(BurnOutcome& outcome) {
   outcome.sourceCode.reset();
 }
 
+bool BurnStep::WriteJournaled(const ImageBuffer& copy, std::uint32_t start, std::uint32_t count, const char* step) {
+  OperationLog& log = seams_.log;
+  const TextCatalog& texts = log.Texts();
+  const BlockWrite write = WriteBlockReporting(seams_.device, copy, start, count);
+  const bool ok = write.written == count && count != 0;
+  journal_.AddStep(step, ok);
+  log.AppendTimestamp();
+  log.Append(0, StrFormat(texts.Tr("实际写入字节数：%u，%s\r\n"), write.written,
+                          texts.Tr(ok ? QUILLON_TEXT("成功！") : QUILLON_TEXT("失败！"))));
+  if (!ok) ReportBrokenWrite(write);
+  return ok;
+}
+
 void BurnStep::ReportBrokenWrite(const BlockWrite& write) {
   // The bytes written count only what the box surely committed; what it acknowledged is in the chip all the same.
   if (!write.boxLost && write.acknowledged == 0) return;
@@ -168,16 +181,8 @@ BurnOutcome BurnStep::Run() {
   }
 
   log.Append(0, StrFormat(texts.Tr("需要写入字节数：%u\r\n"), range->count));
-  const BlockWrite image = WriteBlockReporting(seams_.device, copy, range->start, range->count);
-  outcome.ok = image.written == range->count && range->count != 0;
-  journal_.AddStep(kStepBurn, outcome.ok);
-  log.AppendTimestamp();
-  log.Append(0, StrFormat(texts.Tr("实际写入字节数：%u，%s\r\n"), image.written,
-                          texts.Tr(outcome.ok ? QUILLON_TEXT("成功！") : QUILLON_TEXT("失败！"))));
-  if (!outcome.ok) {
-    ReportBrokenWrite(image);
-    GiveBackUnsentCode(outcome);
-  }
+  outcome.ok = WriteJournaled(copy, range->start, range->count, kStepBurn);
+  if (!outcome.ok) GiveBackUnsentCode(outcome);
   if (!stamping || !outcome.ok) return outcome;
 
   if (!record) {
@@ -199,16 +204,8 @@ BurnOutcome BurnStep::Run() {
   log.AppendTimestamp();
   log.Append(0, StrFormat(texts.Tr("滚码=0x%08X, RF同步码4B=0x%08X, RF同步码3B=0x%06X\r\n"), record->rollnum,
                           record->sync4, record->sync3));
-  const BlockWrite recordWrite = WriteBlockReporting(seams_.device, copy, address, kRollnumRecordSize);
-  outcome.ok = recordWrite.written == kRollnumRecordSize;
-  journal_.AddStep(kStepRecord, outcome.ok);
-  log.AppendTimestamp();
-  log.Append(0, StrFormat(texts.Tr("实际写入字节数：%u，%s\r\n"), recordWrite.written,
-                          texts.Tr(outcome.ok ? QUILLON_TEXT("成功！") : QUILLON_TEXT("失败！"))));
-  if (!outcome.ok) {
-    ReportBrokenWrite(recordWrite);
-    return outcome;
-  }
+  outcome.ok = WriteJournaled(copy, address, kRollnumRecordSize, kStepRecord);
+  if (!outcome.ok) return outcome;
   rollnum.AdvanceRollnum(*record);
   outcome.stamped = *record;
   return outcome;

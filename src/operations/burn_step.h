@@ -67,6 +67,10 @@ class BurnStep {
   // timestamp and a message box say how many bytes it acknowledged (the chip is partly written) and that it was
   // lost; a lost box is a failed programmer-answer step of the journal record.
   void ReportBrokenWrite(const BlockWrite& write);
+  // Writes `count` bytes of `copy` from `start`, journals `step` and logs the bytes written; a broken write is
+  // reported as above. True when every byte was written (and there was one to write).
+  [[nodiscard]] bool WriteJournaled(const ImageBuffer& copy, std::uint32_t start, std::uint32_t count,
+                                    const char* step);
   // Who asks the source for a code: this box, its chip and the operation running.
   CodeClaim Claim() const;
   // Reserves the chip's code from the source into `outcome.sourceCode` and journals the reservation, before
