@@ -63,7 +63,9 @@ echo "== running the Windows tests under wine"
 # One wine server for the whole run instead of one per test program; it ends a few seconds after the last test.
 # A server still running for this prefix (an earlier run's) refuses to start a second one and serves all the same.
 WINEPREFIX="$prefix" wineserver --persistent=5 || true
-(cd "$build" && ctest -j 2 --output-on-failure)
+# A test program that timed out runs once more: on a loaded machine a wine process has been seen to hang after its
+# last line (a fuzz replay that had printed "4 inputs replayed", 0.3 s on its own). A real hang times out twice.
+(cd "$build" && ctest -j 2 --output-on-failure --repeat after-timeout:2)
 "$top/scripts/windows/check-console.sh" "$build/src/quillon-cli.exe" "$prefix"
 
 # A Windows and a Linux station of one line burning from one range of the code database (tests/codedb/
