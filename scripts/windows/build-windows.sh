@@ -63,22 +63,11 @@ echo "== running the Windows tests under wine"
 # One wine server for the whole run instead of one per test program; it ends a few seconds after the last test.
 # A server still running for this prefix (an earlier run's) refuses to start a second one and serves all the same.
 WINEPREFIX="$prefix" wineserver --persistent=5 || true
-# Wine starts its background processes (services, the host of the network driver that ws2_32 wakes, which every
-# program now loads through libpq) from the first program that needs them, and they may keep that program's output
-# open: ctest then waits for them until the test times out. A program started first, with no output to keep, starts
-# them instead and lives for the whole run.
-WINEPREFIX="$prefix" wine ping -n 100000 127.0.0.1 </dev/null >/dev/null 2>&1 &
-keeper=$!
-sleep 5
 # A test program that failed runs once more, and only a second failure fails the stage. Under wine we have seen a
 # program hang after its last line (a fuzz replay that had printed "4 inputs replayed"), one hang inside
 # WorkbenchThreadsTest (clean under ThreadSanitizer on Linux) and one "cannot start quillon-cli.exe: Internal error
 # (1359)", each passing at once when run again. A fault of ours fails both runs; the output of the first stays in the log.
-status=0
-(cd "$build" && ctest -j 2 --output-on-failure --repeat until-pass:2) || status=$?
-kill "$keeper" 2>/dev/null || true
-WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-[ "$status" -eq 0 ] || exit "$status"
+(cd "$build" && ctest -j 2 --output-on-failure --repeat until-pass:2)
 "$top/scripts/windows/check-console.sh" "$build/src/quillon-cli.exe" "$prefix"
 
 # A Windows and a Linux station of one line burning from one range of the code database (tests/codedb/
