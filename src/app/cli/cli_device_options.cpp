@@ -35,47 +35,42 @@ bool ReadCodePage(const std::string& value, OperationOptions& options, std::stri
   return true;
 }
 
+// The value as it is, into `field`: the command checks it where it is used.
+template <std::optional<std::string> OperationOptions::*field>
+bool ReadText(const std::string& value, OperationOptions& options, std::string& /*error*/) {
+  options.*field = value;
+  return true;
+}
+
+// A switch: present is on.
+template <bool OperationOptions::*flag>
+bool SetSwitch(const std::string& /*value*/, OperationOptions& options, std::string& /*error*/) {
+  options.*flag = true;
+  return true;
+}
+
 constexpr DeviceOption kDeviceOptions[]{
     {"--chip", "MODEL", OptionSet::Operation, nullptr, "select MODEL in the chip-type list first: {models}", ReadChip},
     {"--start", "HEX", OptionSet::Operation, nullptr, "start address (default 0000, or 0000 after opening IMAGE)",
-     [](const std::string& value, OperationOptions& options, std::string&) {
-       options.start = value;
-       return true;
-     }},
+     ReadText<&OperationOptions::start>},
     {"--length", "N", OptionSet::Operation, "[--length N [--hex]]",
      "length in decimal (default 16384, or the size of IMAGE); --hex: N is hexadecimal",
-     [](const std::string& value, OperationOptions& options, std::string&) {
-       options.length = value;
-       return true;
-     }},
-    {"--hex", nullptr, OptionSet::Operation, "", nullptr,
-     [](const std::string&, OperationOptions& options, std::string&) {
-       options.hex = true;
-       return true;
-     }},
+     ReadText<&OperationOptions::length>},
+    {"--hex", nullptr, OptionSet::Operation, "", nullptr, SetSwitch<&OperationOptions::hex>},
     {"--skip", "FIRST-LAST", OptionSet::Operation, nullptr,
      "the verify skips this address window (hexadecimal), as with \"校验忽略\" checked", ReadSkip},
     {"--rollnum", nullptr, OptionSet::Operation, nullptr,
      "rolling-code burning on for this run (refused, before anything is sent, when it cannot)",
-     [](const std::string&, OperationOptions& options, std::string&) {
-       options.rollnum = true;
-       return true;
-     }},
+     SetSwitch<&OperationOptions::rollnum>},
     {"--cp", "DIR", OptionSet::Operation, nullptr,
      "the CP directory (default: the operator's setting): the codes of --rollnum, and the\n"
      "production journal every operation writes its line in, rolling code or not",
-     [](const std::string& value, OperationOptions& options, std::string&) {
-       options.cpDirectory = value;
-       return true;
-     }},
+     ReadText<&OperationOptions::cpDirectory>},
     {"--code-page", "NAME", OptionSet::Operation, nullptr,
      "8-bit code page of the CP files and the firmware text (default: the locale's)", ReadCodePage},
     {"--force", nullptr, OptionSet::Burn, nullptr,
      "burn, auto: burn a chip that refuses read-out (locked) although nothing can be checked",
-     [](const std::string&, OperationOptions& options, std::string&) {
-       options.force = true;
-       return true;
-     }},
+     SetSwitch<&OperationOptions::force>},
 #ifdef QUILLON_CODE_DATABASE
     // burn and auto with --rollnum: the codes come from the code database.
     {"--db", "URL", OptionSet::Burn, "[--db URL [--db-password-file FILE]]",
@@ -89,11 +84,7 @@ constexpr DeviceOption kDeviceOptions[]{
      "host name)",
      nullptr},
 #endif
-    {"--all", nullptr, OptionSet::Erase, "", nullptr,
-     [](const std::string&, OperationOptions& options, std::string&) {
-       options.eraseAll = true;
-       return true;
-     }},
+    {"--all", nullptr, OptionSet::Erase, "", nullptr, SetSwitch<&OperationOptions::eraseAll>},
 };
 
 bool Takes(OptionSet set, const DeviceOption& option) {
